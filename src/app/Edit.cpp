@@ -1,0 +1,5 @@
+#include "Edit.h"
+
+TfrmEdit::TfrmEdit(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmEdit"));
+}

@@ -1,0 +1,79 @@
+// The list and line helpers of ListIni: pure functions on code/text lists.
+#include "Listini.h"
+
+namespace {
+
+int entryCode(const QString& entry) {
+    const qsizetype eq = entry.indexOf(u'=');
+    const QString name = eq < 0 ? entry : entry.left(eq);
+    bool ok = false;
+    const int code = name.toInt(&ok, 10);
+    return ok ? code : 0;
+}
+
+QString entryText(const QString& entry) {
+    const qsizetype eq = entry.indexOf(u'=');
+    if (eq <= 0)
+        return QString();
+    return entry.mid(eq + 1);
+}
+
+} // namespace
+
+QStringList ListIni::ListTexts(const QStringList& list) {
+    QStringList texts;
+    texts.reserve(list.size());
+    for (const QString& entry : list)
+        texts.append(entryText(entry));
+    return texts;
+}
+
+int ListIni::TextToListCode(const QStringList& list, const QString& text) {
+    for (const QString& entry : list)
+        if (entryText(entry) == text)
+            return entryCode(entry);
+    return 0;
+}
+
+int ListIni::CodeToListIndex(const QStringList& list, int code) {
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (entryCode(list.at(i)) == code)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString ListIni::ListTextOfCode(const QStringList& list, int code) {
+    const QString name = QString::number(code);
+    for (const QString& entry : list) {
+        const qsizetype eq = entry.indexOf(u'=');
+        if (eq >= 0 && entry.left(eq) == name)
+            return entry.mid(eq + 1);
+    }
+    return QString();
+}
+
+QStringList ListIni::SplitLines(const QString& text) {
+    QStringList lines;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        const qsizetype tilde = rest.indexOf(u'~');
+        if (tilde < 0) {
+            lines.append(rest);
+            break;
+        }
+        lines.append(rest.left(tilde));
+        rest.remove(0, tilde + 1);
+    }
+    return lines;
+}
+
+QString ListIni::LanguageName(const QString& fileName) {
+    QString name = fileName;
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    const qsizetype dash = name.indexOf(u'-');
+    if (dash >= 0)
+        name.truncate(dash);
+    return name;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The language holder: finds the language files of a folder, holds the one in use
+// in memory and answers text and list questions about it.
+//
+// Code/text lists are QStringLists of entries "code=text"; the order is the order
+// of a combo box's items.
+class ListIni {
+public:
+    struct Entry {
+        QString name;  // empty for a line without "="
+        QString value;
+        bool hasEquals = true;
+    };
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+    };
+
+    void SetFolder(const QString& folder);
+    QString Folder() const { return folder_; }
+
+    // Bare names of the "*.lang" files of the folder, ascending by name with letter
+    // case ignored; hidden files and folders are left out. Returns the count.
+    int FindLanguageFiles(QStringList& list) const;
+    static QString FindFileContaining(const QStringList& list, const QString& fragment);
+
+    struct Choice {
+        QString name;
+        bool fellBack = false;
+    };
+    static Choice ChooseLanguageFile(const QStringList& list, const QString& wished);
+
+    // Replaces all sections with the content of the file; a missing or unreadable
+    // file leaves no sections. The path is recorded in every case.
+    void LoadLanguageFile(const QString& path);
+    // Parses language-file bytes (byte-order mark, else UTF-8, else Windows-1252).
+    void LoadFromBytes(const QByteArray& bytes);
+    QString FileName() const { return fileName_; }
+
+    QString LookupText(const QString& section, const QString& key) const;
+    void ReadList(const QString& section, QStringList& list) const;
+
+    static QStringList ListTexts(const QStringList& list);
+    static int TextToListCode(const QStringList& list, const QString& text);
+    static int CodeToListIndex(const QStringList& list, int code);
+    // The text of the entry whose name is `code` in decimal; empty when none.
+    static QString ListTextOfCode(const QStringList& list, int code);
+    static QStringList SplitLines(const QString& text);
+    // "English-1033.lang" gives "English".
+    static QString LanguageName(const QString& fileName);
+
+private:
+    const Section* findSection(const QString& name) const;
+
+    QString fileName_;
+    QList<Section> sections_;
+    QString folder_;
+};

@@ -1,0 +1,185 @@
+#include "config/Progdata.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <csignal>
+#include <sys/resource.h>
+#include <QDir>
+
+using Run = QPair<int, int>;
+
+class TestProgData : public QObject {
+    Q_OBJECT
+
+    static QList<Run> allRuns(ProgData& data, quint8 mark) {
+        QList<Run> runs;
+        int start = -1, length = 0;
+        for (bool found = data.FindFirstRun(mark, start, length); found;
+             found = data.FindNextRun(mark, start, length))
+            runs.append({start, length});
+        return runs;
+    }
+
+    static void writeBytes(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+private slots:
+    void runFinder_data() {
+        QTest::addColumn<QList<Run>>("marked");
+        QTest::addColumn<QList<Run>>("expected");
+        QTest::addColumn<int>("cursorAfter");
+        QTest::newRow("read areas") << QList<Run>{{0, 66}, {112, 136}}
+                                    << QList<Run>{{0, 32}, {32, 32}, {64, 3}, {112, 25}} << 137;
+        QTest::newRow("tail of image") << QList<Run>{{250, 255}} << QList<Run>{{250, 6}} << 256;
+        QTest::newRow("exactly one full run at the end") << QList<Run>{{224, 255}} << QList<Run>{{224, 32}}
+                                                         << 256;
+        QTest::newRow("single byte at 0") << QList<Run>{{0, 0}} << QList<Run>{{0, 1}} << 1;
+        QTest::newRow("gap splits runs") << QList<Run>{{20, 28}, {32, 61}}
+                                         << QList<Run>{{20, 9}, {32, 30}} << 62;
+        QTest::newRow("nothing marked") << QList<Run>{} << QList<Run>{} << 0;
+    }
+
+    void runFinder() {
+        QFETCH(QList<Run>, marked);
+        QFETCH(QList<Run>, expected);
+        QFETCH(int, cursorAfter);
+        ProgData data;
+        for (const Run& r : marked)
+            data.SetMarks(r.first, r.second, ProgData::MarkToRead);
+        data.SetMarks(5, 3, ProgData::MarkToRead);  // last < first marks nothing
+        QCOMPARE(allRuns(data, ProgData::MarkToRead), expected);
+        QCOMPARE(data.Cursor, cursorAfter);
+    }
+
+    void runFinder_otherMarksEndARun() {
+        ProgData data;
+        data.SetMarks(10, 20, ProgData::MarkToWrite);
+        data.SetMark(15, ProgData::MarkWritten);
+        QCOMPARE(allRuns(data, ProgData::MarkToWrite), (QList<Run>{{10, 5}, {16, 5}}));
+    }
+
+    void findNextRun_atEnd_returnsNotFound() {
+        ProgData data;
+        data.SetMarks(0, 255, ProgData::MarkToRead);
+        data.Cursor = 256;
+        int start = -1, length = -1;
+        QVERIFY(!data.FindNextRun(ProgData::MarkToRead, start, length));
+        QCOMPARE(start, -1);
+    }
+
+    void countMarks_countsFromCursor() {
+        ProgData data;
+        data.SetMarks(10, 12, ProgData::MarkToRead);
+        int start = 0, length = 0;
+        QVERIFY(data.FindFirstRun(ProgData::MarkToRead, start, length));
+        QCOMPARE(data.Cursor, 13);
+        QCOMPARE(data.CountMarks(ProgData::MarkToRead), 0);
+        data.Cursor = 0;
+        QCOMPARE(data.CountMarks(ProgData::MarkToRead), 3);
+        data.ClearMarks();
+        QCOMPARE(data.CountMarks(ProgData::MarkToRead), 0);
+    }
+
+    void snapshot_comparesSavedAndEdited() {
+        ProgData data;
+        QVERIFY(data.IsUnchanged());
+        data.Image[40] = 7;
+        data.TakeSnapshot();
+        QVERIFY(data.IsUnchanged());
+        data.EditedImage[41] = 1;
+        QVERIFY(!data.IsUnchanged());
+        data.Image[41] = 1;  // the image itself is never compared
+        data.EditedImage[41] = 0;
+        QVERIFY(data.IsUnchanged());
+    }
+
+    void readConfigFile_data() {
+        QTest::addColumn<int>("fileSize");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("short file") << 100 << false;
+        QTest::newRow("exact") << 256 << true;
+        QTest::newRow("long file") << 1024 << true;
+        QTest::newRow("empty file") << 0 << false;
+    }
+
+    void readConfigFile() {
+        QFETCH(int, fileSize);
+        QFETCH(bool, ok);
+        QTemporaryDir dir;
+        QByteArray bytes(fileSize, '\0');
+        for (int i = 0; i < fileSize; ++i)
+            bytes[i] = char(i * 7 + 1);
+        const QString path = dir.filePath("c.pir");
+        writeBytes(path, bytes);
+        quint8 buffer[ProgData::ImageSize];
+        std::memset(buffer, 0xEE, sizeof buffer);
+        QCOMPARE(ProgData::ReadConfigFile(path, buffer), ok);
+        for (int i = 0; i < ProgData::ImageSize; ++i)
+            QCOMPARE(buffer[i], quint8(i < fileSize ? quint8(i * 7 + 1) : 0));
+        QCOMPARE(ProgData::QueryFileSize(path), quint32(fileSize));
+    }
+
+    void readConfigFile_missing_leavesBufferAlone() {
+        QTemporaryDir dir;
+        quint8 buffer[ProgData::ImageSize];
+        std::memset(buffer, 0xEE, sizeof buffer);
+        QVERIFY(!ProgData::ReadConfigFile(dir.filePath("none.pir"), buffer));
+        QCOMPARE(buffer[0], quint8(0xEE));
+        QCOMPARE(buffer[255], quint8(0xEE));
+        QCOMPARE(ProgData::QueryFileSize(dir.filePath("none.pir")), 0u);
+        QCOMPARE(ProgData::QueryFileSize(dir.path()), 0u);  // a folder is not a file
+        QVERIFY(!ProgData::ReadConfigFile(dir.path(), buffer));
+    }
+
+    void writeConfigFile_writesExactly256Bytes() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.pir");
+        writeBytes(path, QByteArray(1000, 'x'));  // replaced whole, not overwritten in place
+        quint8 buffer[ProgData::ImageSize];
+        for (int i = 0; i < ProgData::ImageSize; ++i)
+            buffer[i] = quint8(255 - i);
+        QVERIFY(ProgData::WriteConfigFile(path, buffer));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray(reinterpret_cast<const char*>(buffer), 256));
+        QVERIFY(!(f.permissions() & QFileDevice::WriteOther));
+    }
+
+    void writeConfigFile_failure_leavesTargetIntact() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keep.pir");
+        writeBytes(path, QByteArray(256, 'k'));
+        // A file-size limit below 256 bytes makes the write fail part-way, as a full
+        // disk would; the existing target must stay as it was.
+        struct rlimit old {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = old;
+        limited.rlim_cur = 100;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        quint8 buffer[ProgData::ImageSize] = {};
+        const bool wrote = ProgData::WriteConfigFile(path, buffer);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!wrote);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray(256, 'k'));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.pir"});
+    }
+
+    void writeConfigFile_missingFolder_fails() {
+        QTemporaryDir dir;
+        quint8 buffer[ProgData::ImageSize] = {};
+        QVERIFY(!ProgData::WriteConfigFile(dir.filePath("no/such/folder/x.pir"), buffer));
+        QVERIFY(!ProgData::WriteConfigFile(QString(), buffer));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgData)
+#include "test_progdata.moc"
