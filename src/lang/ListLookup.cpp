@@ -53,16 +53,18 @@ QString ListIni::ListTextOfCode(const QStringList& list, int code) {
 }
 
 QStringList ListIni::SplitLines(const QString& text) {
+    // Every "~" ends a line; text after the last "~" is a last line of its own, so
+    // "a~" gives one line and "~a" gives an empty line and "a".
     QStringList lines;
-    QString rest = text;
-    while (!rest.isEmpty()) {
-        const qsizetype tilde = rest.indexOf(u'~');
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype tilde = text.indexOf(u'~', start);
         if (tilde < 0) {
-            lines.append(rest);
+            lines.append(text.mid(start));
             break;
         }
-        lines.append(rest.left(tilde));
-        rest.remove(0, tilde + 1);
+        lines.append(text.mid(start, tilde - start));
+        start = tilde + 1;
     }
     return lines;
 }

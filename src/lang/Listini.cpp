@@ -1,14 +1,250 @@
-// Language-file loading and lookup (the parser is filled in by the language work).
+// Finding, reading and querying language files.
 #include "Listini.h"
 
-void ListIni::SetFolder(const QString& folder) { folder_ = folder; }
-int ListIni::FindLanguageFiles(QStringList& list) const { list.clear(); return 0; }
-QString ListIni::FindFileContaining(const QStringList&, const QString&) { return QString(); }
-ListIni::Choice ListIni::ChooseLanguageFile(const QStringList&, const QString&) { return {}; }
-void ListIni::LoadLanguageFile(const QString& path) { fileName_ = path; sections_.clear(); }
-void ListIni::LoadFromBytes(const QByteArray&) { sections_.clear(); }
-QString ListIni::LookupText(const QString& section, const QString& key) const {
-    return QStringLiteral("[%1] '%2' IS UNDEFINED").arg(section, key);
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+// Language files are a few dozen kilobytes; anything far beyond that is not a
+// language file, and reading it whole could exhaust memory.
+constexpr qint64 MaxLanguageFileSize = 16 * 1024 * 1024;
+
+const QString LanguageExtension = QStringLiteral(".lang");
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five unassigned bytes
+// map to the C1 control of the same value, as the Windows converter does.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeWindows1252(QByteArrayView bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b <= 0x9F) ? QChar(Cp1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
 }
-void ListIni::ReadList(const QString&, QStringList& list) const { list.clear(); }
-const ListIni::Section* ListIni::findSection(const QString&) const { return nullptr; }
+
+QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+// A byte-order mark selects the encoding and is dropped; without one the bytes are
+// UTF-8 when they are valid UTF-8, else Windows-1252 (older files were written in
+// the ANSI code page of Western Windows systems).
+QString decodeLanguageText(QByteArrayView bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decodeWith(QStringConverter::Utf8, bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodeWith(QStringConverter::Utf16LE, bytes.sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodeWith(QStringConverter::Utf16BE, bytes.sliced(2));
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return decodeWindows1252(bytes);
+}
+
+// Blanks and control characters around a line or a name carry no meaning; a stray
+// byte-order mark (U+FEFF) inside the text, left by joining two files, is dropped too.
+bool isTrimmed(QChar c) {
+    return c.unicode() <= 0x20 || c.category() == QChar::Other_Control || c.isSpace() ||
+           c.unicode() == 0xFEFF;
+}
+
+QStringView trimmed(QStringView s) {
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && isTrimmed(s.at(begin)))
+        ++begin;
+    while (end > begin && isTrimmed(s.at(end - 1)))
+        --end;
+    return s.sliced(begin, end - begin);
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Where a name occurs twice, only the later one counts: keep the last occurrence of
+// each name and drop the earlier ones, so what remains is in file order and every
+// name is unique. `nameOf` gives the folded name, or a null text for items that
+// never collide (entries without a name).
+template <typename T, typename NameOf> void keepLastOfEachName(QList<T>& items, NameOf nameOf) {
+    QSet<QString> seen;
+    QList<T> kept;
+    kept.reserve(items.size());
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const QString name = nameOf(items.at(i));
+        if (!name.isNull()) {
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
+        }
+        kept.append(std::move(items[i]));
+    }
+    std::reverse(kept.begin(), kept.end());
+    items = std::move(kept);
+}
+
+QList<ListIni::Section> parseLanguageText(const QString& text) {
+    QList<ListIni::Section> sections;
+    ListIni::Section* current = nullptr;
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        qsizetype end = pos;
+        while (end < n && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        const QStringView line = trimmed(QStringView(text).sliced(pos, end - pos));
+        pos = end + 1;
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']')) {
+            sections.append({trimmed(line.sliced(1, line.size() - 2)).toString(), {}});
+            current = &sections.last();
+            continue;
+        }
+        if (!current)
+            continue;
+        ListIni::Entry entry;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) {
+            entry.value = line.toString();
+            entry.hasEquals = false;
+        } else {
+            entry.name = trimmed(line.first(eq)).toString();
+            entry.value = trimmed(line.sliced(eq + 1)).toString();
+        }
+        current->entries.append(std::move(entry));
+    }
+
+    keepLastOfEachName(sections, [](const ListIni::Section& s) { return s.name.toCaseFolded(); });
+    for (ListIni::Section& section : sections)
+        keepLastOfEachName(section.entries, [](const ListIni::Entry& e) {
+            return e.hasEquals && !e.name.isEmpty() ? e.name.toCaseFolded() : QString();
+        });
+    return sections;
+}
+
+bool isLanguageFileName(const QString& name) {
+    return name.size() > LanguageExtension.size() && name.endsWith(LanguageExtension, Qt::CaseInsensitive);
+}
+
+bool byNameIgnoringCase(const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b; // names equal but for case: a fixed order all the same
+}
+
+} // namespace
+
+void ListIni::SetFolder(const QString& folder) {
+    folder_ = folder;
+}
+
+int ListIni::FindLanguageFiles(QStringList& list) const {
+    list.clear();
+    if (folder_.isEmpty())
+        return 0;
+    // Without QDir::Hidden and QDir::System, hidden files, sockets, devices and broken
+    // links stay out; QDir::Files leaves out folders, even one named "Old.lang".
+    const QDir dir(folder_);
+    for (const QString& name : dir.entryList(QDir::Files, QDir::NoSort))
+        if (isLanguageFileName(name))
+            list.append(name);
+    std::sort(list.begin(), list.end(), byNameIgnoringCase);
+    return static_cast<int>(list.size());
+}
+
+QString ListIni::FindFileContaining(const QStringList& list, const QString& fragment) {
+    for (const QString& name : list)
+        if (name.contains(fragment, Qt::CaseSensitive))
+            return name;
+    return QString();
+}
+
+ListIni::Choice ListIni::ChooseLanguageFile(const QStringList& list, const QString& wished) {
+    if (list.isEmpty())
+        return {};
+    if (!wished.isEmpty() && list.contains(wished, Qt::CaseInsensitive))
+        return {wished, false};
+    const QString english = QStringLiteral("English-1033.lang");
+    for (const QString& name : list)
+        if (sameName(name, english))
+            return {name, true};
+    return {list.first(), true};
+}
+
+QString ListIni::ResolveFilePath(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists() || path.isEmpty())
+        return path;
+    // On a file system that tells letter case apart, a name that was matched without
+    // regard to case (a setting spelled "english-1033.lang") would not be found.
+    const QDir dir = info.dir();
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+        if (sameName(name, info.fileName()))
+            return dir.filePath(name);
+    return path;
+}
+
+void ListIni::LoadLanguageFile(const QString& path) {
+    fileName_ = path;
+    sections_.clear();
+    const QFileInfo info(ResolveFilePath(path));
+    if (!info.isFile() || info.size() > MaxLanguageFileSize)
+        return;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // The size was checked above, but the file may grow before it is read.
+    const QByteArray bytes = file.read(MaxLanguageFileSize + 1);
+    if (bytes.size() > MaxLanguageFileSize || file.error() != QFileDevice::NoError)
+        return;
+    LoadFromBytes(bytes);
+}
+
+void ListIni::LoadFromBytes(const QByteArray& bytes) {
+    sections_ = parseLanguageText(decodeLanguageText(bytes));
+}
+
+const ListIni::Section* ListIni::findSection(const QString& name) const {
+    for (const Section& section : sections_)
+        if (sameName(section.name, name))
+            return &section;
+    return nullptr;
+}
+
+QString ListIni::LookupText(const QString& section, const QString& key) const {
+    if (const Section* s = findSection(section))
+        for (const Entry& entry : s->entries)
+            if (entry.hasEquals && sameName(entry.name, key))
+                return entry.value.isEmpty() ? UndefinedText(section, key) : entry.value;
+    return UndefinedText(section, key);
+}
+
+QString ListIni::UndefinedText(const QString& section, const QString& key) {
+    return u'[' + section + QStringLiteral("] '") + key + QStringLiteral("' IS UNDEFINED");
+}
+
+void ListIni::ReadList(const QString& section, QStringList& list) const {
+    list.clear();
+    const Section* s = findSection(section);
+    if (!s)
+        return;
+    list.reserve(s->entries.size());
+    for (const Entry& entry : s->entries)
+        list.append(entry.hasEquals ? entry.name + u'=' + entry.value : entry.value);
+}

@@ -12,7 +12,7 @@
 class ListIni {
 public:
     struct Entry {
-        QString name;  // empty for a line without "="
+        QString name; // empty for a line without "="
         QString value;
         bool hasEquals = true;
     };
@@ -36,13 +36,20 @@ public:
     static Choice ChooseLanguageFile(const QStringList& list, const QString& wished);
 
     // Replaces all sections with the content of the file; a missing or unreadable
-    // file leaves no sections. The path is recorded in every case.
+    // file leaves no sections. The path is recorded in every case. A name that
+    // differs from the file's only in letter case still finds the file.
     void LoadLanguageFile(const QString& path);
+    // The path itself when it exists, else the file of its folder whose name equals
+    // the path's name without regard to case; the path unchanged when none does.
+    static QString ResolveFilePath(const QString& path);
     // Parses language-file bytes (byte-order mark, else UTF-8, else Windows-1252).
     void LoadFromBytes(const QByteArray& bytes);
     QString FileName() const { return fileName_; }
 
+    // The value, or UndefinedText(section, key) when the section, the entry or the
+    // value is missing.
     QString LookupText(const QString& section, const QString& key) const;
+    static QString UndefinedText(const QString& section, const QString& key);
     void ReadList(const QString& section, QStringList& list) const;
 
     static QStringList ListTexts(const QStringList& list);

@@ -1,0 +1,329 @@
+#include "lang/Listini.h"
+#include "lang/TextFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray utf16(const QString& text, bool bigEndian) {
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char hi = static_cast<char>(c.unicode() >> 8);
+        const char lo = static_cast<char>(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? hi : lo);
+        bytes.append(bigEndian ? lo : hi);
+    }
+    return bytes;
+}
+
+ListIni parsed(const QByteArray& bytes) {
+    ListIni ini;
+    ini.LoadFromBytes(bytes);
+    return ini;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestListIni : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lookup_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+
+        const QString text = QStringLiteral("[COMMON]\r\nBUTTON-OK=Jå €\r\n");
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << "COMMON"
+                                         << "BUTTON-OK" << QStringLiteral("Jå €");
+        QTest::newRow("UTF-8 mark before section name") << QByteArray("\xEF\xBB\xBF[A]\nK=1") << "A"
+                                                        << "K"
+                                                        << "1";
+        QTest::newRow("UTF-8 without mark") << text.toUtf8() << "COMMON"
+                                            << "BUTTON-OK" << QStringLiteral("Jå €");
+        QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE") + utf16(text, false) << "COMMON"
+                                   << "BUTTON-OK" << QStringLiteral("Jå €");
+        QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF") + utf16(text, true) << "COMMON"
+                                   << "BUTTON-OK" << QStringLiteral("Jå €");
+        QTest::newRow("Windows-1252 when not UTF-8") << QByteArray("[C]\nK=Gr\xF6\xDF"
+                                                                   "e \x80 \x93q\x94 \x85 \x9F\x81z")
+                                                     << "C"
+                                                     << "K" << QStringLiteral("Größe € “q” … Ÿ\u0081z");
+        QTest::newRow("overlong UTF-8 is not UTF-8") << QByteArray("[C]\nK=\xC0\xAF") << "C"
+                                                     << "K" << QStringLiteral("À¯");
+        QTest::newRow("blanks and controls trimmed")
+            << QByteArray(" \t[ COMMON ]\x01\r\n\t BUTTON-OK \t=  O K \x7F\x02 \r\n") << "COMMON"
+            << "BUTTON-OK"
+            << "O K";
+        QTest::newRow("CR alone ends a line") << QByteArray("[A]\rK=1\rL=2\r") << "A"
+                                              << "L"
+                                              << "2";
+        QTest::newRow("section and key ignore case") << QByteArray("[common]\nButton-Ok=OK") << "COMMON"
+                                                     << "BUTTON-OK"
+                                                     << "OK";
+        QTest::newRow("equals inside value") << QByteArray("[FILE]\nTITLE-OPEN = Open = file") << "FILE"
+                                             << "TITLE-OPEN"
+                                             << "Open = file";
+        QTest::newRow("empty value is undefined") << QByteArray("[COMMON]\nBUTTON-OK=") << "COMMON"
+                                                  << "BUTTON-OK"
+                                                  << "[COMMON] 'BUTTON-OK' IS UNDEFINED";
+        QTest::newRow("comment skipped") << QByteArray("[A]\n;K=commented\n  ; K=too") << "A"
+                                         << "K"
+                                         << "[A] 'K' IS UNDEFINED";
+        QTest::newRow("semicolon later in a line is text") << QByteArray("[A]\nK=a;b") << "A"
+                                                           << "K"
+                                                           << "a;b";
+        QTest::newRow("lines before first section ignored") << QByteArray("K=0\n[A]\nL=1") << "A"
+                                                            << "K"
+                                                            << "[A] 'K' IS UNDEFINED";
+        QTest::newRow("later entry wins") << QByteArray("[A]\nK=1\nk = 2") << "A"
+                                          << "K"
+                                          << "2";
+        QTest::newRow("later section wins") << QByteArray("[A]\nK=1\n[B]\nK=b\n[a]\nK=2") << "A"
+                                            << "K"
+                                            << "2";
+        QTest::newRow("earlier section's other keys unseen")
+            << QByteArray("[A]\nK=1\nL=first\n[a]\nK=2") << "A"
+            << "L"
+            << "[A] 'L' IS UNDEFINED";
+        QTest::newRow("later empty entry hides earlier") << QByteArray("[A]\nK=1\nK=") << "A"
+                                                         << "K"
+                                                         << "[A] 'K' IS UNDEFINED";
+        QTest::newRow("bracket line without close is an entry") << QByteArray("[A]\n[B\nK=1") << "A"
+                                                                << "K"
+                                                                << "1";
+        QTest::newRow("missing section keeps caller's spelling") << QByteArray("[A]\nK=1") << "common"
+                                                                 << "Button-Ok"
+                                                                 << "[common] 'Button-Ok' IS UNDEFINED";
+        QTest::newRow("section name trimmed inside brackets")
+            << QByteArray("[  TAB_1\t]\nTAB-SETTINGS=pir settings") << "TAB_1"
+            << "TAB-SETTINGS"
+            << "pir settings";
+    }
+
+    void lookup() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QCOMPARE(parsed(bytes).LookupText(section, key), expected);
+    }
+
+    void undefinedText_passesThroughFormatting() {
+        const ListIni ini;
+        const QString undefined = ini.LookupText("COMMON", "BUTTON-OK");
+        QCOMPARE(undefined, QStringLiteral("[COMMON] 'BUTTON-OK' IS UNDEFINED"));
+        QCOMPARE(FormatText(undefined, {"1", "2"}), undefined);
+    }
+
+    void readList_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("entries as stored lines") << QByteArray("[YesNo]\n 0 = No \n1=Yes\n[Other]\n2=x")
+                                                 << "yesno" << QStringList{"0=No", "1=Yes"};
+        QTest::newRow("line without equals unchanged")
+            << QByteArray("[L]\n0=No\n  plain  line \n=empty name") << "L"
+            << QStringList{"0=No", "plain  line", "=empty name"};
+        // The repeated code keeps only its later entry, at the later entry's place.
+        QTest::newRow("repeated code: later entry in its place")
+            << QByteArray("[L]\n0=No\n1=Yes\n0=Nej\n2=Maybe") << "L"
+            << QStringList{"1=Yes", "0=Nej", "2=Maybe"};
+        QTest::newRow("repeated section: later only")
+            << QByteArray("[L]\n0=a\n1=b\n[l]\n5=c") << "L" << QStringList{"5=c"};
+        QTest::newRow("missing section") << QByteArray("[L]\n0=a") << "M" << QStringList{};
+        QTest::newRow("empty section") << QByteArray("[L]\n[M]\n0=a") << "L" << QStringList{};
+    }
+
+    void readList() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, section);
+        QFETCH(QStringList, expected);
+        QStringList list{"left over"};
+        parsed(bytes).ReadList(section, list);
+        QCOMPARE(list, expected);
+    }
+
+    void hostileBytes_parseWithoutHarm_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("entriesOfEmptyName");
+        QTest::newRow("nothing") << QByteArray() << 0;
+        QTest::newRow("mark only") << QByteArray("\xFF\xFE") << 0;
+        QTest::newRow("odd UTF-16 length") << QByteArray("\xFF\xFE[\0]\0\n\0=\0x", 11) << 1;
+        QTest::newRow("lone surrogate") << QByteArray("\xFE\xFF\0[\0]\0\n\xD8\x00\0=\0a", 14) << 1;
+        QTest::newRow("brackets only") << QByteArray("[\n]\n[]\n=\n==\n[ ]") << 0;
+        QTest::newRow("empty names") << QByteArray("[]\n=\n==\nx") << 3;
+        QTest::newRow("NUL bytes") << QByteArray("[]\n\0\0=\0\n", 8) << 1;
+        QTest::newRow("one long line") << QByteArray("[]\n") + QByteArray(1 << 20, '=') << 1;
+        QTest::newRow("many lines") << QByteArray("[]\n") + QByteArray(1 << 20, '\n') << 0;
+    }
+
+    void hostileBytes_parseWithoutHarm() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, entriesOfEmptyName);
+        const ListIni ini = parsed(bytes);
+        QStringList list;
+        ini.ReadList("", list);
+        QCOMPARE(list.size(), entriesOfEmptyName);
+        QCOMPARE(ini.LookupText("A", "B"), QStringLiteral("[A] 'B' IS UNDEFINED"));
+    }
+
+    void randomBytes_parseWithoutHarm() {
+        // Random blobs with many line breaks, brackets, "=" and high bytes: the
+        // parser must finish and answer every question with a defined text.
+        QRandomGenerator random(20261216);
+        const char alphabet[] = "[]=;\r\n \t\x80\xC3\xA5\xFF\xFE\x00"
+                                "abK";
+        for (int round = 0; round < 200; ++round) {
+            QByteArray bytes(random.bounded(1, 400), Qt::Uninitialized);
+            for (char& b : bytes)
+                b = alphabet[random.bounded(int(sizeof alphabet - 1))];
+            ListIni ini;
+            ini.LoadFromBytes(bytes);
+            QVERIFY(!ini.LookupText("a", "K").isEmpty());
+        }
+    }
+
+    void loadLanguageFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("makeFolder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("existing file") << "English-1033.lang" << false << "Yes";
+        QTest::newRow("name differs in case") << "english-1033.LANG" << false << "Yes";
+        QTest::newRow("missing file") << "Norsk-1044.lang" << false << "[COMMON] 'BUTTON-YES' IS UNDEFINED";
+        QTest::newRow("folder, not a file") << "Old.lang" << true << "[COMMON] 'BUTTON-YES' IS UNDEFINED";
+    }
+
+    void loadLanguageFile() {
+        QFETCH(QString, name);
+        QFETCH(bool, makeFolder);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFile(dir.filePath("English-1033.lang"), "[COMMON]\nBUTTON-YES=Yes\n"));
+        if (makeFolder)
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        ListIni ini;
+        ini.LoadFromBytes("[COMMON]\nBUTTON-YES=from before\n[L]\n0=a");
+        const QString path = dir.filePath(name);
+        ini.LoadLanguageFile(path);
+        QCOMPARE(ini.FileName(), path);
+        QCOMPARE(ini.LookupText("COMMON", "BUTTON-YES"), expected);
+        QStringList list;
+        ini.ReadList("L", list);
+        QVERIFY(list.isEmpty()); // nothing of the earlier content survives
+    }
+
+    void findLanguageFiles_sortedAndFiltered() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char* name : {"b.lang", "Zeta.lang", "A-1.LANG", "c.Lang", "English-1033.lang",
+                                 "notes.txt", "x.lang.bak", "lang", ".Test-9999.lang"})
+            QVERIFY(writeFile(dir.filePath(name), "[A]\n"));
+        QVERIFY(QDir(dir.path()).mkdir("Old.lang"));
+        QVERIFY(writeFile(dir.filePath("Old.lang/Inner-1.lang"), "[A]\n"));
+        ListIni ini;
+        ini.SetFolder(dir.path() + '/');
+        QStringList list{"stale"};
+        QCOMPARE(ini.FindLanguageFiles(list), 5);
+        QCOMPARE(list, (QStringList{"A-1.LANG", "b.lang", "c.Lang", "English-1033.lang", "Zeta.lang"}));
+    }
+
+    void findLanguageFiles_missingFolder() {
+        QTemporaryDir dir;
+        ListIni ini;
+        ini.SetFolder(dir.filePath("absent/"));
+        QStringList list{"stale"};
+        QCOMPARE(ini.FindLanguageFiles(list), 0);
+        QVERIFY(list.isEmpty());
+    }
+
+    void findFileContaining_data() {
+        QTest::addColumn<QString>("fragment");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first match") << "-10"
+                                     << "Deutsch-1031.lang";
+        QTest::newRow("code") << "-1053."
+                              << "Svenska-1053.lang";
+        QTest::newRow("case significant") << "ENGLISH"
+                                          << "";
+        QTest::newRow("none") << "-9999."
+                              << "";
+    }
+
+    void findFileContaining() {
+        QFETCH(QString, fragment);
+        QFETCH(QString, expected);
+        const QStringList list{"Deutsch-1031.lang", "English-1033.lang", "Svenska-1053.lang"};
+        QCOMPARE(ListIni::FindFileContaining(list, fragment), expected);
+    }
+
+    void chooseLanguageFile_data() {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QString>("wished");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fellBack");
+        const QStringList three{"Deutsch-1031.lang", "ENGLISH-1033.lang", "Svenska-1053.lang"};
+        QTest::newRow("wished present") << three << "Svenska-1053.lang"
+                                        << "Svenska-1053.lang" << false;
+        QTest::newRow("wished spelled otherwise") << three << "svenska-1053.LANG"
+                                                  << "svenska-1053.LANG" << false;
+        QTest::newRow("wished absent: English as listed") << three << "Norsk-1044.lang"
+                                                          << "ENGLISH-1033.lang" << true;
+        QTest::newRow("nothing wished") << three << ""
+                                        << "ENGLISH-1033.lang" << true;
+        QTest::newRow("no English: first") << QStringList{"Norsk-1044.lang", "Suomi-1035.lang"} << ""
+                                           << "Norsk-1044.lang" << true;
+        QTest::newRow("empty list") << QStringList{} << "English-1033.lang"
+                                    << "" << false;
+    }
+
+    void chooseLanguageFile() {
+        QFETCH(QStringList, list);
+        QFETCH(QString, wished);
+        QFETCH(QString, name);
+        QFETCH(bool, fellBack);
+        const ListIni::Choice choice = ListIni::ChooseLanguageFile(list, wished);
+        QCOMPARE(choice.name, name);
+        QCOMPARE(choice.fellBack, fellBack);
+    }
+
+    void splitLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("two") << "a~b" << QStringList{"a", "b"};
+        QTest::newRow("empty between") << "a~~b" << QStringList{"a", "", "b"};
+        QTest::newRow("trailing tilde") << "a~" << QStringList{"a"};
+        QTest::newRow("leading tilde") << "~a" << QStringList{"", "a"};
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("only tildes") << "~~~" << QStringList{"", "", ""};
+        QTest::newRow("four lines") << "Line 1~Line 2~~Line 4"
+                                    << QStringList{"Line 1", "Line 2", "", "Line 4"};
+        QTest::newRow("no tilde") << " a b " << QStringList{" a b "};
+    }
+
+    void splitLines() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(ListIni::SplitLines(text), lines);
+    }
+
+    void splitLines_longRun() {
+        const QStringList lines = ListIni::SplitLines(QString(200000, u'~') + u'x');
+        QCOMPARE(lines.size(), 200001);
+        QCOMPARE(lines.last(), QStringLiteral("x"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListIni)
+#include "test_listini.moc"
