@@ -1,0 +1,398 @@
+// Checks the language files that ship with Detvik against the keys the program
+// looks up and the values each caller passes.
+#include "lang/Listini.h"
+#include "lang/TextFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTest>
+
+namespace {
+
+struct Key {
+    const char* section;
+    const char* key;
+    int values; // how many values the caller passes to FormatText; 0: shown as it is
+};
+
+// Every key the program looks up, with the number of values its caller passes.
+const Key Keys[] = {
+    {"COMMON", "BUTTON-ABORT", 0},
+    {"COMMON", "BUTTON-ALL", 0},
+    {"COMMON", "BUTTON-CANCEL", 0},
+    {"COMMON", "BUTTON-CLOSE", 0},
+    {"COMMON", "BUTTON-HELP", 0},
+    {"COMMON", "BUTTON-IGNORE", 0},
+    {"COMMON", "BUTTON-NO", 0},
+    {"COMMON", "BUTTON-NO_TO_ALL", 0},
+    {"COMMON", "BUTTON-OK", 0},
+    {"COMMON", "BUTTON-RETRY", 0},
+    {"COMMON", "BUTTON-YES", 0},
+    {"COMMON", "BUTTON-YES_TO_ALL", 0},
+    {"COMMON", "CAPTION-CONFIRMATION", 0},
+    {"COMMON", "CAPTION-ERROR", 0},
+    {"COMMON", "CAPTION-INFORMATION", 0},
+    {"COMMON", "CAPTION-WARNING", 0},
+    {"COMMON", "FORM_CAPTION-DEFAULT", 0},
+    {"COMMON", "FORM_CAPTION-READ_FROM_DEVICE", 0},
+    {"COMMON", "MESSAGE-ENCOUNTERED_ERROR_NN_WHEN_CONVERTING_DATA", 1}, // result code
+    {"COMMON", "MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N", 2},     // low, high
+    {"COMMON", "MESSAGE-ERROR_CONVERTING_DATA", 2},                     // byte value, offset
+    {"COMMON", "MESSAGE-INCOMPATIBLE_FIRMWARE_TYPE_NN", 1},             // firmware type
+    {"COMMON", "MESSAGE-INCOMPATIBLE_FIRMWARE_VERSION_NN", 1},          // "v1.2"
+    {"COMMON", "MESSAGE-INVALID_PRODUCT_TYPE_NN", 1},                   // product type
+    {"COMMON", "MESSAGE-KOB_NOT_FOUND", 0},
+    {"COMMON", "MESSAGE-PLEASE_UPGRADE_KOB_FIRMWARE", 0},
+    {"COMMON", "TEXT-APPLICATION_TITLE", 0},
+    {"COMMON", "TEXT-HOURS", 0},
+    {"COMMON", "TEXT-MINUTES", 0},
+
+    {"COMMUNICATION", "BUTTON-READ", 0},
+    {"COMMUNICATION", "BUTTON-WRITE", 0},
+    {"COMMUNICATION", "GROUP-DEVICE_INFORMATION", 0},
+    {"COMMUNICATION", "LABEL-DEVICE_SERIAL_NUMBER", 0},
+    {"COMMUNICATION", "MEMO-INSTRUCTIONS", 1},                                       // button text
+    {"COMMUNICATION", "MESSAGE-DO_YOU_WANT_TO_CHANGE_ID_CODE_FROM_XXXX_TO_YYYY", 2}, // old, new
+    {"COMMUNICATION", "MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_READ", 1},     // count
+    {"COMMUNICATION", "MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_WRITTEN", 1},  // count
+    {"COMMUNICATION", "MESSAGE-READ_WRITE_TIMEOUT", 1},                              // serial number
+    {"COMMUNICATION", "STATUS-DEVICE_NNNN_READ_OK", 1},                              // serial number
+    {"COMMUNICATION", "STATUS-DEVICE_NNNN_WRITE_OK", 1},                             // serial number
+    {"COMMUNICATION", "STATUS-READING_FROM_DEVICE_WITH_SERIAL_NUMBER_NN", 1},        // serial number
+    {"COMMUNICATION", "STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN", 1},          // serial number
+    {"COMMUNICATION", "TITLE-READ_FROM_DEVICE", 0},
+    {"COMMUNICATION", "TITLE-WRITE_TO_DEVICE", 0},
+
+    {"FILE", "FILTER-PIR_CONFIGURATION_FILE", 0},
+    {"FILE", "MESSAGE-CANNOT_DRAG_DROP_MORE_THAN_ONE_CONFIG_FILE", 0},
+    {"FILE", "MESSAGE-CONFIG_NN_NOT_FOUND_SELECT_NEW_CONFIG", 1}, // full path
+    {"FILE", "MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW", 0},
+    {"FILE", "MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION", 0},
+    {"FILE", "MESSAGE-COULD_NOT_SAVE_CONFIGURATION", 0},
+    {"FILE", "MESSAGE-DO_YOU_WANT_TO_SAVE_CHANGES", 0},
+    {"FILE", "MESSAGE-DROPPED_FILE_IS_NOT_A_PIR_CONFIG_FILE", 0},
+    {"FILE", "MESSAGE-ERROR_SELECTED_CONFIG_FILE_NN_IS_INCORRECT_TYPE", 1}, // file name
+    {"FILE", "MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE", 0},
+    {"FILE", "MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", 1}, // file name
+    {"FILE", "STATUS-CONFIGURATION_NN_LOADED", 1},                  // file name
+    {"FILE", "STATUS-CONFIGURATION_NN_SAVED", 1},                   // file name
+    {"FILE", "STATUS-LANGUAGE_WAS_CHANGED_TO_NN", 1},               // language name
+    {"FILE", "STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN", 1},             // file name
+    {"FILE", "TITLE-OPEN", 0},
+    {"FILE", "TITLE-SAVE_AS", 0},
+    {"FILE", "TITLE-SELECT_NEW_DEFAULT_CONFIG", 0},
+
+    {"HELP-ABOUT", "FORM-CAPTION_ABOUT", 0},
+    {"HELP-ABOUT", "MEMO-CONTACT", 0},
+    {"HELP-ABOUT", "TEXT-KOB_INFO", 0},
+    {"HELP-ABOUT", "TEXT-NOT_FOUND", 0},
+
+    {"MENU", "FILE", 0},
+    {"MENU", "FILE-NEW", 0},
+    {"MENU", "FILE-OPEN", 0},
+    {"MENU", "FILE-SAVE", 0},
+    {"MENU", "FILE-SAVE_AS", 0},
+    {"MENU", "FILE-LANGUAGE", 0},
+    {"MENU", "FILE-CHANGE_DEFAULT_CONFIG", 0},
+    {"MENU", "FILE-EXIT", 0},
+    {"MENU", "COMM", 0},
+    {"MENU", "COMM-READ_FROM_DEVICE", 0},
+    {"MENU", "COMM-WRITE_TO_DEVICE", 0},
+    {"MENU", "HELP", 0},
+    {"MENU", "HELP-ABOUT", 0},
+
+    {"TAB_1", "TAB-SETTINGS", 0},
+    {"TAB_1", "GROUP-SETTINGS", 0},
+    {"TAB_1", "LABEL-READ_OF_SWITCHES", 0},
+    {"TAB_1", "LABEL-OVERRIDE_WHEN_DIP1_IS_ON", 0},
+    {"TAB_1", "LABEL-ACTIVE_MODE", 0},
+    {"TAB_1", "LABEL-STATIC_POWER_SAVE_TIME", 0},
+    {"TAB_1", "LABEL-ALARM_DELAY", 0},
+    {"TAB_1", "LABEL-DOOR_OUT_PASSAGE_TIME", 0},
+    {"TAB_1", "LABEL-EXIT_CLOSE_DOOR_TIME", 0},
+    {"TAB_1", "LABEL-MOTION_TIME_WINDOW", 0},
+    {"TAB_1", "LABEL-SENSITIVITY", 0},
+    {"TAB_1", "LABEL-MOVEMENT_TIME_FRAME", 0},
+    {"TAB_1", "LABEL-OPERATION_LED_AFTER_ALARM", 0},
+    {"TAB_1", "LABEL-DETECTION_LED_AFTER_MOVEMENT", 0},
+    {"TAB_1", "LABEL-DISABLE_OFF_MODE", 0},
+    {"TAB_1", "GROUP-DIP_SWITCHES", 0},
+    {"TAB_1", "LABEL-DIP_SWITCHES", 0},
+    {"TAB_1", "GROUP-PASSIVE_MODE", 0},
+    {"TAB_1", "LABEL-INACTIVITY_ALARM_TIME", 0},
+    {"TAB_1", "GROUP-GENERAL_INFO", 0},
+    {"TAB_1", "LABEL-PRODUCTION_DATE", 0},
+    {"TAB_1", "LABEL-FIRMWARE_TYPE", 0},
+    {"TAB_1", "LABEL-FIRMWARE_VERSION", 0},
+    {"TAB_1", "LABEL-PRODUCT_NAME", 0},
+    {"TAB_1", "LABEL-SERIAL_NUMBER", 0},
+
+    {"TAB_2", "TAB-RADIO", 0},
+    {"TAB_2", "GROUP-SUPERVISION", 0},
+    {"TAB_2", "LABEL-RADIO_TEST_ALARM_INTERVAL", 0},
+    {"TAB_2", "LABEL-NUMBER_OF_MISSED_ACK_BEFORE_SLEEP", 0},
+    {"TAB_2", "LABEL-BATTERY_CHECK_INTERVAL", 0},
+    {"TAB_2", "GROUP-ALARM_TYPES", 0},
+    {"TAB_2", "LABEL_MOVEMENT", 0},
+    {"TAB_2", "LABEL_DOOR_OUT", 0},
+    {"TAB_2", "LABEL_INACTIVITY", 0},
+    {"TAB_2", "LABEL_BUTTON_SHORT", 0},
+    {"TAB_2", "LABEL_TEST_ALARM", 0},
+    {"TAB_2", "LABEL_BATTERY_LOW", 0},
+    {"TAB_2", "GROUP-RADIO_TRANSMITTER", 0},
+    {"TAB_2", "LABEL-UNIT_ID_CODE", 0},
+    {"TAB_2", "LABEL-MAX_NUMBER_OF_SHORT_TRANSMISSIONS", 0},
+    {"TAB_2", "LABEL-MAX_NUMBER_OF_LONG_TRANSMISSIONS", 0},
+    {"TAB_2", "LABEL-MAX_NUMBER_OF_BURSTS", 0},
+    {"TAB_2", "LABEL-TIME_BETWEEN_BURSTS", 0},
+    {"TAB_2", "LABEL-IGNORE_RECEIVED_ACKNOWLEDGE", 0},
+    {"TAB_2", "LABEL-RADIO_PROTOCOL", 0},
+    {"TAB_2", "LABEL-ALARM_FREQUENCY_BAND", 0},
+    {"TAB_2", "GROUP-PLUG_N_PLAY", 0},
+    {"TAB_2", "LABEL-EQUIPMENT_TYPE", 0},
+};
+
+// The menu shortcuts, the same in every language (the shortcut notation knows only
+// "Ctrl+", "Shift+" and "Alt+"). Save as has none by default: its key is present with
+// an empty value, which LookupText reports as undefined and the menu turns into no
+// shortcut, so it is checked here instead of among the keys that must resolve.
+const QList<QPair<QString, QString>> Shortcuts = {
+    {"FILE-NEW-SHORTCUT", "Ctrl+N"},
+    {"FILE-OPEN-SHORTCUT", "Ctrl+O"},
+    {"FILE-SAVE-SHORTCUT", "Ctrl+S"},
+    {"FILE-SAVE_AS-SHORTCUT", ""},
+    {"COMM-READ_FROM_DEVICE-SHORTCUT", "Ctrl+R"},
+    {"COMM-WRITE_TO_DEVICE-SHORTCUT", "Ctrl+W"},
+};
+
+const QStringList ListSections = {"YesNo", "ActiveModes", "PulseCount", "AlarmTypes"};
+
+// The value indices a text's placeholders refer to, following FormatText's rules:
+// "%s" takes the next value, "%N:s" value N and sets the next to N + 1, "%%" is a
+// percent sign. Any other "%" sequence would be shown as written, which in a
+// shipped text is a mistake; it is reported through `bad`.
+QSet<int> placeholderIndices(const QString& text, bool& bad) {
+    QSet<int> used;
+    int next = 0;
+    bad = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'%')
+            continue;
+        if (i + 1 < text.size() && text.at(i + 1) == u'%') {
+            ++i;
+        } else if (i + 1 < text.size() && text.at(i + 1) == u's') {
+            used.insert(next++);
+            ++i;
+        } else {
+            qsizetype j = i + 1;
+            int index = 0;
+            while (j < text.size() && text.at(j) >= u'0' && text.at(j) <= u'9' && index < 1000)
+                index = index * 10 + (text.at(j++).unicode() - u'0');
+            if (j == i + 1 || j + 1 >= text.size() || text.at(j) != u':' || text.at(j + 1) != u's') {
+                bad = true;
+                continue;
+            }
+            used.insert(index);
+            next = index + 1;
+            i = j + 1;
+        }
+    }
+    return used;
+}
+
+QStringList shippedFiles() {
+    return QDir(QStringLiteral(DETVIK_DATA_DIR "/lang")).entryList({"*.lang"}, QDir::Files, QDir::Name);
+}
+
+ListIni load(const QString& name) {
+    ListIni ini;
+    ini.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/") + name);
+    return ini;
+}
+
+QStringList codesOf(const QStringList& list) {
+    QStringList codes;
+    for (const QString& entry : list)
+        codes.append(entry.section(u'=', 0, 0));
+    return codes;
+}
+
+} // namespace
+
+class TestShippedLanguages : public QObject {
+    Q_OBJECT
+
+    void addFileRows() {
+        QTest::addColumn<QString>("file");
+        for (const QString& name : shippedFiles())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+private slots:
+    void theThreeLanguagesShip() {
+        const QStringList files = shippedFiles();
+        for (const char* name : {"Deutsch-1031.lang", "English-1033.lang", "Svenska-1053.lang"})
+            QVERIFY2(files.contains(name), name);
+    }
+
+    void encoding_data() { addFileRows(); }
+
+    // All files are UTF-8; the translations carry a byte-order mark so that editors
+    // on any system open them correctly.
+    void encoding() {
+        QFETCH(QString, file);
+        QFile f(QStringLiteral(DETVIK_DATA_DIR "/lang/") + file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+        if (file != "English-1033.lang")
+            QVERIFY(marked);
+        if (marked)
+            bytes.remove(0, 3);
+        QStringDecoder utf8(QStringConverter::Utf8);
+        const QString text = utf8.decode(bytes);
+        QVERIFY(!utf8.hasError());
+        QVERIFY(!text.contains(QChar(0xFEFF)));
+    }
+
+    void everyKeyResolves_data() { addFileRows(); }
+
+    void everyKeyResolves() {
+        QFETCH(QString, file);
+        const ListIni ini = load(file);
+        for (const Key& k : Keys) {
+            const QString text = ini.LookupText(k.section, k.key);
+            QVERIFY2(text != ListIni::UndefinedText(k.section, k.key), qPrintable(text));
+        }
+        QCOMPARE(ini.LookupText("COMMON", "TEXT-APPLICATION_TITLE"), QStringLiteral("Detvik"));
+    }
+
+    void noUnknownKeys_data() { addFileRows(); }
+
+    // A key the program never looks up is most likely a misspelt one.
+    void noUnknownKeys() {
+        QFETCH(QString, file);
+        const ListIni ini = load(file);
+        QSet<QString> known;
+        for (const Key& k : Keys)
+            known.insert(QString(k.section) + u'/' + k.key);
+        for (const auto& s : Shortcuts)
+            known.insert("MENU/" + s.first);
+        for (const char* section :
+             {"COMMON", "COMMUNICATION", "FILE", "HELP-ABOUT", "MENU", "TAB_1", "TAB_2"}) {
+            QStringList entries;
+            ini.ReadList(section, entries);
+            QVERIFY2(!entries.isEmpty(), section);
+            for (const QString& entry : entries) {
+                const QString key = QString(section) + u'/' + entry.section(u'=', 0, 0);
+                QVERIFY2(known.contains(key), qPrintable(key));
+            }
+        }
+    }
+
+    void placeholdersMatchCallers_data() { addFileRows(); }
+
+    void placeholdersMatchCallers() {
+        QFETCH(QString, file);
+        const ListIni ini = load(file);
+        for (const Key& k : Keys) {
+            const QString text = ini.LookupText(k.section, k.key);
+            const QString where = QString(k.key) + ": " + text;
+            bool bad = false;
+            const QSet<int> used = placeholderIndices(text, bad);
+            QVERIFY2(!bad, qPrintable(where));
+            QSet<int> expected;
+            for (int i = 0; i < k.values; ++i)
+                expected.insert(i);
+            QVERIFY2(used == expected, qPrintable(where));
+            if (k.values == 0) // shown without formatting: a "%%" would show as two signs
+                QVERIFY2(!text.contains(u'%'), qPrintable(where));
+            // The formatter agrees: each passed value appears, a value beyond them does not.
+            QStringList markers;
+            for (int i = 0; i <= k.values; ++i)
+                markers.append(QStringLiteral("<V%1>").arg(i));
+            const QString formatted = FormatText(text, markers);
+            for (int i = 0; i <= k.values; ++i)
+                QVERIFY2(formatted.contains(markers.at(i)) == (i < k.values), qPrintable(where));
+        }
+    }
+
+    void multiLineTexts_data() { addFileRows(); }
+
+    void multiLineTexts() {
+        QFETCH(QString, file);
+        const ListIni ini = load(file);
+        const QString instructions = FormatText(ini.LookupText("COMMUNICATION", "MEMO-INSTRUCTIONS"),
+                                                {ini.LookupText("COMMUNICATION", "BUTTON-READ")});
+        for (const QString& text : {instructions, ini.LookupText("HELP-ABOUT", "MEMO-CONTACT")}) {
+            const QStringList lines = ListIni::SplitLines(text);
+            QVERIFY2(lines.size() >= 2, qPrintable(text));
+            for (const QString& line : lines)
+                QVERIFY2(!line.trimmed().isEmpty(), qPrintable(text));
+        }
+    }
+
+    void shortcuts_data() { addFileRows(); }
+
+    void shortcuts() {
+        QFETCH(QString, file);
+        const ListIni ini = load(file);
+        QStringList menu;
+        ini.ReadList("MENU", menu);
+        for (const auto& [key, shortcut] : Shortcuts) {
+            QVERIFY2(menu.contains(key + u'=' + shortcut), qPrintable(key));
+            if (shortcut.isEmpty())
+                QCOMPARE(ini.LookupText("MENU", key), ListIni::UndefinedText("MENU", key));
+            else
+                QCOMPARE(ini.LookupText("MENU", key), shortcut);
+        }
+    }
+
+    void lists_data() { addFileRows(); }
+
+    // Each combo box keeps its position across a language switch, so every language
+    // must list the same codes in the same order; texts must be unique within a list,
+    // since the encoder finds a code by its text.
+    void lists() {
+        QFETCH(QString, file);
+        const ListIni english = load("English-1033.lang");
+        const ListIni ini = load(file);
+        for (const QString& section : ListSections) {
+            QStringList reference;
+            english.ReadList(section, reference);
+            QStringList list;
+            ini.ReadList(section, list);
+            QVERIFY2(!list.isEmpty(), qPrintable(section));
+            QCOMPARE(codesOf(list), codesOf(reference));
+            const QStringList texts = ListIni::ListTexts(list);
+            QCOMPARE(QSet<QString>(texts.begin(), texts.end()).size(), texts.size());
+            for (const QString& text : texts)
+                QVERIFY2(!text.isEmpty() && !text.contains(u'%'), qPrintable(section));
+        }
+    }
+
+    void listCodesTheProgramRelies() {
+        const ListIni english = load("English-1033.lang");
+        QStringList yesNo;
+        english.ReadList("YesNo", yesNo);
+        QCOMPARE(yesNo, (QStringList{"0=No", "1=Yes"}));
+        QStringList modes;
+        english.ReadList("ActiveModes", modes);
+        // The enabling rule works on positions, which equal these codes.
+        QCOMPARE(codesOf(modes), (QStringList{"0", "1", "2", "3"}));
+        for (const QString& section : ListSections) {
+            QStringList list;
+            english.ReadList(section, list);
+            for (const QString& code : codesOf(list)) {
+                bool ok = false;
+                const int value = code.toInt(&ok);
+                QVERIFY2(ok && value >= 0 && value <= 255, qPrintable(section + ": " + code));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShippedLanguages)
+#include "test_shipped_languages.moc"
