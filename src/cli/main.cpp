@@ -1,8 +1,64 @@
+// detvik-cli: the command-line face of Detvik.
+#include "Command.h"
+#include "ExitStatus.h"
+
 #include <QCoreApplication>
-#include <cstdio>
+
+// The command table: one line per command, its name on the command line and its
+// class (whose file defines the factory with DETVIK_CLI_COMMAND).
+#define DETVIK_CLI_COMMANDS(X)                                                                               \
+    X("show", ShowCommand)                                                                                   \
+    X("edit", EditCommand)
+
+#define DETVIK_DECLARE_FACTORY(name, Class) std::unique_ptr<Command> create##Class();
+DETVIK_CLI_COMMANDS(DETVIK_DECLARE_FACTORY)
+#undef DETVIK_DECLARE_FACTORY
+
+namespace {
+
+struct CommandEntry {
+    const char* name;
+    CommandFactory create;
+};
+
+#define DETVIK_TABLE_ENTRY(name, Class) {name, &create##Class},
+constexpr CommandEntry kCommands[] = {DETVIK_CLI_COMMANDS(DETVIK_TABLE_ENTRY)};
+#undef DETVIK_TABLE_ENTRY
+
+void printOverview(QTextStream& stream) {
+    stream << "Usage: detvik-cli <command> [options] [arguments]\n\n"
+           << "Commands:\n";
+    for (const CommandEntry& entry : kCommands) {
+        const auto command = entry.create();
+        stream << "  " << QString::fromLatin1(entry.name).leftJustified(8) << command->description() << "\n";
+    }
+    stream << "\nRun 'detvik-cli <command> --help' for the options of a command.\n";
+    stream.flush();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::fputs("usage: detvik-cli <command> [options]\n", stderr);
-    return 64;
+    QCoreApplication::setApplicationName(QStringLiteral("detvik-cli"));
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+
+    if (arguments.isEmpty()) {
+        printOverview(Command::err());
+        return ExitStatus::UsageError;
+    }
+    const QString commandName = arguments.takeFirst();
+    if (commandName == QLatin1String("--help") || commandName == QLatin1String("-h") ||
+        commandName == QLatin1String("help")) {
+        printOverview(Command::out());
+        return ExitStatus::Success;
+    }
+    for (const CommandEntry& entry : kCommands)
+        if (commandName == QLatin1String(entry.name))
+            return entry.create()->run(arguments);
+
+    Command::err() << "detvik-cli: unknown command '" << commandName << "'\n";
+    printOverview(Command::err());
+    return ExitStatus::UsageError;
 }

@@ -19,10 +19,10 @@ enum class ColourRole { Window, InactiveCaption };
 struct ControlState {
     QString name;
     ControlKind kind = ControlKind::Edit;
-    QString text;             // an edit's text
-    int maxLength = 32767;    // an edit's maximum length for typing
-    QStringList items;        // a combo box's item texts
-    int index = -1;           // a combo box's item position, -1 for none
+    QString text;          // an edit's text
+    int maxLength = 32767; // an edit's maximum length for typing
+    QStringList items;     // a combo box's item texts
+    int index = -1;        // a combo box's item position, -1 for none
     bool enabled = true;
     ColourRole colour = ColourRole::Window;
 
@@ -70,6 +70,15 @@ public:
     void cbbxPIR_RadioTestIntervalUnitsChange();
     void cbbxPIR_BatteryCheckIntervalUnitsChange();
 
+    // The change checks of the edits, each given the edit it guards. setText()
+    // runs the one bound to the edit; they are public so that the bindings can be
+    // named and tested one by one.
+    void edtCheck_0_to_255_Value(const QString& name);
+    void edtCheck_0_to_15_ValueChange(const QString& name);
+    void edtCheck_0_to_65535_ValueChange(const QString& name);
+    void edtCheck_0001_to_FFFE_ValueChange(const QString& name);
+    void edtPIR_MotionTimeWindowChange(const QString& name);
+
     // Set while an image is decoded into the form.
     bool IsDecoding = false;
 
@@ -88,6 +97,8 @@ private:
     ControlState& mutableControl(const QString& name);
     void runChangeCheck(const QString& name);
     void showRangeMessage(const QString& low, const QString& high);
+    void checkRange(const QString& name, int low, int high);
+    void applyIntervalUnits(const QString& units, const QString& edit);
 
     QList<ControlState> controls_;
     QHash<QString, qsizetype> byName_;

@@ -1,0 +1,74 @@
+#include "CommonOptions.h"
+
+#include "Command.h"
+#include "lang/Listini.h"
+
+#include <QFileInfo>
+
+namespace CommonOptions {
+
+QCommandLineOption lang() {
+    return QCommandLineOption(QStringLiteral("lang"),
+                              QStringLiteral("Use this language file instead of the one in use."),
+                              QStringLiteral("LANGFILE"));
+}
+
+QCommandLineOption output() {
+    return QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("Write to this file."), QStringLiteral("OUT"));
+}
+
+QCommandLineOption serial() {
+    return QCommandLineOption(QStringLiteral("serial"), QStringLiteral("The detector's serial number."),
+                              QStringLiteral("SERIAL"));
+}
+
+QCommandLineOption band() {
+    return QCommandLineOption(QStringLiteral("band"),
+                              QStringLiteral("A frequency band code; 0 (the default) asks the KOB."),
+                              QStringLiteral("CODE"), QStringLiteral("0"));
+}
+
+QCommandLineOption port() {
+    return QCommandLineOption(QStringLiteral("port"),
+                              QStringLiteral("Open this serial device instead of searching for the KOB."),
+                              QStringLiteral("DEVICE"));
+}
+
+QCommandLineOption simulate() {
+    return QCommandLineOption(QStringLiteral("simulate"),
+                              QStringLiteral("Use the built-in simulated KOB and detector."));
+}
+
+QCommandLineOption trace() {
+    return QCommandLineOption(QStringLiteral("trace"),
+                              QStringLiteral("Write the communication traces to standard error."));
+}
+
+namespace {
+
+// The language file the window would use; empty when there is none.
+QString languageInUse() {
+    return QString();
+}
+
+} // namespace
+
+bool loadLanguage(const QCommandLineParser& parser, ListIni& language) {
+    const QString given = parser.value(lang());
+    if (given.isEmpty()) {
+        const QString inUse = languageInUse();
+        if (!inUse.isEmpty())
+            language.LoadLanguageFile(inUse);
+        return true;
+    }
+    const QFileInfo file(given);
+    if (!file.isFile() || !file.isReadable()) {
+        Command::err() << "detvik-cli: cannot read the language file " << given << "\n";
+        return false;
+    }
+    language.LoadLanguageFile(file.absoluteFilePath());
+    return true;
+}
+
+} // namespace CommonOptions

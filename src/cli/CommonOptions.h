@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+
+class ListIni;
+
+// The options several commands share, spelled and explained once.
+namespace CommonOptions {
+
+QCommandLineOption lang();     // --lang LANGFILE
+QCommandLineOption output();   // -o OUT
+QCommandLineOption serial();   // --serial SERIAL
+QCommandLineOption band();     // --band CODE
+QCommandLineOption port();     // --port DEVICE
+QCommandLineOption simulate(); // --simulate
+QCommandLineOption trace();    // --trace
+
+// Loads the language to speak and to take the code/text lists from: the file
+// given with --lang, else the language the window would use. Returns false (after
+// telling why on standard error) when a file given with --lang cannot be read.
+bool loadLanguage(const QCommandLineParser& parser, ListIni& language);
+
+} // namespace CommonOptions

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "config/Progdata.h"
+#include "lang/Listini.h"
+#include "params/ParamForm.h"
+#include "params/ParamLists.h"
+
+#include <QCommandLineParser>
+#include <QString>
+
+// What the commands that work on a configuration file share: the language in use,
+// the code/text lists, the parameter form filled as the window fills it, and the
+// file's image. Range messages of the form go to standard error.
+class ConfigForm {
+public:
+    ConfigForm();
+
+    // Loads the language (--lang or the one in use) and fills the lists and combo
+    // boxes from it. Returns an exit status; Success to go on.
+    int loadLanguage(const QCommandLineParser& parser);
+    // Reads the first 256 bytes of the file into the image. Returns an exit status.
+    int loadImage(const QString& path);
+    // Decodes the image into the form and runs the active-mode handlers as the
+    // window does after loading; returns the decoder's result.
+    int decode();
+
+    // Prints a language text of section, key with its values on standard error.
+    void printMessage(const QString& section, const QString& key, const QStringList& values = {}) const;
+    // Prints the message a conversion result calls for, if any.
+    void reportConversion(int result, bool encoding) const;
+
+    // The number of range messages the form sent since the last reset.
+    int rangeMessages() const { return rangeMessages_; }
+    void resetRangeMessages() { rangeMessages_ = 0; }
+
+    ListIni language;
+    ParamLists lists;
+    ParamForm form;
+    quint8 image[ProgData::ImageSize] = {};
+
+private:
+    int rangeMessages_ = 0;
+};

@@ -1,0 +1,117 @@
+#include "EditCommand.h"
+
+#include "CommonOptions.h"
+#include "ConfigForm.h"
+#include "ExitStatus.h"
+#include "params/ParamCodec.h"
+
+#include <QFileInfo>
+
+namespace {
+
+struct Assignment {
+    QString name;
+    QString value;
+};
+
+// The controls the window lets a user change: those enabled when it is created
+// (the form has not decoded anything yet when this is asked). Read-only ones
+// (switch presets, identification, bands) are refused rather than silently ignored
+// or turned into bytes the window could never produce.
+bool isEditable(const ParamForm& freshForm, const QString& name) {
+    return freshForm.control(name).enabled;
+}
+
+// "#N" picks item position N; anything else must be one of the item texts.
+int itemPosition(const ControlState& combo, const QString& value) {
+    if (value.startsWith(u'#')) {
+        bool ok = false;
+        const int position = value.mid(1).toInt(&ok);
+        return ok && position >= 0 && position < combo.items.size() ? position : -1;
+    }
+    return static_cast<int>(combo.items.indexOf(value));
+}
+
+} // namespace
+
+void EditCommand::configure(QCommandLineParser& parser) {
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The configuration file (.pir)."));
+    parser.addPositionalArgument(
+        QStringLiteral("NAME=VALUE"),
+        QStringLiteral("A control and its new text; for a list, an item text or #N."),
+        QStringLiteral("NAME=VALUE..."));
+    parser.addOption(CommonOptions::output());
+    parser.addOption(CommonOptions::lang());
+}
+
+int EditCommand::execute(const QCommandLineParser& parser) {
+    QStringList arguments = parser.positionalArguments();
+    const QString file = arguments.takeFirst();
+    const QString target =
+        parser.isSet(CommonOptions::output()) ? parser.value(CommonOptions::output()) : file;
+
+    ConfigForm config;
+    QList<Assignment> assignments;
+    for (const QString& argument : arguments) {
+        const qsizetype eq = argument.indexOf(u'=');
+        if (eq <= 0)
+            return usageError(QStringLiteral("'%1' is not NAME=VALUE").arg(argument));
+        const Assignment a{argument.left(eq), argument.mid(eq + 1)};
+        if (!config.form.contains(a.name))
+            return usageError(QStringLiteral("no parameter control is named '%1'").arg(a.name));
+        if (!isEditable(config.form, a.name))
+            return usageError(QStringLiteral("'%1' cannot be edited").arg(a.name));
+        assignments.append(a);
+    }
+
+    if (const int status = config.loadLanguage(parser); status != ExitStatus::Success)
+        return status;
+    if (const int status = config.loadImage(file); status != ExitStatus::Success)
+        return status;
+    const int decoded = config.decode();
+    config.reportConversion(decoded, false);
+    if (decoded == ConvertInvalidProductType)
+        return ExitStatus::InvalidData;
+
+    for (const Assignment& a : assignments) {
+        const ControlState& control = config.form.control(a.name);
+        if (control.kind == ControlKind::Combo) {
+            const int position = itemPosition(control, a.value);
+            if (position < 0)
+                return usageError(QStringLiteral("'%1' is not an item of %2 (items: %3)")
+                                      .arg(a.value, a.name, control.items.join(QLatin1String(", "))));
+            config.form.pickItem(a.name, position);
+            continue;
+        }
+        // A paste cannot put more into an edit than its maximum length, and a cut
+        // text would silently change meaning, so a longer value is refused.
+        if (a.value.size() > control.maxLength)
+            return usageError(QStringLiteral("'%1' is longer than %2 characters for %3")
+                                  .arg(a.value)
+                                  .arg(control.maxLength)
+                                  .arg(a.name));
+        config.resetRangeMessages();
+        config.form.setText(a.name, a.value);
+        if (config.rangeMessages() > 0)
+            return ExitStatus::InvalidData;
+    }
+
+    const int encoded = ConvertFormToMemory(config.image, config.form, config.lists);
+    if (encoded != ConvertSuccess) {
+        config.reportConversion(encoded, true);
+        return ExitStatus::InvalidData;
+    }
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() && !targetInfo.isWritable()) {
+        config.printMessage(QStringLiteral("FILE"),
+                            QStringLiteral("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"));
+        return ExitStatus::FileError;
+    }
+    if (!ProgData::WriteConfigFile(target, config.image)) {
+        config.printMessage(QStringLiteral("FILE"), QStringLiteral("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"));
+        return ExitStatus::FileError;
+    }
+    return ExitStatus::Success;
+}
+
+DETVIK_CLI_COMMAND(EditCommand)

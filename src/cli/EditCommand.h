@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Command.h"
+
+// edit FILE NAME=VALUE... [-o OUT] [--lang LANGFILE]: changes parameters of a
+// configuration file as a user would in the window, then encodes and writes it.
+class EditCommand : public Command {
+public:
+    QString name() const override { return QStringLiteral("edit"); }
+    QString description() const override {
+        return QStringLiteral("Change parameters of a configuration file (NAME=VALUE).");
+    }
+
+protected:
+    void configure(QCommandLineParser& parser) override;
+    int minArguments() const override { return 2; }
+    int execute(const QCommandLineParser& parser) override;
+};

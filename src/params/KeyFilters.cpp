@@ -1,0 +1,49 @@
+#include "KeyFilters.h"
+
+#include <QLocale>
+#include <QString>
+
+namespace {
+
+bool isEditingKey(QChar key) {
+    const char16_t c = key.unicode();
+    return c == KeyCopy || c == KeyBackspace || c == KeyPaste || c == KeyCut;
+}
+
+// Only the ASCII digits: the values are read back as plain decimal numbers, so a
+// digit of another script would silently count as 0.
+bool isAsciiDigit(QChar key) {
+    return key.unicode() >= u'0' && key.unicode() <= u'9';
+}
+
+bool isDecimalSeparator(QChar key) {
+    const QString separator = QLocale().decimalPoint();
+    return separator.size() == 1 && separator.at(0) == key;
+}
+
+} // namespace
+
+bool IsDigitKey(QChar key) {
+    return isAsciiDigit(key) || isEditingKey(key);
+}
+
+bool IsHexKey(QChar key) {
+    const char16_t c = key.unicode();
+    return isAsciiDigit(key) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f') || isEditingKey(key);
+}
+
+bool IsDecimalKey(QChar key) {
+    return isAsciiDigit(key) || isDecimalSeparator(key) || isEditingKey(key);
+}
+
+QChar ValidateNumericKeyPress(QChar key) {
+    return IsDigitKey(key) ? key : QChar();
+}
+
+QChar ValidateDecimalKeyPress(QChar key) {
+    return IsDecimalKey(key) ? key : QChar();
+}
+
+QChar ValidateRadioIdKeyPress(QChar key) {
+    return IsHexKey(key) ? key.toUpper() : QChar();
+}

@@ -1,0 +1,471 @@
+// The decoder and encoder between a configuration image and the parameter form.
+#include "ParamCodec.h"
+
+#include "ParamForm.h"
+#include "ParamLists.h"
+#include "ParamMap.h"
+#include "lang/Listini.h"
+
+#include <QLocale>
+
+using namespace ParamMap;
+
+namespace {
+
+constexpr int UnitsMinutes = 0;
+constexpr int UnitsHours = 1;
+constexpr int MinutesPerHour = 60;
+constexpr int HoursMaxLength = 4;
+constexpr int MinutesMaxLength = 5;
+constexpr int DipSwitchTextLength = 9;  // eight digits and a blank after the fourth
+constexpr int ProductionDateLength = 6; // yymmdd
+constexpr int XtalErrorLength = 4;
+constexpr int SerialHexLength = 10;
+
+struct AlarmTypeField {
+    int offset;
+    const char* combo;
+};
+constexpr AlarmTypeField kAlarmTypes[] = {
+    {AlarmTypeMovement, "cbbxPIR_AlarmTypeMovement"},
+    {AlarmTypeDoorOut, "cbbxPIR_AlarmTypeDoorOut"},
+    {AlarmTypeInactivity, "cbbxPIR_AlarmTypeInactivity"},
+    {AlarmTypeButtonShort, "cbbxPIR_AlarmTypeButtonShort"},
+    {AlarmTypeTestAlarm, "cbbxPIR_AlarmTypeTestAlarm"},
+    {AlarmTypeBatteryLow, "cbbxPIR_AlarmTypeBatteryLow"},
+    {AlarmTypeTechnicalFailure, "cbbxPIR_AlarmTypeTechnicalFailure"},
+};
+
+struct IntervalField {
+    int offset;
+    const char* edit;
+    const char* units;
+};
+constexpr IntervalField kInactivity = {InactivityTime, "edtPIR_InactivityTime",
+                                       "cbbxPIR_InactivityTimeUnits"};
+constexpr IntervalField kRadioTest = {RadioTestInterval, "edtPIR_RadioTestInterval",
+                                      "cbbxPIR_RadioTestIntervalUnits"};
+constexpr IntervalField kBatteryCheck = {BatteryCheckInterval, "edtPIR_BatteryCheckInterval",
+                                         "cbbxPIR_BatteryCheckIntervalUnits"};
+
+struct BandField {
+    int low;
+    int high;
+    const char* combo;
+};
+constexpr BandField kAlarmBand = {AlarmBandLow, AlarmBandHigh, "cbbxPIR_AlarmFrequencyBand"};
+constexpr BandField kConfigBand = {ConfigBandLow, ConfigBandHigh, "cbbxPIR_ConfigFrequencyBand"};
+
+struct ThresholdField {
+    int offset;
+    const char* edit;
+};
+constexpr ThresholdField kThresholds[] = {
+    {LowBatteryThreshold, "edtPIR_LowBatteryThreshold"},
+    {EmptyBatteryThreshold, "edtPIR_EmptyBatteryThreshold"},
+    {PirDisableBatteryThreshold, "edtPIR_PirDisableBatteryThreshold"},
+};
+
+QString name(const char* control) {
+    return QString::fromLatin1(control);
+}
+
+bool isOn(const quint8* image, quint8 dip) {
+    return (image[DipSwitch] & dip) != 0;
+}
+
+// ---- decoding ----
+
+class Decoder {
+public:
+    Decoder(const quint8* image, ParamForm& form, const ParamLists& lists)
+        : image_(image), form_(form), lists_(lists) {}
+
+    int run();
+
+private:
+    void show(const char* edit, qint64 value) { form_.setText(name(edit), QString::number(value)); }
+    void show(const char* edit, const QString& text) { form_.setText(name(edit), text); }
+    void select(const char* combo, const QStringList& list, int code) {
+        form_.setIndex(name(combo), ListIni::CodeToListIndex(list, code));
+    }
+    int yesNo(bool on) const { return on ? CodeYes : CodeNo; }
+
+    void switchPresets();
+    void overrideValues();
+    void dipSwitchText();
+    void interval(const IntervalField& field);
+    void generalInformation();
+    void radioPage();
+    bool band(const BandField& field);
+    QString serialNumber() const;
+    QString batteryThreshold(quint8 tenths) const;
+
+    const quint8* image_;
+    ParamForm& form_;
+    const ParamLists& lists_;
+};
+
+void Decoder::switchPresets() {
+    int mode = 1;
+    if (isOn(image_, Dip3))
+        mode = 3;
+    else if (isOn(image_, Dip2))
+        mode = 2;
+    select("cbbxPIR_ActiveMode_Read", lists_.ActiveModeItems, mode);
+    show("edtPIR_StaticPowerSaveTime_Read", ReadU16(image_, StaticPowerSaveTimePreset));
+    show("edtPIR_StaticPowerSaveAlarmDelay_Read", isOn(image_, Dip8) ? 0 : image_[AlarmDelayPresetDip8Off]);
+    show("edtPIR_DoorOutPassageTime_Read", isOn(image_, Dip4)
+                                               ? ReadU16(image_, DoorOutPassageTimePresetDip4On)
+                                               : image_[DoorOutPassageTimePresetDip4Off]);
+    show("edtPIR_ExitCloseDoorTime_Read", image_[ExitCloseDoorTimePreset]);
+    show("edtPIR_MotionTimeWindow_Read", image_[MotionTimeWindowPreset]);
+    select("cbbxPIR_PulseCount_Read", lists_.PulseCountItems,
+           image_[isOn(image_, Dip5) ? PulseCountPresetDip5On : PulseCountPresetDip5Off]);
+    show("edtPIR_MovementTimeFrame_Read", image_[MovementTimeFramePreset]);
+    select("cbbxPIR_LedAfterAlarm_Read", lists_.YesNoItems, yesNo(isOn(image_, Dip6)));
+    select("cbbxPIR_LedAfterMovement_Read", lists_.YesNoItems, yesNo(isOn(image_, Dip7)));
+    select("cbbxPIR_DisableOffMode_Read", lists_.YesNoItems, yesNo(isOn(image_, Dip8)));
+}
+
+void Decoder::overrideValues() {
+    select("cbbxPIR_ActiveMode", lists_.ActiveModeItems, image_[ActiveMode]);
+    show("edtPIR_StaticPowerSaveTime", ReadU16(image_, StaticPowerSaveTime));
+    show("edtPIR_StaticPowerSaveAlarmDelay", image_[AlarmDelay]);
+    show("edtPIR_DoorOutPassageTime", ReadU16(image_, DoorOutPassageTime));
+    show("edtPIR_ExitCloseDoorTime", image_[ExitCloseDoorTime]);
+    show("edtPIR_MotionTimeWindow", image_[MotionTimeWindow]);
+    select("cbbxPIR_PulseCount", lists_.PulseCountItems, image_[PulseCount]);
+    show("edtPIR_MovementTimeFrame", image_[MovementTimeFrame]);
+    select("cbbxPIR_LedAfterAlarm", lists_.YesNoItems, image_[LedAfterAlarm]);
+    select("cbbxPIR_LedAfterMovement", lists_.YesNoItems, image_[LedAfterMovement]);
+    select("cbbxPIR_DisableOffMode", lists_.YesNoItems, image_[DisableOffMode]);
+}
+
+// DIP1 first, a blank after DIP4: 0x81 shows "1000 0001".
+void Decoder::dipSwitchText() {
+    QString text;
+    for (int bit = 0; bit < 8; ++bit) {
+        text += (image_[DipSwitch] >> bit) & 1 ? u'1' : u'0';
+        if (bit == 3)
+            text += u' ';
+    }
+    show("edtPIR_DipSwitch", text);
+}
+
+// Whole hours are shown as hours, anything else as minutes.
+void Decoder::interval(const IntervalField& field) {
+    const int minutes = ReadU16(image_, field.offset);
+    const bool hours = minutes % MinutesPerHour == 0;
+    show(field.edit, hours ? minutes / MinutesPerHour : minutes);
+    form_.setMaxLength(name(field.edit), hours ? HoursMaxLength : MinutesMaxLength);
+    form_.setIndex(name(field.units), hours ? UnitsHours : UnitsMinutes);
+}
+
+QString Decoder::serialNumber() const {
+    const int protocol = image_[RadioProtocol];
+    if (protocol >= 1 && protocol <= 4) {
+        QString text;
+        for (int offset : SerialHexBytes)
+            text += ByteToHex(image_[offset]);
+        return text;
+    }
+    if (protocol == Protocol5) {
+        quint32 value = 0;
+        for (int offset : SerialNumberBytes)
+            value = (value << 8) | image_[offset];
+        return QString::number(value);
+    }
+    return QString();
+}
+
+void Decoder::generalInformation() {
+    show("edtPIR_ProductionDate", ByteToHex(image_[ProductionYear]) + ByteToHex(image_[ProductionMonth]) +
+                                      ByteToHex(image_[ProductionDay]));
+    show("edtPIR_Firmwaretype", image_[FirmwareType]);
+    const int major = image_[FirmwareVersion] >> 4;
+    const int minor = image_[FirmwareVersion] & 0x0F;
+    QString version = QStringLiteral("v%1.%2").arg(major).arg(minor);
+    if (image_[ReleaseCandidate] != 0)
+        version += QStringLiteral(" rc%1").arg(image_[ReleaseCandidate]);
+    show("edtPIR_FirmwareVersion", version);
+    show("edtPIR_ProductName", ListIni::ListTextOfCode(lists_.ProductTypes, image_[ProductType]));
+    show("edtPIR_SerialNumber", serialNumber());
+    show("edtPIR_WatchdogReset", ReadU16(image_, WatchdogReset));
+}
+
+// One decimal with the user's separator, built from integers so that 36 is
+// exactly "3.6" and the encoder can read it back digit by digit.
+QString Decoder::batteryThreshold(quint8 tenths) const {
+    return QString::number(tenths / 10) + QLocale().decimalPoint() + QString::number(tenths % 10);
+}
+
+// Both words must name the same listed band; otherwise the box shows nothing.
+bool Decoder::band(const BandField& field) {
+    const int low = BandCodeOfFrequency(ReadU32(image_, field.low));
+    const int high = BandCodeOfFrequency(ReadU32(image_, field.high));
+    const int position = low == high ? ListIni::CodeToListIndex(lists_.FrequencyBands, low) : -1;
+    form_.setIndex(name(field.combo), position);
+    return position >= 0;
+}
+
+void Decoder::radioPage() {
+    interval(kRadioTest);
+    show("edtPIR_MissingAckBeforeSleep", image_[MissingAckBeforeSleep]);
+    interval(kBatteryCheck);
+    for (const ThresholdField& t : kThresholds)
+        show(t.edit, batteryThreshold(image_[t.offset]));
+    for (const AlarmTypeField& a : kAlarmTypes)
+        select(a.combo, lists_.AlarmTypeItems, image_[a.offset]);
+    show("edtPIR_UnitIdCode", WordToHex(image_ + UnitIdCode));
+    show("edtPIR_MaxShort", image_[ShortLongTransmissions] >> 4);
+    show("edtPIR_MaxLong", image_[ShortLongTransmissions] & 0x0F);
+    show("edtPIR_MaxBursts", image_[MaxBursts]);
+    show("edtPIR_TimeBetweenBursts", image_[TimeBetweenBursts]);
+    select("cbbxPIR_IgnoreAck", lists_.YesNoItems, yesNo(image_[IgnoreAck] & 1));
+    show("edtPIR_RadioProtocol", ListIni::ListTextOfCode(lists_.RadioProtocols, image_[RadioProtocol]));
+}
+
+int Decoder::run() {
+    if (!IsKnownProductType(image_[ProductType]))
+        return ConvertInvalidProductType;
+    form_.IsDecoding = true;
+    int failure = ConvertSuccess;
+    switchPresets();
+    overrideValues();
+    dipSwitchText();
+    interval(kInactivity);
+    generalInformation();
+    radioPage();
+    if (!band(kAlarmBand))
+        failure = kAlarmBand.low;
+    if (!band(kConfigBand))
+        failure = kConfigBand.low;
+    select("cbbxPIR_ExternalTransmitter", lists_.YesNoItems, image_[ExternalTransmitter]);
+    show("edtPIR_RadioXtalError", ByteToHex(image_[RadioXtalError]) + ByteToHex(image_[RadioXtalError + 1]));
+    show("edtPIR_RadioTxPower", static_cast<qint8>(image_[RadioTxPower]));
+    show("edtPIR_EquipmentType", image_[EquipmentType]);
+    form_.IsDecoding = false;
+    return failure;
+}
+
+// ---- encoding ----
+
+class Encoder {
+public:
+    Encoder(quint8* image, const ParamForm& form, const ParamLists& lists)
+        : image_(image), form_(form), lists_(lists) {}
+
+    int run();
+
+private:
+    QString text(const char* control) const { return form_.text(name(control)); }
+    int number(const char* edit) const { return NumberOfText(text(edit)); }
+    bool hasSelection(const char* combo) const { return form_.index(name(combo)) >= 0; }
+    int code(const char* combo, const QStringList& list) const {
+        return ListIni::TextToListCode(list, text(combo));
+    }
+    void storeByte(int offset, int value) { image_[offset] = static_cast<quint8>(value); }
+    void storeU16(int offset, int value) { WriteU16(image_, offset, static_cast<quint16>(value)); }
+    // A combo box's code goes into its byte only when something is selected.
+    bool storeSelection(int offset, const char* combo, const QStringList& list) {
+        if (!hasSelection(combo))
+            return false;
+        storeByte(offset, code(combo, list));
+        return true;
+    }
+    void fail(int offset) { failure_ = offset; }
+
+    void dipSwitch();
+    bool interval(const IntervalField& field);
+    void productionDate();
+    void firmwareVersion();
+    void shortLong();
+    void ignoreAck();
+    bool band(const BandField& field);
+    void xtalError();
+    void serialNumber();
+
+    quint8* image_;
+    const ParamForm& form_;
+    const ParamLists& lists_;
+    int failure_ = ConvertSuccess;
+};
+
+// The fifth character of "1000 0001" is the blank and is skipped.
+void Encoder::dipSwitch() {
+    const QString t = text("edtPIR_DipSwitch");
+    quint8 bits = 0;
+    if (t.size() == DipSwitchTextLength) {
+        for (int bit = 0; bit < 8; ++bit)
+            if (t.at(bit < 4 ? bit : bit + 1) == u'1')
+                bits |= static_cast<quint8>(1u << bit);
+    } else {
+        fail(DipSwitch);
+    }
+    storeByte(DipSwitch, bits);
+}
+
+// Hours are stored as minutes; more than 1092 hours (or no unit) does not fit and
+// leaves the stored value alone.
+bool Encoder::interval(const IntervalField& field) {
+    const int value = number(field.edit);
+    const int units = form_.index(name(field.units));
+    if (units == UnitsMinutes) {
+        storeU16(field.offset, value);
+        return true;
+    }
+    if (units == UnitsHours && value <= MaxIntervalHours) {
+        storeU16(field.offset, value * MinutesPerHour);
+        return true;
+    }
+    return false;
+}
+
+void Encoder::productionDate() {
+    const QString t = text("edtPIR_ProductionDate");
+    const bool whole = t.size() == ProductionDateLength;
+    storeByte(ProductionYear, whole ? HexPairAt(t, 1) : 0);
+    storeByte(ProductionMonth, whole ? HexPairAt(t, 3) : 0);
+    storeByte(ProductionDay, whole ? HexPairAt(t, 5) : 0);
+}
+
+// "v1.2" or "v1.2 rc3"; anything else stores zeros.
+void Encoder::firmwareVersion() {
+    const QString t = text("edtPIR_FirmwareVersion");
+    const qsizetype length = t.size();
+    const qsizetype dot = t.indexOf(u'.') + 1;               // from 1, 0 when absent
+    const qsizetype rc = t.indexOf(QLatin1String("rc")) + 1; // from 1, 0 when absent
+    int version = 0;
+    int candidate = 0;
+    if (t.startsWith(u'v') && dot != 0) {
+        const int major = NumberOfText(t.mid(1, dot - 2));
+        if (length >= 4 && length <= 6 && rc == 0) {
+            version = major * 16 + NumberOfText(t.mid(dot));
+        } else if (length >= 8 && rc != 0 && rc - dot - 2 >= 0) {
+            version = major * 16 + NumberOfText(t.mid(dot, rc - dot - 2));
+            candidate = NumberOfText(t.mid(rc + 1));
+        }
+    }
+    storeByte(FirmwareVersion, version);
+    storeByte(ReleaseCandidate, candidate);
+}
+
+// Counts beyond a nibble, or none at all, fall back to three of each.
+void Encoder::shortLong() {
+    const int shortCount = number("edtPIR_MaxShort");
+    const int longCount = number("edtPIR_MaxLong");
+    if (shortCount > 15 || longCount > 15 || (shortCount == 0 && longCount == 0))
+        storeByte(ShortLongTransmissions, DefaultShortLong);
+    else
+        storeByte(ShortLongTransmissions, shortCount * 16 + longCount);
+}
+
+void Encoder::ignoreAck() {
+    if (text("cbbxPIR_IgnoreAck").isEmpty()) {
+        fail(IgnoreAck);
+        return;
+    }
+    storeByte(IgnoreAck, code("cbbxPIR_IgnoreAck", lists_.YesNoItems) == CodeYes ? 1 : 0);
+}
+
+bool Encoder::band(const BandField& field) {
+    if (!hasSelection(field.combo))
+        return false;
+    const int c = code(field.combo, lists_.FrequencyBands);
+    WriteU32(image_, field.low, BandLowFrequency(c));
+    WriteU32(image_, field.high, BandHighFrequency(c));
+    return true;
+}
+
+void Encoder::xtalError() {
+    const QString t = text("edtPIR_RadioXtalError");
+    if (t.size() == XtalErrorLength) {
+        HexToWord(t, image_ + RadioXtalError);
+    } else {
+        storeByte(RadioXtalError, 0);
+        storeByte(RadioXtalError + 1, 0);
+        fail(RadioXtalError);
+    }
+}
+
+// Protocols 1-4 carry the product type as the first serial byte, so byte 122 is
+// written here a second time and the serial digits win.
+void Encoder::serialNumber() {
+    const QString protocolText = text("edtPIR_RadioProtocol");
+    if (protocolText.isEmpty())
+        return;
+    const int protocol = ListIni::TextToListCode(lists_.RadioProtocols, protocolText);
+    const QString serial = text("edtPIR_SerialNumber");
+    if (protocol >= 1 && protocol <= 4) {
+        const bool whole = serial.size() == SerialHexLength;
+        for (int i = 0; i < 5; ++i)
+            storeByte(SerialHexBytes[i], whole ? HexPairAt(serial, 2 * i + 1) : 0);
+    } else if (protocol == Protocol5) {
+        const quint32 value = static_cast<quint32>(NumberOfText(serial));
+        const quint32 stored = value <= MaxProtocol5Serial ? value : 0;
+        for (int i = 0; i < 4; ++i)
+            storeByte(SerialNumberBytes[i], static_cast<int>(stored >> (24 - 8 * i)));
+    }
+}
+
+int Encoder::run() {
+    if (!IsKnownProductType(image_[ProductType]))
+        return ConvertInvalidProductType;
+    if (hasSelection("cbbxPIR_ActiveMode"))
+        storeByte(ActiveMode, code("cbbxPIR_ActiveMode", lists_.ActiveModeItems));
+    storeU16(StaticPowerSaveTime, number("edtPIR_StaticPowerSaveTime"));
+    storeByte(AlarmDelay, number("edtPIR_StaticPowerSaveAlarmDelay"));
+    storeU16(DoorOutPassageTime, number("edtPIR_DoorOutPassageTime"));
+    storeByte(ExitCloseDoorTime, number("edtPIR_ExitCloseDoorTime"));
+    storeByte(MotionTimeWindow, number("edtPIR_MotionTimeWindow"));
+    storeSelection(PulseCount, "cbbxPIR_PulseCount", lists_.PulseCountItems);
+    storeByte(MovementTimeFrame, number("edtPIR_MovementTimeFrame"));
+    storeSelection(LedAfterAlarm, "cbbxPIR_LedAfterAlarm", lists_.YesNoItems);
+    storeSelection(LedAfterMovement, "cbbxPIR_LedAfterMovement", lists_.YesNoItems);
+    storeSelection(DisableOffMode, "cbbxPIR_DisableOffMode", lists_.YesNoItems);
+    dipSwitch();
+    if (!interval(kInactivity))
+        fail(kInactivity.offset);
+    productionDate();
+    storeByte(FirmwareType, number("edtPIR_Firmwaretype"));
+    firmwareVersion();
+    storeByte(ProductType, ListIni::TextToListCode(lists_.ProductTypes, text("edtPIR_ProductName")));
+    storeU16(WatchdogReset, number("edtPIR_WatchdogReset"));
+    if (!interval(kRadioTest))
+        fail(kRadioTest.offset);
+    storeByte(MissingAckBeforeSleep, number("edtPIR_MissingAckBeforeSleep"));
+    if (!interval(kBatteryCheck))
+        fail(kBatteryCheck.offset);
+    for (const ThresholdField& t : kThresholds)
+        storeByte(t.offset, TenthsFromText(text(t.edit)));
+    for (const AlarmTypeField& a : kAlarmTypes)
+        if (!storeSelection(a.offset, a.combo, lists_.AlarmTypeItems))
+            fail(a.offset);
+    HexToWord(text("edtPIR_UnitIdCode"), image_ + UnitIdCode);
+    shortLong();
+    storeByte(MaxBursts, number("edtPIR_MaxBursts"));
+    storeByte(TimeBetweenBursts, number("edtPIR_TimeBetweenBursts"));
+    ignoreAck();
+    storeByte(RadioProtocol, ListIni::TextToListCode(lists_.RadioProtocols, text("edtPIR_RadioProtocol")));
+    if (!band(kAlarmBand))
+        fail(kAlarmBand.low);
+    if (!band(kConfigBand))
+        fail(kConfigBand.low);
+    storeByte(ExternalTransmitter, code("cbbxPIR_ExternalTransmitter", lists_.YesNoItems));
+    xtalError();
+    serialNumber();
+    storeByte(RadioTxPower, number("edtPIR_RadioTxPower"));
+    storeByte(EquipmentType, number("edtPIR_EquipmentType"));
+    return failure_;
+}
+
+} // namespace
+
+int ConvertMemoryToForm(const quint8* image, ParamForm& form, const ParamLists& lists) {
+    return Decoder(image, form, lists).run();
+}
+
+int ConvertFormToMemory(quint8* image, const ParamForm& form, const ParamLists& lists) {
+    return Encoder(image, form, lists).run();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtGlobal>
+
+class ParamForm;
+struct ParamLists;
+
+// Results of the two converters: success, an image whose product type is neither
+// 9 nor 25, or (0 and more) the offset of the image byte that failed.
+constexpr int ConvertSuccess = -1;
+constexpr int ConvertInvalidProductType = -2;
+
+// Shows a 256-byte image in the form's controls. IsDecoding is set meanwhile, so
+// only the motion-time-window check runs (it may report through the form's
+// message sink). Returns ConvertSuccess, ConvertInvalidProductType (no control
+// touched), 8 when the alarm band cannot be shown or 0 when the config band cannot.
+// Run the active-mode handlers afterwards to update the enabling.
+int ConvertMemoryToForm(const quint8* image, ParamForm& form, const ParamLists& lists);
+
+// Writes the form's controls into a 256-byte image in place. Bytes the map does
+// not name are never touched. Returns ConvertSuccess, ConvertInvalidProductType
+// (nothing written) or the offset of the last parameter that could not be encoded;
+// a failing parameter does not stop the others.
+int ConvertFormToMemory(quint8* image, const ParamForm& form, const ParamLists& lists);
