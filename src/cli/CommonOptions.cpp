@@ -1,6 +1,8 @@
 #include "CommonOptions.h"
 
 #include "Command.h"
+#include "app/Folders.h"
+#include "lang/LanguageChoice.h"
 #include "lang/Listini.h"
 
 #include <QFileInfo>
@@ -45,19 +47,10 @@ QCommandLineOption trace() {
                               QStringLiteral("Write the communication traces to standard error."));
 }
 
-namespace {
-
-// The language file the window would use; empty when there is none.
-QString languageInUse() {
-    return QString();
-}
-
-} // namespace
-
 bool loadLanguage(const QCommandLineParser& parser, ListIni& language) {
     const QString given = parser.value(lang());
     if (given.isEmpty()) {
-        const QString inUse = languageInUse();
+        const QString inUse = LanguageFileInUse(GetDataFolder());
         if (!inUse.isEmpty())
             language.LoadLanguageFile(inUse);
         return true;
