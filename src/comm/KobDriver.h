@@ -1,0 +1,42 @@
+#pragma once
+
+#include "KobClock.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// The operations the KOB's USB driver offers, one call each. KobLink goes through
+// nothing else, so a real port and the simulated KOB are interchangeable. Every
+// call returns true for success, like the driver's status word 0.
+class KobDriver {
+public:
+    virtual ~KobDriver() = default;
+
+    // Opens the device whose USB product description is `description`; a driver
+    // for an explicitly named port opens that port instead.
+    virtual bool openByDescription(const QByteArray& description) = 0;
+    virtual void close() = 0;
+
+    virtual bool setBaudRate(quint32 baud) = 0;
+    // Word length in bits; stop bits and parity in the driver's codes
+    // (stop bits 0 = one, 2 = two; parity 0 = none, 1 = odd, 2 = even).
+    virtual bool setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) = 0;
+    // Flow control code 0 = none; the XON and XOFF characters matter only for software flow control.
+    virtual bool setFlowControl(quint16 flowControl, char xon, char xoff) = 0;
+    virtual bool raiseDtr() = 0;
+    virtual bool lowerDtr() = 0;
+    virtual bool setTimeouts(quint32 readMs, quint32 writeMs) = 0;
+
+    // Received bytes waiting to be read.
+    virtual bool queueCount(quint32& count) = 0;
+    // Arms the receive event: from now on arriving bytes signal it.
+    virtual bool enableReceiveEvent() = 0;
+    // Sleeps until the receive event is signalled (true) or `timeoutMs` has passed
+    // (false). The event resets itself: one wake-up consumes every signal so far.
+    virtual bool waitForReceived(int timeoutMs) = 0;
+
+    virtual bool read(char* buffer, quint32 count, quint32& countRead) = 0;
+    virtual bool write(const char* bytes, quint32 count, quint32& countWritten) = 0;
+
+    virtual KobClock& clock() = 0;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The communication traces: off unless the category "detvik.comm" is enabled
+// (QT_LOGGING_RULES, or `detvik-cli --trace`).
+Q_DECLARE_LOGGING_CATEGORY(lcKobComm)
+
+void KobTrace(const QString& text);

@@ -1,0 +1,201 @@
+#include "SerialKobDriver.h"
+
+#include "KobTrace.h"
+
+#include <QSerialPortInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
+
+SerialKobDriver::SerialKobDriver(const QString& portName) : portName_(portName) {
+}
+
+QString SerialKobDriver::findPortByDescription(const QByteArray& description) {
+    const QString wanted = QString::fromLatin1(description);
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        if (info.description() == wanted)
+            return info.systemLocation();
+    }
+    return QString();
+}
+
+static bool portHasModemLines([[maybe_unused]] QSerialPort& port) {
+#ifdef Q_OS_UNIX
+    int lines = 0;
+    return ::ioctl(int(port.handle()), TIOCMGET, &lines) == 0;
+#else
+    return true;
+#endif
+}
+
+bool SerialKobDriver::openByDescription(const QByteArray& description) {
+    close();
+    QString location = portName_;
+    if (location.isEmpty()) {
+        location = findPortByDescription(description);
+        if (location.isEmpty()) {
+            KobTrace(QStringLiteral("No serial port with the description \"%1\" found.")
+                         .arg(QString::fromLatin1(description)));
+            return false;
+        }
+    }
+    port_.setPortName(location);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        if (port_.error() == QSerialPort::PermissionError) {
+#ifdef Q_OS_LINUX
+            KobTrace(QStringLiteral("Permission denied opening %1: add the user to the dialout group "
+                                    "(sudo usermod -aG dialout $USER) and log in again.")
+                         .arg(location));
+#else
+            KobTrace(QStringLiteral("Permission denied opening %1: the port is in use or not accessible.")
+                         .arg(location));
+#endif
+        } else {
+            KobTrace(QStringLiteral("Cannot open %1: %2").arg(location, port_.errorString()));
+        }
+        return false;
+    }
+    hasModemLines_ = portHasModemLines(port_);
+    if (!hasModemLines_)
+        KobTrace(QStringLiteral("%1 has no modem-control lines; DTR is not driven.").arg(location));
+    signalledCount_ = 0;
+    eventArmed_ = false;
+    return true;
+}
+
+void SerialKobDriver::close() {
+    if (port_.isOpen())
+        port_.close();
+    eventArmed_ = false;
+    signalledCount_ = 0;
+}
+
+bool SerialKobDriver::setBaudRate(quint32 baud) {
+    return port_.setBaudRate(qint32(baud));
+}
+
+bool SerialKobDriver::setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) {
+    if (wordLength < 5 || wordLength > 8)
+        return false;
+    QSerialPort::StopBits stops;
+    switch (stopBits) {
+    case 0:
+        stops = QSerialPort::OneStop;
+        break;
+    case 2:
+        stops = QSerialPort::TwoStop;
+        break;
+    default:
+        return false;
+    }
+    QSerialPort::Parity par;
+    switch (parity) {
+    case 0:
+        par = QSerialPort::NoParity;
+        break;
+    case 1:
+        par = QSerialPort::OddParity;
+        break;
+    case 2:
+        par = QSerialPort::EvenParity;
+        break;
+    default:
+        return false;
+    }
+    bool ok = port_.setDataBits(QSerialPort::DataBits(wordLength));
+    ok = port_.setStopBits(stops) && ok;
+    return port_.setParity(par) && ok;
+}
+
+bool SerialKobDriver::setFlowControl(quint16 flowControl, char, char) {
+    // Only "none" is ever asked for; hardware handshake would need modem lines.
+    if (flowControl != 0)
+        return false;
+    return port_.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+bool SerialKobDriver::setDtr(bool raised) {
+    if (!port_.isOpen())
+        return false;
+    if (!hasModemLines_)
+        return true;
+    return port_.setDataTerminalReady(raised);
+}
+
+bool SerialKobDriver::raiseDtr() {
+    return setDtr(true);
+}
+
+bool SerialKobDriver::lowerDtr() {
+    return setDtr(false);
+}
+
+bool SerialKobDriver::setTimeouts(quint32, quint32 writeMs) {
+    // Reads never block here (the link reads only what is queued), so only the
+    // write time-out matters: it bounds how long a write waits for the line.
+    writeTimeoutMs_ = int(writeMs);
+    return port_.isOpen();
+}
+
+void SerialKobDriver::collectPending() {
+    port_.waitForReadyRead(0);
+}
+
+bool SerialKobDriver::queueCount(quint32& count) {
+    if (!port_.isOpen())
+        return false;
+    collectPending();
+    count = quint32(port_.bytesAvailable());
+    return true;
+}
+
+bool SerialKobDriver::enableReceiveEvent() {
+    eventArmed_ = port_.isOpen();
+    return eventArmed_;
+}
+
+bool SerialKobDriver::waitForReceived(int timeoutMs) {
+    if (!eventArmed_)
+        return false;
+    // Bytes that reached the port's buffer since the last wait (during a write or
+    // a queue count) have signalled the event already.
+    collectPending();
+    if (port_.bytesAvailable() > signalledCount_) {
+        signalledCount_ = port_.bytesAvailable();
+        return true;
+    }
+    // Sleeps in the system until bytes arrive or the time-out passes.
+    const bool arrived = port_.waitForReadyRead(timeoutMs);
+    signalledCount_ = port_.bytesAvailable();
+    return arrived;
+}
+
+bool SerialKobDriver::read(char* buffer, quint32 count, quint32& countRead) {
+    countRead = 0;
+    if (!port_.isOpen())
+        return false;
+    const qint64 got = port_.read(buffer, qint64(count));
+    if (got < 0)
+        return false;
+    countRead = quint32(got);
+    signalledCount_ = qMax<qint64>(0, signalledCount_ - got);
+    return true;
+}
+
+bool SerialKobDriver::write(const char* bytes, quint32 count, quint32& countWritten) {
+    countWritten = 0;
+    if (!port_.isOpen())
+        return false;
+    const qint64 accepted = port_.write(bytes, qint64(count));
+    if (accepted < 0)
+        return false;
+    // Without an event loop the port sends only while we wait for it.
+    while (port_.bytesToWrite() > 0) {
+        if (!port_.waitForBytesWritten(writeTimeoutMs_))
+            break;
+    }
+    countWritten = quint32(accepted - port_.bytesToWrite());
+    return port_.bytesToWrite() == 0;
+}

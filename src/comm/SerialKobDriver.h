@@ -1,0 +1,50 @@
+#pragma once
+
+#include "KobDriver.h"
+
+#include <QSerialPort>
+#include <QString>
+
+// The KOB on a serial port through Qt SerialPort. Without a port name it searches
+// the system's serial ports for the KOB's USB product description; with a name
+// (a path such as /dev/ttyUSB0 or /dev/pts/3, or COM3) it opens that port directly.
+// A port without modem-control lines (a pseudo-terminal, as simulators and serial
+// bridges offer) is accepted: its failing DTR calls do not count as failures.
+class SerialKobDriver : public KobDriver {
+public:
+    explicit SerialKobDriver(const QString& portName = QString());
+
+    bool openByDescription(const QByteArray& description) override;
+    void close() override;
+    bool setBaudRate(quint32 baud) override;
+    bool setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) override;
+    bool setFlowControl(quint16 flowControl, char xon, char xoff) override;
+    bool raiseDtr() override;
+    bool lowerDtr() override;
+    bool setTimeouts(quint32 readMs, quint32 writeMs) override;
+    bool queueCount(quint32& count) override;
+    bool enableReceiveEvent() override;
+    bool waitForReceived(int timeoutMs) override;
+    bool read(char* buffer, quint32 count, quint32& countRead) override;
+    bool write(const char* bytes, quint32 count, quint32& countWritten) override;
+    KobClock& clock() override { return SystemKobClock::instance(); }
+
+    // The system location of the first port whose description is `description`; empty when none.
+    static QString findPortByDescription(const QByteArray& description);
+    bool hasModemLines() const { return hasModemLines_; }
+    QString portName() const { return portName_; }
+
+private:
+    bool setDtr(bool raised);
+    // Moves what the system has received into the port's buffer without waiting.
+    void collectPending();
+
+    QString portName_;
+    QSerialPort port_;
+    bool hasModemLines_ = true;
+    bool eventArmed_ = false;
+    // Bytes in the port's buffer that the last wait already accounted for; more
+    // than these means the receive event is signalled.
+    qint64 signalledCount_ = 0;
+    int writeTimeoutMs_ = 100;
+};

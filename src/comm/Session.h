@@ -1,0 +1,24 @@
+#pragma once
+
+#include "KobLink.h"
+#include "Transaction.h"
+#include "config/Progdata.h"
+
+// RunSession results.
+constexpr int SessionNothingToTransfer = 0;
+constexpr int SessionKobNotFound = 1;
+constexpr int SessionKobFirmwareTooOld = 2;
+constexpr int SessionTimeout = 3;
+constexpr int SessionDone = 4;
+
+// Limits since the last successful run.
+constexpr int SessionMaxTimeouts = 2;
+constexpr int SessionMaxReplyErrors = 3;
+// Tries of a run that ended without the KOB's cooperation (request not
+// acknowledged, band query failed, block too long); the third such end gives up.
+constexpr int SessionMaxRefusals = 3;
+
+// Moves every byte of `data` marked MarkToWrite (request.isWrite 1) or MarkToRead
+// (0) in runs of at most 32 bytes, one transaction per run, marking each run
+// MarkWritten or MarkRead when it succeeds.
+int RunSession(ProgData& data, TransferRequest& request, KobLink& link);

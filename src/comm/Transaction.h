@@ -1,0 +1,50 @@
+#pragma once
+
+#include "KobLink.h"
+
+#include <QtGlobal>
+
+// One block request: the fixed fields come from the workflow, address, length
+// and data from the session; the transaction keeps band and sequence.
+struct TransferRequest {
+    static constexpr int MaxLength = 64;
+
+    quint8 band = 0; // 0: ask the KOB with "b" and keep its answer
+    quint8 qByte2 = 4;
+    quint8 qByte3 = 0;
+    quint8 qByte4 = 6;
+    char hArgument = '1';
+    quint8 sequence = 0; // incremented before every block request, never reset
+    quint8 requestCode = 0x19;
+    quint32 serial = 0;
+    quint8 isWrite = 0;
+    quint32 address = 0;
+    quint8 length = 0;
+    quint8 data[MaxLength] = {};
+};
+
+// RunTransaction results.
+constexpr int TransactionOk = 0;
+constexpr int TransactionOpenFailed = 1;
+constexpr int TransactionNotAcknowledged = 2;
+constexpr int TransactionFirmwareRefused = 7;
+constexpr int TransactionBandFailed = 8;
+constexpr int TransactionTooLong = 11;
+constexpr int TransactionNoAnswer = 12;
+constexpr int TransactionReplyError = 13;
+
+// Failed polls (no valid frame) the loop tolerates before it gives up: the 51st fails it.
+constexpr int MaxFailedPolls = 50;
+// The poll loop ends with TransactionNoAnswer once it has polled for this long on
+// the link's clock, whatever the KOB answers: a KOB that keeps saying "busy" (or
+// keeps sending unexpected payloads) must not hold the program forever. A minute
+// is far longer than a detector takes to answer over the radio.
+constexpr int PollTimeLimitMs = 60000;
+
+// The block request text: sequence, request code, serial number, direction,
+// address, length and, for a write, the data, all as upper-case hex digits.
+QByteArray BlockRequestText(const TransferRequest& request);
+
+// Opens the KOB, checks its firmware, asks its band when needed, sends the
+// request, polls for the outcome and closes the KOB again.
+int RunTransaction(KobLink& link, TransferRequest& request);
