@@ -21,8 +21,10 @@ QString fileOfInstallLanguage(const QStringList& files, const QString& code) {
 } // namespace
 
 QString ReadInstallLanguageCode() {
-    const QSettings system(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("TARV"),
-                           QStringLiteral("Detvik"));
+    QSettings system(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("TARV"),
+                     QStringLiteral("Detvik"));
+    // Only the program's own key counts, not organisation-wide defaults.
+    system.setFallbacksEnabled(false);
     const QVariant value = system.value(QStringLiteral("Install Language Code"));
     switch (value.typeId()) {
     case QMetaType::QString:

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,28 +149,35 @@ private slots:
     }
 
     void readInstallLanguageCode_data() {
+        QTest::addColumn<QString>("confFile");
         QTest::addColumn<QByteArray>("conf");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("absent") << QByteArray() << "";
+        const QString own = "TARV/Detvik.conf";
+        QTest::newRow("absent") << own << QByteArray() << "";
         QTest::newRow("as the installer writes it")
-            << QByteArray("[General]\nInstall Language Code=1031\n") << "1031";
-        QTest::newRow("escaped key") << QByteArray("[General]\nInstall%20Language%20Code=1053\n") << "1053";
-        QTest::newRow("other value only") << QByteArray("[General]\nVersion=2\n") << "";
+            << own << QByteArray("[General]\nInstall Language Code=1031\n") << "1031";
+        QTest::newRow("escaped key") << own << QByteArray("[General]\nInstall%20Language%20Code=1053\n")
+                                     << "1053";
+        QTest::newRow("other value only") << own << QByteArray("[General]\nVersion=2\n") << "";
+        QTest::newRow("organisation-wide value ignored")
+            << "TARV.conf" << QByteArray("[General]\nInstall Language Code=1031\n") << "";
     }
 
     void readInstallLanguageCode() {
+        QFETCH(QString, confFile);
         QFETCH(QByteArray, conf);
         QFETCH(QString, expected);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.path());
-        const QString confPath = dir.filePath("TARV/Detvik.conf");
+        const QString confPath = dir.filePath(confFile);
         if (!conf.isEmpty()) {
-            QVERIFY(QDir(dir.path()).mkdir("TARV"));
+            QVERIFY(QDir().mkpath(QFileInfo(confPath).path()));
             QVERIFY(writeFile(confPath, conf));
         }
         QCOMPARE(ReadInstallLanguageCode(), expected);
         QCOMPARE(QFile::exists(confPath), !conf.isEmpty()); // read-only: nothing created
+        QVERIFY(!QFile::exists(dir.filePath("TARV/Detvik.conf")) || confFile == "TARV/Detvik.conf");
     }
 };
 
