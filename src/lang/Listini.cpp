@@ -131,7 +131,8 @@ QList<ListIni::Section> parseLanguageText(const QString& text) {
         current->entries.append(std::move(entry));
     }
 
-    keepLastOfEachName(sections, [](const ListIni::Section& s) { return s.name.toCaseFolded(); });
+    // Every section collides by name, the empty name included, so its key is never null.
+    keepLastOfEachName(sections, [](const ListIni::Section& s) { return u'[' + s.name.toCaseFolded(); });
     for (ListIni::Section& section : sections)
         keepLastOfEachName(section.entries, [](const ListIni::Entry& e) {
             return e.hasEquals && !e.name.isEmpty() ? e.name.toCaseFolded() : QString();
