@@ -107,7 +107,16 @@ QList<SimulatedKob::Reply> SimulatedKob::receive(const QByteArray& bytes) {
         payloads.append(payload);
         const Command command = classify(payload);
         seen_[command] += 1;
-        const Reply reply = applyRules(command, answer(payload));
+        // A reply that a fault loses or garbles leaves the KOB where it was, as if
+        // the line had eaten it: the next poll gets the same answer.
+        const bool hadPending = havePending_;
+        const Pending before = pending_;
+        bool lost = false;
+        const Reply reply = applyRules(command, answer(payload), lost);
+        if (lost && command == Command::Poll) {
+            havePending_ = hadPending;
+            pending_ = before;
+        }
         if (!reply.bytes.isEmpty())
             replies.append(reply);
     }
@@ -195,7 +204,8 @@ QByteArray SimulatedKob::outcomeRecord(bool data) {
     return record;
 }
 
-SimulatedKob::Reply SimulatedKob::applyRules(Command command, const Reply& normal) {
+SimulatedKob::Reply SimulatedKob::applyRules(Command command, const Reply& normal, bool& lost) {
+    lost = false;
     const bool isOutcome = normal.bytes.size() >= 4 + 26;
     for (Rule& rule : rules) {
         if (rule.command != command || rule.times == 0)
@@ -210,6 +220,8 @@ SimulatedKob::Reply SimulatedKob::applyRules(Command command, const Reply& norma
         }
         if (rule.times > 0)
             --rule.times;
+        lost = rule.action != Action::WrongLengthData && rule.action != Action::UnknownKind &&
+               rule.action != Action::Pieces && rule.action != Action::Delay;
 
         Reply r = normal;
         const QByteArray payload =

@@ -37,7 +37,8 @@ public:
         Delay,           // the normal reply after `delayMs`
     };
     // Applies `action` to the replies of `command`: passes over the first `skip`
-    // matches, then acts on `times` of them (-1: on every one).
+    // matches, then acts on `times` of them (-1: on every one). A poll reply that a
+    // rule replaces or garbles does not move the detector's exchange on.
     struct Rule {
         Command command;
         Action action;
@@ -115,7 +116,7 @@ private:
     QByteArray answerRequest(const QByteArray& payload);
     QByteArray answerPoll();
     QByteArray outcomeRecord(bool data);
-    Reply applyRules(Command command, const Reply& normal);
+    Reply applyRules(Command command, const Reply& normal, bool& lost);
 
     QByteArray input_;
     bool havePending_ = false;

@@ -1,0 +1,240 @@
+// One block transaction against the simulated KOB on a virtual clock.
+#include "CommTestSupport.h"
+#include "comm/Transaction.h"
+
+#include <QtTest>
+
+using Command = SimulatedKob::Command;
+using Action = SimulatedKob::Action;
+using Rule = SimulatedKob::Rule;
+using Rules = QList<SimulatedKob::Rule>;
+Q_DECLARE_METATYPE(Rules)
+
+class TestTransaction : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        sim = std::make_unique<SimulatedSetup>();
+        request = TransferRequest{};
+        request.serial = 0x1234;
+        request.address = 0;
+        request.length = 32;
+    }
+    void cleanup() {
+        QVERIFY(!sim->link.handle);
+        sim.reset();
+    }
+
+    void blockRequestText() {
+        TransferRequest read;
+        read.sequence = 1;
+        read.serial = 0x1234;
+        read.length = 32;
+        QCOMPARE(BlockRequestText(read), QByteArray("011900123400000020"));
+        TransferRequest write;
+        write.sequence = 2;
+        write.serial = 0x1234;
+        write.isWrite = 1;
+        write.address = 16;
+        write.length = 3;
+        write.data[0] = 0x0A;
+        write.data[1] = 0x0B;
+        write.data[2] = 0x0C;
+        QCOMPARE(BlockRequestText(write), QByteArray("0219001234010010030A0B0C"));
+    }
+
+    void read_fetchesTheBlock() {
+        QCOMPARE(RunTransaction(sim->link, request), TransactionOk);
+        const auto& memory = sim->kob->detector(0x1234).memory;
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(request.data), 32),
+                 QByteArray(reinterpret_cast<const char*>(memory.data()), 32));
+        QCOMPARE(int(request.band), 8);
+        QCOMPARE(int(request.sequence), 1);
+        QCOMPARE(sim->kob->payloads,
+                 (QList<QByteArray>{"v", "b", "h1", "q08040006", "Q011900123400000020", "Q", "Q", "Q"}));
+        QVERIFY(sim->nowMs() >= 400);
+    }
+
+    void write_changesTheDetector() {
+        request.isWrite = 1;
+        request.address = 16;
+        request.length = 3;
+        request.data[0] = 0x0A;
+        request.data[1] = 0x0B;
+        request.data[2] = 0x0C;
+        QCOMPARE(RunTransaction(sim->link, request), TransactionOk);
+        const auto& memory = sim->kob->detector(0x1234).memory;
+        QCOMPARE(memory[16], quint8(0x0A));
+        QCOMPARE(memory[18], quint8(0x0C));
+        QVERIFY(sim->kob->payloads.contains("Q0119001234010010030A0B0C"));
+    }
+
+    void noKob_sendsNothing() {
+        sim->kob->attached = false;
+        QCOMPARE(RunTransaction(sim->link, request), TransactionOpenFailed);
+        QVERIFY(sim->driver->sentBytes.isEmpty());
+    }
+
+    void refusedFirmware_sendsNothingElse() {
+        sim->kob->identification = "16-1 SIMKOB";
+        QCOMPARE(RunTransaction(sim->link, request), TransactionFirmwareRefused);
+        QCOMPARE(sim->kob->payloads, QList<QByteArray>{"v"});
+    }
+
+    void silentKob_failsTheVersionTest() {
+        sim->kob->addRule(Rule{Command::Version, Action::Silence});
+        QCOMPARE(RunTransaction(sim->link, request), TransactionFirmwareRefused);
+    }
+
+    void bandLearnedOnce() {
+        sim->kob->addRule(Rule{Command::Band, Action::Replace, "1F:" + QByteArray(18, 'x')});
+        QCOMPARE(RunTransaction(sim->link, request), TransactionOk);
+        QVERIFY(sim->kob->payloads.contains("q1F040006"));
+        QCOMPARE(int(request.band), 0x1F);
+        QCOMPARE(RunTransaction(sim->link, request), TransactionOk);
+        QCOMPARE(sim->kob->count(Command::Band), 1);
+    }
+
+    void bandFailure_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("no reply") << int(Action::Silence) << QByteArray();
+        QTest::newRow("malformed") << int(Action::Replace) << QByteArray("1F0:" + QByteArray(17, 'x'));
+        QTest::newRow("NAK") << int(Action::Nak) << QByteArray();
+    }
+    void bandFailure() {
+        QFETCH(int, action);
+        QFETCH(QByteArray, payload);
+        sim->kob->addRule(Rule{Command::Band, Action(action), payload});
+        QCOMPARE(RunTransaction(sim->link, request), TransactionBandFailed);
+        QCOMPARE(sim->kob->payloads, (QList<QByteArray>{"v", "b"}));
+        QCOMPARE(int(request.band), 0);
+    }
+
+    void tooLong_stillCountsTheSequence() {
+        request.length = 65;
+        QCOMPARE(RunTransaction(sim->link, request), TransactionTooLong);
+        QCOMPARE(int(request.sequence), 1);
+        QCOMPARE(sim->kob->count(Command::H), 0);
+    }
+
+    void notAcknowledged_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("h") << int(Command::H) << 3;
+        QTest::newRow("q") << int(Command::Params) << 4;
+        QTest::newRow("request") << int(Command::Request) << 5;
+    }
+    void notAcknowledged() {
+        QFETCH(int, command);
+        QFETCH(int, sent);
+        sim->kob->addRule(Rule{Command(command), Action::Nak});
+        QCOMPARE(RunTransaction(sim->link, request), TransactionNotAcknowledged);
+        QCOMPARE(sim->kob->payloads.size(), sent);
+    }
+
+    // Replies of the poll and the transaction's result.
+    void pollReplies_data() {
+        QTest::addColumn<Rules>("rules");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("trace");
+        using R = SimulatedKob::Rule;
+        QTest::newRow("gives up") << QList<R>{R{Command::Poll, Action::Replace, "05"}} << 12 << QString();
+        QTest::newRow("50 failed polls")
+            << QList<R>{R{Command::Poll, Action::Silence, {}, 0, 50}} << 0 << QString();
+        QTest::newRow("51 failed polls")
+            << QList<R>{R{Command::Poll, Action::Silence, {}, 0, 51}} << 12 << QString();
+        QTest::newRow("NAKs count as failed")
+            << QList<R>{R{Command::Poll, Action::Nak, {}, 0, 51}} << 12 << QString();
+        QTest::newRow("other pair") << QList<R>{R{Command::Poll, Action::Replace, "AB"}} << 0
+                                    << QString("Other reply, 2 bytes: 6566");
+        QTest::newRow("short payload") << QList<R>{R{Command::Poll, Action::Replace, "ABCDE"}} << 0
+                                       << QString("Reply length is not 2 or >=10");
+        QTest::newRow("20 characters") << QList<R>{R{Command::Poll, Action::Replace, QByteArray(20, '0')}}
+                                       << 13 << QString("Unknown R/W parameter");
+        QTest::newRow("unknown kind")
+            << QList<R>{R{Command::Poll, Action::UnknownKind}} << 13 << QString("Unknown R/W parameter");
+        QTest::newRow("wrong length data")
+            << QList<R>{R{Command::Poll, Action::WrongLengthData}} << 13 << QString();
+        QTest::newRow("faulty checksum")
+            << QList<R>{R{Command::Poll, Action::BadChecksum, {}, 0, 3}} << 0 << QString();
+        QTest::newRow("bytes before STX")
+            << QList<R>{R{Command::Poll, Action::BytesBeforeStx, {}, 0, 3}} << 0 << QString();
+        QTest::newRow("pieces") << QList<R>{R{Command::Poll, Action::Pieces, {}, 0, -1, 5, 150}} << 0
+                                << QString();
+    }
+    void pollReplies() {
+        QFETCH(Rules, rules);
+        QFETCH(int, result);
+        QFETCH(QString, trace);
+        for (const auto& rule : rules)
+            sim->kob->addRule(rule);
+        TraceCapture traces;
+        QCOMPARE(RunTransaction(sim->link, request), result);
+        if (!trace.isEmpty())
+            QCOMPARE(traces.count(trace), 1);
+    }
+
+    void dataReplyLength_data() {
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<int>("result");
+        QTest::newRow("37") << 37 << 13;
+        QTest::newRow("38") << 38 << 0;
+        QTest::newRow("40") << 40 << 13;
+    }
+    void dataReplyLength() {
+        QFETCH(int, characters);
+        QFETCH(int, result);
+        request.length = 3;
+        const QByteArray record = QByteArray(24, '0') + "02" + QByteArray(6, '0') + "0A0B0C0D";
+        sim->kob->addRule(Rule{Command::Poll, Action::Replace, record.left(characters)});
+        QCOMPARE(RunTransaction(sim->link, request), result);
+        if (result == 0)
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(request.data), 3), QByteArray("\x0A\x0B\x0C"));
+    }
+
+    void writeAcknowledgementAnsweringRead_leavesDataAlone() {
+        request.data[0] = 0x77;
+        sim->kob->addRule(
+            Rule{Command::Poll, Action::Replace, QByteArray(24, '0') + "03" + QByteArray(6, '0')});
+        QCOMPARE(RunTransaction(sim->link, request), TransactionOk);
+        QCOMPARE(request.data[0], quint8(0x77));
+    }
+
+    void unknownDetector_timesOut() {
+        request.serial = 0x4321;
+        QCOMPARE(RunTransaction(sim->link, request), TransactionNoAnswer);
+        QVERIFY(sim->nowMs() < 2000);
+    }
+
+    // A KOB that never stops answering busy (or anything else that is not counted
+    // as a failure) ends the poll loop after a minute of polling.
+    void endlessPolls_endAfterTheTimeLimit_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("busy") << QByteArray("02");
+        QTest::newRow("other pair") << QByteArray("AB");
+        QTest::newRow("short payload") << QByteArray("ABCDE");
+    }
+    void endlessPolls_endAfterTheTimeLimit() {
+        QFETCH(QByteArray, payload);
+        sim->kob->addRule(Rule{Command::Poll, Action::Replace, payload, 0, -1});
+        QCOMPARE(RunTransaction(sim->link, request), TransactionNoAnswer);
+        QVERIFY(sim->nowMs() >= PollTimeLimitMs);
+        QVERIFY(sim->nowMs() < PollTimeLimitMs + 2000);
+    }
+
+    void failedPollsMixedWithBusy_stillEndAtTheFailureLimit() {
+        // Busy answers between failures do not reset the count of failures.
+        sim->kob->addRule(Rule{Command::Poll, Action::Silence, {}, 0, 51});
+        sim->kob->detector(0x1234).busyPolls = 30;
+        QCOMPARE(RunTransaction(sim->link, request), TransactionNoAnswer);
+    }
+
+private:
+    std::unique_ptr<SimulatedSetup> sim;
+    TransferRequest request;
+};
+
+QTEST_GUILESS_MAIN(TestTransaction)
+#include "test_transaction.moc"
