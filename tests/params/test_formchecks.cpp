@@ -1,0 +1,323 @@
+// The change checks, the units and active-mode rules and the key filters.
+#include "params/KeyFilters.h"
+#include "params/ParamForm.h"
+#include "params/ParamLists.h"
+
+#include "lang/Listini.h"
+
+#include <QtTest>
+
+namespace {
+
+const char kLanguage[] = "[COMMON]\n"
+                         "MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N=between %0:s and %1:s\n"
+                         "TEXT-MINUTES=min\n"
+                         "TEXT-HOURS=h\n"
+                         "[ActiveModes]\n0=Passive\n1=Static\n2=Power save\n3=Door out\n";
+
+// A form with a language and a sink that records each message together with the
+// edit's text at that moment, so the order "message, then reset" shows.
+struct CheckedForm {
+    CheckedForm() {
+        language.LoadFromBytes(QByteArray(kLanguage));
+        lists.FillAll(language);
+        FillParamCombos(form, lists, language);
+        form.setLanguage(&language);
+        form.setMessageSink([this](const QString& message) {
+            messages.append(message + QLatin1String(" | ") + form.text(watched));
+        });
+    }
+    // Types the text one character at a time, as the window's edit does.
+    void type(const QString& edit, const QString& text) {
+        watched = edit;
+        for (qsizetype i = 1; i <= text.size(); ++i)
+            form.setText(edit, form.text(edit) + text.at(i - 1));
+    }
+    void paste(const QString& edit, const QString& text) {
+        watched = edit;
+        form.setText(edit, text);
+    }
+
+    ListIni language;
+    ParamLists lists;
+    ParamForm form;
+    QString watched;
+    QStringList messages;
+};
+
+} // namespace
+
+class TestFormChecks : public QObject {
+    Q_OBJECT
+private slots:
+    void typedValues_data();
+    void typedValues();
+    void pastedValues_data();
+    void pastedValues();
+    void whileDecoding_onlyMotionTimeWindowChecks_data();
+    void whileDecoding_onlyMotionTimeWindowChecks();
+    void noSink_failureStillResets();
+    void unitsPick_setsMaxLengthAndKeepsNumber_data();
+    void unitsPick_setsMaxLengthAndKeepsNumber();
+    void unitsPick_whileDecoding_doesNothing();
+    void activeMode_enablesChosenGroup_data();
+    void activeMode_enablesChosenGroup();
+    void activeModeRead_onlyColours_data();
+    void activeModeRead_onlyColours();
+    void keyFilters_data();
+    void keyFilters();
+    void decimalKey_followsUserSeparator();
+};
+
+void TestFormChecks::typedValues_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("finalText");
+    QTest::newRow("255 limit: 2,25 pass, 256 fails") << "edtPIR_ExitCloseDoorTime"
+                                                     << "256" << QStringList{"between 0 and 255 | 256"} << "";
+    QTest::newRow("255 limit passes 255") << "edtPIR_EquipmentType"
+                                          << "255" << QStringList{} << "255";
+    QTest::newRow("motion window 2 resets to 3") << "edtPIR_MotionTimeWindow"
+                                                 << "2" << QStringList{"between 3 and 9 | 2"} << "3";
+    QTest::newRow("motion window 9 passes") << "edtPIR_MotionTimeWindow"
+                                            << "9" << QStringList{} << "9";
+    QTest::newRow("unit id FFFF after fourth character")
+        << "edtPIR_UnitIdCode"
+        << "FFFF" << QStringList{"between 0001 and FFFE | FFFF"} << "";
+    QTest::newRow("unit id 0000") << "edtPIR_UnitIdCode"
+                                  << "0000" << QStringList{"between 0001 and FFFE | 0000"} << "";
+    QTest::newRow("unit id 000 passes") << "edtPIR_UnitIdCode"
+                                        << "000" << QStringList{} << "000";
+    QTest::newRow("max short 16") << "edtPIR_MaxShort"
+                                  << "16" << QStringList{"between 0 and 15 | 16"} << "";
+    QTest::newRow("max long 15") << "edtPIR_MaxLong"
+                                 << "15" << QStringList{} << "15";
+    QTest::newRow("inactivity 99999 minutes") << "edtPIR_InactivityTime"
+                                              << "99999" << QStringList{"between 0 and 65535 | 99999"} << "";
+    QTest::newRow("inactivity 9999 hours passes here") << "edtPIR_InactivityTime"
+                                                       << "9999" << QStringList{} << "9999";
+    QTest::newRow("no check on movement time frame") << "edtPIR_MovementTimeFrame"
+                                                     << "99" << QStringList{} << "99";
+}
+
+void TestFormChecks::typedValues() {
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, finalText);
+    CheckedForm f;
+    f.type(edit, typed);
+    QCOMPARE(f.messages, messages);
+    QCOMPARE(f.form.text(edit), finalText);
+}
+
+void TestFormChecks::pastedValues_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<int>("messageCount");
+    QTest::addColumn<QString>("finalText");
+    QTest::newRow("lower-case ffff passes") << "edtPIR_UnitIdCode"
+                                            << "ffff" << 0 << "ffff";
+    QTest::newRow("negative fails") << "edtPIR_MissingAckBeforeSleep"
+                                    << "-1" << 1 << "";
+    QTest::newRow("letters count 0 and pass") << "edtPIR_StaticPowerSaveTime"
+                                              << "abc" << 0 << "abc";
+    QTest::newRow("65536 fails") << "edtPIR_DoorOutPassageTime"
+                                 << "65536" << 1 << "";
+    QTest::newRow("motion window letters fail") << "edtPIR_MotionTimeWindow"
+                                                << "x" << 1 << "3";
+    QTest::newRow("emptying motion window is quiet") << "edtPIR_MotionTimeWindow"
+                                                     << "" << 0 << "";
+}
+
+void TestFormChecks::pastedValues() {
+    QFETCH(QString, edit);
+    QFETCH(QString, pasted);
+    QFETCH(int, messageCount);
+    QFETCH(QString, finalText);
+    CheckedForm f;
+    f.paste(edit, QStringLiteral("5"));
+    f.messages.clear();
+    f.paste(edit, pasted);
+    QCOMPARE(f.messages.size(), messageCount);
+    QCOMPARE(f.form.text(edit), finalText);
+}
+
+void TestFormChecks::whileDecoding_onlyMotionTimeWindowChecks_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("messageCount");
+    QTest::addColumn<QString>("finalText");
+    QTest::newRow("unit id FFFF shown") << "edtPIR_UnitIdCode"
+                                        << "FFFF" << 0 << "FFFF";
+    QTest::newRow("300 shown") << "edtPIR_ExitCloseDoorTime"
+                               << "300" << 0 << "300";
+    QTest::newRow("16 shown") << "edtPIR_MaxShort"
+                              << "16" << 0 << "16";
+    QTest::newRow("motion window 12 resets") << "edtPIR_MotionTimeWindow"
+                                             << "12" << 1 << "3";
+}
+
+void TestFormChecks::whileDecoding_onlyMotionTimeWindowChecks() {
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(int, messageCount);
+    QFETCH(QString, finalText);
+    CheckedForm f;
+    f.form.IsDecoding = true;
+    f.paste(edit, text);
+    QCOMPARE(f.messages.size(), messageCount);
+    QCOMPARE(f.form.text(edit), finalText);
+}
+
+void TestFormChecks::noSink_failureStillResets() {
+    ParamForm form;
+    form.setText(QStringLiteral("edtPIR_MaxShort"), QStringLiteral("99"));
+    QCOMPARE(form.text(QStringLiteral("edtPIR_MaxShort")), QString());
+}
+
+void TestFormChecks::unitsPick_setsMaxLengthAndKeepsNumber_data() {
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("inactivity") << "cbbxPIR_InactivityTimeUnits"
+                                << "edtPIR_InactivityTime";
+    QTest::newRow("radio test") << "cbbxPIR_RadioTestIntervalUnits"
+                                << "edtPIR_RadioTestInterval";
+    QTest::newRow("battery check") << "cbbxPIR_BatteryCheckIntervalUnits"
+                                   << "edtPIR_BatteryCheckInterval";
+}
+
+void TestFormChecks::unitsPick_setsMaxLengthAndKeepsNumber() {
+    QFETCH(QString, units);
+    QFETCH(QString, edit);
+    CheckedForm f;
+    f.paste(edit, QStringLiteral("12345"));
+    f.form.pickItem(units, 1);
+    QCOMPARE(f.form.maxLength(edit), 4);
+    QCOMPARE(f.form.text(edit), QStringLiteral("12345"));
+    f.form.pickItem(units, 0);
+    QCOMPARE(f.form.maxLength(edit), 5);
+    // No selection leaves the length alone.
+    f.form.pickItem(units, 1);
+    f.form.pickItem(units, -1);
+    QCOMPARE(f.form.maxLength(edit), 4);
+}
+
+void TestFormChecks::unitsPick_whileDecoding_doesNothing() {
+    CheckedForm f;
+    f.form.IsDecoding = true;
+    f.form.pickItem(QStringLiteral("cbbxPIR_InactivityTimeUnits"), 1);
+    QCOMPARE(f.form.maxLength(QStringLiteral("edtPIR_InactivityTime")), 5);
+}
+
+namespace {
+const QStringList kGroupA = {"edtPIR_StaticPowerSaveTime", "edtPIR_StaticPowerSaveAlarmDelay"};
+const QStringList kGroupB = {"edtPIR_DoorOutPassageTime", "edtPIR_ExitCloseDoorTime",
+                             "edtPIR_MotionTimeWindow"};
+} // namespace
+
+void TestFormChecks::activeMode_enablesChosenGroup_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("groupA");
+    QTest::addColumn<bool>("groupB");
+    QTest::newRow("passive: none") << 0 << false << false;
+    QTest::newRow("static: A") << 1 << true << false;
+    QTest::newRow("power save: A") << 2 << true << false;
+    QTest::newRow("door out: B") << 3 << false << true;
+    QTest::newRow("no selection: none") << -1 << false << false;
+}
+
+void TestFormChecks::activeMode_enablesChosenGroup() {
+    QFETCH(int, position);
+    QFETCH(bool, groupA);
+    QFETCH(bool, groupB);
+    CheckedForm f;
+    // Start from the opposite state so that every edit has to change.
+    f.form.pickItem(QStringLiteral("cbbxPIR_ActiveMode"), groupA ? 3 : 1);
+    f.form.pickItem(QStringLiteral("cbbxPIR_ActiveMode"), position);
+    const auto expect = [&](const QStringList& edits, bool on) {
+        for (const QString& edit : edits) {
+            QCOMPARE(f.form.control(edit).enabled, on);
+            QCOMPARE(f.form.control(edit).colour, on ? ColourRole::Window : ColourRole::InactiveCaption);
+        }
+    };
+    expect(kGroupA, groupA);
+    expect(kGroupB, groupB);
+}
+
+void TestFormChecks::activeModeRead_onlyColours_data() {
+    activeMode_enablesChosenGroup_data();
+}
+
+void TestFormChecks::activeModeRead_onlyColours() {
+    QFETCH(int, position);
+    QFETCH(bool, groupA);
+    QFETCH(bool, groupB);
+    CheckedForm f;
+    f.form.setIndex(QStringLiteral("cbbxPIR_ActiveMode_Read"), position);
+    f.form.cbbxPIR_ActiveMode_ReadChange();
+    const auto expect = [&](const QStringList& edits, bool on) {
+        for (const QString& edit : edits) {
+            const QString preset = edit + QLatin1String("_Read");
+            QVERIFY(!f.form.control(preset).enabled);
+            QCOMPARE(f.form.control(preset).colour, on ? ColourRole::Window : ColourRole::InactiveCaption);
+        }
+    };
+    expect(kGroupA, groupA);
+    expect(kGroupB, groupB);
+}
+
+void TestFormChecks::keyFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QChar>("typed");
+    QTest::addColumn<QChar>("inserted");
+    const QChar dropped;
+    QTest::newRow("numeric digit") << "numeric" << QChar(u'7') << QChar(u'7');
+    QTest::newRow("numeric letter dropped") << "numeric" << QChar(u'a') << dropped;
+    QTest::newRow("numeric minus dropped") << "numeric" << QChar(u'-') << dropped;
+    QTest::newRow("numeric separator dropped") << "numeric" << QChar(u'.') << dropped;
+    QTest::newRow("numeric backspace") << "numeric" << QChar(u'\b') << QChar(u'\b');
+    QTest::newRow("numeric paste key") << "numeric" << QChar(char16_t(22)) << QChar(char16_t(22));
+    QTest::newRow("numeric Arabic-Indic digit dropped") << "numeric" << QChar(char16_t(0x0663)) << dropped;
+    QTest::newRow("decimal digit") << "decimal" << QChar(u'3') << QChar(u'3');
+    QTest::newRow("decimal letter dropped") << "decimal" << QChar(u'e') << dropped;
+    QTest::newRow("decimal cut key") << "decimal" << QChar(char16_t(24)) << QChar(char16_t(24));
+    QTest::newRow("radio id f upper-cased") << "radioid" << QChar(u'f') << QChar(u'F');
+    QTest::newRow("radio id A") << "radioid" << QChar(u'A') << QChar(u'A');
+    QTest::newRow("radio id 9") << "radioid" << QChar(u'9') << QChar(u'9');
+    QTest::newRow("radio id g dropped") << "radioid" << QChar(u'g') << dropped;
+    QTest::newRow("radio id copy key") << "radioid" << QChar(char16_t(3)) << QChar(char16_t(3));
+}
+
+void TestFormChecks::keyFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QChar, typed);
+    QFETCH(QChar, inserted);
+    QChar result;
+    if (filter == QLatin1String("numeric"))
+        result = ValidateNumericKeyPress(typed);
+    else if (filter == QLatin1String("decimal"))
+        result = ValidateDecimalKeyPress(typed);
+    else
+        result = ValidateRadioIdKeyPress(typed);
+    QCOMPARE(result, inserted);
+}
+
+void TestFormChecks::decimalKey_followsUserSeparator() {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const bool comma = IsDecimalKey(u',');
+    const bool point = IsDecimalKey(u'.');
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const bool pointEnglish = IsDecimalKey(u'.');
+    const bool commaEnglish = IsDecimalKey(u',');
+    QLocale::setDefault(saved);
+    QVERIFY(comma);
+    QVERIFY(!point);
+    QVERIFY(pointEnglish);
+    QVERIFY(!commaEnglish);
+}
+
+QTEST_GUILESS_MAIN(TestFormChecks)
+#include "test_formchecks.moc"
