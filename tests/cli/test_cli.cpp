@@ -1,0 +1,292 @@
+// detvik-cli show and edit, run as a separate process on files in a temporary folder.
+#include "params/ParamForm.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kDefault = QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir");
+const QString kEnglish = QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang");
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void show_json_printsEveryControl();
+    void show_plain_printsNameValueLinesInDecodingOrder();
+    void show_withoutLang_usesTheLanguageInUse();
+    void show_invalidProductType_exits5();
+    void usageAndFileErrors_data();
+    void usageAndFileErrors();
+    void edit_roundTripsValues();
+    void edit_output_leavesSourceAlone();
+    void edit_refusedRangeCheck_leavesFileUntouched();
+    void edit_refusedEncode_leavesFileUntouched();
+    void edit_badAssignments_leaveFileUntouched_data();
+    void edit_badAssignments_leaveFileUntouched();
+
+private:
+    // Runs detvik-cli with a private home, so that no user folder is read or made.
+    Run cli(const QStringList& arguments);
+    QString copyDefault(const QString& name = QStringLiteral("config.pir"));
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestCli::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+Run TestCli::cli(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir_->path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir_->filePath(QStringLiteral("share")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(DETVIK_CLI_PATH), arguments);
+    Run run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString TestCli::copyDefault(const QString& name) {
+    const QString path = dir_->filePath(name);
+    QFile::copy(kDefault, path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+void TestCli::show_json_printsEveryControl() {
+    const Run run =
+        cli({QStringLiteral("show"), kDefault, QStringLiteral("--json"), QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(run.status, 0);
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(run.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(root.value(QStringLiteral("result")).toInt(), -1);
+    const QJsonObject controls = root.value(QStringLiteral("controls")).toObject();
+    const ParamForm form;
+    QCOMPARE(controls.size(), form.controls().size());
+    for (const ControlState& c : form.controls()) {
+        QVERIFY2(controls.contains(c.name), qPrintable(c.name));
+        const QJsonValue value = controls.value(c.name);
+        if (c.kind == ControlKind::Edit) {
+            QVERIFY2(value.isString(), qPrintable(c.name));
+        } else {
+            QVERIFY2(value.toObject().value(QStringLiteral("index")).toInt(-1) >= 0, qPrintable(c.name));
+            QVERIFY2(!value.toObject().value(QStringLiteral("text")).toString().isEmpty(),
+                     qPrintable(c.name));
+        }
+    }
+    QCOMPARE(controls.value(QStringLiteral("edtPIR_MaxShort")).toString(), QStringLiteral("3"));
+    QCOMPARE(controls.value(QStringLiteral("edtPIR_ProductName")).toString(), QStringLiteral("PIR"));
+    const QJsonObject band = controls.value(QStringLiteral("cbbxPIR_AlarmFrequencyBand")).toObject();
+    QCOMPARE(band.value(QStringLiteral("index")).toInt(), 2);
+    QCOMPARE(band.value(QStringLiteral("text")).toString(), QStringLiteral(" 868.2 MHz"));
+    const QJsonObject units = controls.value(QStringLiteral("cbbxPIR_InactivityTimeUnits")).toObject();
+    QCOMPARE(units.value(QStringLiteral("text")).toString(), QStringLiteral("hours"));
+}
+
+void TestCli::show_plain_printsNameValueLinesInDecodingOrder() {
+    const Run run = cli({QStringLiteral("show"), kDefault, QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(run.status, 0);
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    QStringList names;
+    for (const QString& line : lines)
+        names.append(line.section(u'=', 0, 0));
+    QCOMPARE(names, ParamForm().controlNames());
+    QVERIFY(lines.contains(QStringLiteral("cbbxPIR_ActiveMode=Static")));
+    QVERIFY(lines.contains(QStringLiteral("edtPIR_DipSwitch=0000 0000")));
+}
+
+void TestCli::show_withoutLang_usesTheLanguageInUse() {
+    const QString dataFolder = dir_->filePath(QStringLiteral("share/TARV/Detvik"));
+    QVERIFY(QDir().mkpath(dataFolder));
+    QVERIFY(QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/lang/Svenska-1053.lang"),
+                        dataFolder + QStringLiteral("/Svenska-1053.lang")));
+    QVERIFY(QFile::copy(kEnglish, dataFolder + QStringLiteral("/English-1033.lang")));
+    QFile ini(dataFolder + QStringLiteral("/Detvik.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Detvik]\nLanguage=Svenska-1053.lang\n");
+    ini.close();
+
+    const Run run = cli({QStringLiteral("show"), kDefault});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(QString::fromUtf8(run.out).contains(QStringLiteral("cbbxPIR_LedAfterAlarm=Ja\n")),
+             run.out.constData());
+}
+
+void TestCli::show_invalidProductType_exits5() {
+    const QString path = dir_->filePath(QStringLiteral("zero.pir"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(256, 0));
+    file.close();
+    const Run json =
+        cli({QStringLiteral("show"), path, QStringLiteral("--json"), QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(json.status, 5);
+    QCOMPARE(QJsonDocument::fromJson(json.out).object(), QJsonObject({{QStringLiteral("result"), -2}}));
+    const Run plain = cli({QStringLiteral("show"), path, QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(plain.status, 5);
+    QVERIFY(plain.out.isEmpty());
+    QVERIFY2(plain.err.contains(QStringLiteral("Invalid product type 0")), qPrintable(plain.err));
+}
+
+void TestCli::usageAndFileErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    const QString missing = QStringLiteral("/nonexistent/config.pir");
+    QTest::newRow("no command") << QStringList{} << 64;
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 64;
+    QTest::newRow("overview help") << QStringList{"--help"} << 0;
+    QTest::newRow("show help") << QStringList{"show", "--help"} << 0;
+    QTest::newRow("edit help") << QStringList{"edit", "--help"} << 0;
+    QTest::newRow("show without file") << QStringList{"show"} << 64;
+    QTest::newRow("show two files") << QStringList{"show", kDefault, kDefault} << 64;
+    QTest::newRow("unknown option") << QStringList{"show", kDefault, "--colour"} << 64;
+    QTest::newRow("edit without assignment") << QStringList{"edit", kDefault} << 64;
+    QTest::newRow("missing file") << QStringList{"show", missing, "--lang", kEnglish} << 65;
+    QTest::newRow("short file") << QStringList{"show", "SHORT", "--lang", kEnglish} << 65;
+    QTest::newRow("missing language file") << QStringList{"show", kDefault, "--lang", missing} << 65;
+    QTest::newRow("edit missing file")
+        << QStringList{"edit", missing, "edtPIR_MaxShort=2", "--lang", kEnglish} << 65;
+}
+
+void TestCli::usageAndFileErrors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    // "SHORT" stands for a file of 100 bytes, too short to be a configuration.
+    const QString shortFile = dir_->filePath(QStringLiteral("short.pir"));
+    QFile file(shortFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100, 25));
+    file.close();
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^SHORT$")), shortFile);
+    const Run run = cli(arguments);
+    QCOMPARE(run.status, status);
+    if (status != 0)
+        QVERIFY(!run.err.isEmpty());
+    else
+        QVERIFY(run.out.contains("Usage:"));
+}
+
+void TestCli::edit_roundTripsValues() {
+    const QString path = copyDefault();
+    const QByteArray before = fileBytes(path);
+    const Run run =
+        cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_MaxShort=5"),
+             QStringLiteral("cbbxPIR_ActiveMode=Door out"), QStringLiteral("cbbxPIR_InactivityTimeUnits=#0"),
+             QStringLiteral("edtPIR_InactivityTime=90"), QStringLiteral("edtPIR_UnitIdCode=1a2B"),
+             QStringLiteral("cbbxPIR_AlarmTypeMovement=Call"), QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    const QByteArray after = fileBytes(path);
+    QCOMPARE(after.size(), 256);
+    QByteArray expected = before;
+    expected[20] = char(0x53);
+    expected[39] = 3;
+    expected[44] = 0x00;
+    expected[45] = 0x5A;
+    expected[16] = 0x1A;
+    expected[17] = 0x2B;
+    expected[32] = 2;
+    QCOMPARE(after.toHex(' '), expected.toHex(' '));
+
+    const Run shown = cli({QStringLiteral("show"), path, QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(shown.status, 0);
+    const QString text = QString::fromUtf8(shown.out);
+    for (const char* line :
+         {"edtPIR_MaxShort=5\n", "cbbxPIR_ActiveMode=Door out\n", "edtPIR_InactivityTime=90\n",
+          "cbbxPIR_InactivityTimeUnits=minutes\n", "edtPIR_UnitIdCode=1A2B\n"})
+        QVERIFY2(text.contains(QLatin1String(line)), line);
+}
+
+void TestCli::edit_output_leavesSourceAlone() {
+    const QString path = copyDefault();
+    const QString out = dir_->filePath(QStringLiteral("out.pir"));
+    const Run run = cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_EquipmentType=42"),
+                         QStringLiteral("-o"), out, QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(fileBytes(path), fileBytes(kDefault));
+    QCOMPARE(int(quint8(fileBytes(out).at(61))), 42);
+}
+
+void TestCli::edit_refusedRangeCheck_leavesFileUntouched() {
+    const QString path = copyDefault();
+    const QString out = dir_->filePath(QStringLiteral("out.pir"));
+    const Run run = cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_MaxLong=4"),
+                         QStringLiteral("edtPIR_ExitCloseDoorTime=256"), QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(run.status, 5);
+    QVERIFY2(run.err.contains(QStringLiteral("between 0 and 255")), qPrintable(run.err));
+    QCOMPARE(fileBytes(path), fileBytes(kDefault));
+
+    const Run unitId = cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_UnitIdCode=FFFF"),
+                            QStringLiteral("-o"), out, QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(unitId.status, 5);
+    QVERIFY2(unitId.err.contains(QStringLiteral("between 0001 and FFFE")), qPrintable(unitId.err));
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestCli::edit_refusedEncode_leavesFileUntouched() {
+    // The default shows the inactivity time in hours; 1093 hours do not fit.
+    const QString path = copyDefault();
+    const Run run = cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_InactivityTime=1093"),
+                         QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(run.status, 5);
+    QVERIFY2(run.err.contains(QStringLiteral("value 2 at offset 44")), qPrintable(run.err));
+    QCOMPARE(fileBytes(path), fileBytes(kDefault));
+}
+
+void TestCli::edit_badAssignments_leaveFileUntouched_data() {
+    QTest::addColumn<QString>("assignment");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no equals sign") << "edtPIR_MaxShort" << 64;
+    QTest::newRow("unknown control") << "edtPIR_Nothing=1" << 64;
+    QTest::newRow("read-only control") << "edtPIR_ProductName=BQT540" << 64;
+    QTest::newRow("switch preset") << "cbbxPIR_ActiveMode_Read=#1" << 64;
+    QTest::newRow("unknown item") << "cbbxPIR_ActiveMode=Sometimes" << 64;
+    QTest::newRow("item position out of range") << "cbbxPIR_ActiveMode=#4" << 64;
+    QTest::newRow("longer than the edit takes") << "edtPIR_UnitIdCode=12345" << 64;
+    QTest::newRow("pasted letters in the motion window") << "edtPIR_MotionTimeWindow=x" << 5;
+}
+
+void TestCli::edit_badAssignments_leaveFileUntouched() {
+    QFETCH(QString, assignment);
+    QFETCH(int, status);
+    const QString path = copyDefault();
+    const Run run = cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_MaxShort=2"), assignment,
+                         QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(run.status, status);
+    QVERIFY(!run.err.isEmpty());
+    QCOMPARE(fileBytes(path), fileBytes(kDefault));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
