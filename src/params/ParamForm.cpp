@@ -2,10 +2,10 @@
 
 namespace {
 
-struct ControlSpec {
+struct ControlDefault {
     const char* name;
     ControlKind kind;
-    int maxLength;  // edits only; 0 for no limit
+    int maxLength; // edits only; 0 for no limit
     bool enabled;
 };
 
@@ -14,7 +14,7 @@ constexpr ControlKind C = ControlKind::Combo;
 
 // Every parameter control in the order the decoder fills them, with the maximum
 // length and enabled state it has when the window is created.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDefault kControls[] = {
     {"cbbxPIR_ActiveMode_Read", C, 0, false},
     {"edtPIR_StaticPowerSaveTime_Read", E, 0, false},
     {"edtPIR_StaticPowerSaveAlarmDelay_Read", E, 0, false},
@@ -85,13 +85,13 @@ QString ControlState::currentText() const {
 }
 
 ParamForm::ParamForm(QObject* parent) : QObject(parent) {
-    for (const ControlSpec& spec : kControls) {
+    for (const ControlDefault& initial : kControls) {
         ControlState state;
-        state.name = QString::fromLatin1(spec.name);
-        state.kind = spec.kind;
-        if (spec.maxLength > 0)
-            state.maxLength = spec.maxLength;
-        state.enabled = spec.enabled;
+        state.name = QString::fromLatin1(initial.name);
+        state.kind = initial.kind;
+        if (initial.maxLength > 0)
+            state.maxLength = initial.maxLength;
+        state.enabled = initial.enabled;
         byName_.insert(state.name, controls_.size());
         controls_.append(state);
     }
@@ -119,7 +119,7 @@ ControlState& ParamForm::mutableControl(const QString& name) {
 void ParamForm::setText(const QString& name, const QString& text) {
     ControlState& c = mutableControl(name);
     if (c.kind != ControlKind::Edit || c.text == text)
-        return;  // like an edit, an unchanged text fires no change event
+        return; // like an edit, an unchanged text fires no change event
     c.text = text;
     emit controlChanged(name);
     runChangeCheck(name);

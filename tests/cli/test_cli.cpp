@@ -33,6 +33,7 @@ private slots:
     void show_plain_printsNameValueLinesInDecodingOrder();
     void show_withoutLang_usesTheLanguageInUse();
     void show_invalidProductType_exits5();
+    void unlistedBand_showPrintsAndExits5_editRefuses();
     void usageAndFileErrors_data();
     void usageAndFileErrors();
     void edit_roundTripsValues();
@@ -157,6 +158,37 @@ void TestCli::show_invalidProductType_exits5() {
     QCOMPARE(plain.status, 5);
     QVERIFY(plain.out.isEmpty());
     QVERIFY2(plain.err.contains(QStringLiteral("Invalid product type 0")), qPrintable(plain.err));
+}
+
+// Bytes 8-15 name band 2, which the band list does not hold: decoding shows the
+// alarm band empty and reports offset 8; encoding refuses the empty band.
+void TestCli::unlistedBand_showPrintsAndExits5_editRefuses() {
+    const QString path = copyDefault();
+    QByteArray image = fileBytes(path);
+    const QByteArray band2 = QByteArray::fromHex("33C78034 33C7E1DC"); // 868712500, 868737500
+    image.replace(8, 8, band2);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(image);
+    file.close();
+
+    const Run shown =
+        cli({QStringLiteral("show"), path, QStringLiteral("--json"), QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(shown.status, 5);
+    const QJsonObject root = QJsonDocument::fromJson(shown.out).object();
+    QCOMPARE(root.value(QStringLiteral("result")).toInt(), 8);
+    const QJsonObject band = root.value(QStringLiteral("controls"))
+                                 .toObject()
+                                 .value(QStringLiteral("cbbxPIR_AlarmFrequencyBand"))
+                                 .toObject();
+    QCOMPARE(band.value(QStringLiteral("index")).toInt(), -1);
+    QCOMPARE(band.value(QStringLiteral("text")).toString(), QString());
+    QVERIFY2(shown.err.contains(QStringLiteral("value 51 at offset 8")), qPrintable(shown.err));
+
+    const Run edited = cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_MaxShort=2"),
+                            QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(edited.status, 5);
+    QCOMPARE(fileBytes(path), image);
 }
 
 void TestCli::usageAndFileErrors_data() {
