@@ -2,6 +2,8 @@
 
 #include "ExitStatus.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 QTextStream& Command::out() {
@@ -20,6 +22,8 @@ QString Command::helpText(const QCommandLineParser& parser) const {
     const qsizetype firstBreak = help.indexOf(u'\n');
     QString usage = help.left(firstBreak);
     usage.replace(QLatin1String("[options]"), name() + QLatin1String(" [options]"));
+    if (QCoreApplication::instance() && !QCoreApplication::arguments().isEmpty())
+        usage.replace(QCoreApplication::arguments().constFirst(), QLatin1String("detvik-cli"));
     return usage + help.mid(firstBreak);
 }
 

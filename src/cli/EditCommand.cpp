@@ -105,10 +105,12 @@ int EditCommand::execute(const QCommandLineParser& parser) {
     if (targetInfo.exists() && !targetInfo.isWritable()) {
         config.printMessage(QStringLiteral("FILE"),
                             QStringLiteral("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"));
+        err() << target << "\n";
         return ExitStatus::FileError;
     }
     if (!ProgData::WriteConfigFile(target, config.image)) {
         config.printMessage(QStringLiteral("FILE"), QStringLiteral("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"));
+        err() << target << "\n";
         return ExitStatus::FileError;
     }
     return ExitStatus::Success;

@@ -207,6 +207,10 @@ void TestCli::usageAndFileErrors_data() {
     QTest::newRow("missing file") << QStringList{"show", missing, "--lang", kEnglish} << 65;
     QTest::newRow("short file") << QStringList{"show", "SHORT", "--lang", kEnglish} << 65;
     QTest::newRow("missing language file") << QStringList{"show", kDefault, "--lang", missing} << 65;
+    QTest::newRow("edit to a folder that does not exist")
+        << QStringList{"edit",   kDefault, "edtPIR_MaxShort=2", "-o", "/nonexistent/out.pir",
+                       "--lang", kEnglish}
+        << 65;
     QTest::newRow("edit missing file")
         << QStringList{"edit", missing, "edtPIR_MaxShort=2", "--lang", kEnglish} << 65;
 }
