@@ -7,11 +7,10 @@
 
 namespace {
 
-// Typing limits of an interval edit: hours need at most 4 digits (1092 fit), minutes 5.
-constexpr int HoursMaxLength = 4;
-constexpr int MinutesMaxLength = 5;
-constexpr int UnitsMinutes = 0;
-constexpr int UnitsHours = 1;
+using ParamMap::HoursMaxLength;
+using ParamMap::MinutesMaxLength;
+using ParamMap::UnitsHours;
+using ParamMap::UnitsMinutes;
 
 // Active-mode item positions and the edits each group of modes switches on.
 const char* const kGroupA[] = {"edtPIR_StaticPowerSaveTime", "edtPIR_StaticPowerSaveAlarmDelay"};

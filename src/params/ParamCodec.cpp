@@ -12,11 +12,7 @@ using namespace ParamMap;
 
 namespace {
 
-constexpr int UnitsMinutes = 0;
-constexpr int UnitsHours = 1;
 constexpr int MinutesPerHour = 60;
-constexpr int HoursMaxLength = 4;
-constexpr int MinutesMaxLength = 5;
 constexpr int DipSwitchTextLength = 9;  // eight digits and a blank after the fourth
 constexpr int ProductionDateLength = 6; // yymmdd
 constexpr int XtalErrorLength = 4;

@@ -75,11 +75,16 @@ constexpr int ProductType = 122;
 constexpr int RadioXtalError = 126; // two bytes, byte 126 first
 constexpr int WatchdogReset = 128;  // u16
 
-// The serial number bytes: protocols 1-4 show ten hex digits from these five bytes
-// in this order (the first pair is the product type)...
-constexpr int SerialHexBytes[5] = {ProductType, 120, 121, 124, 125};
-// ...protocol 5 a 32-bit number built from these four, most significant first.
-constexpr int SerialNumberBytes[4] = {123, 121, 124, 125};
+// The serial number bytes. Protocols 1-4 show ten hex digits from five bytes, the
+// first pair being the product type; protocol 5 a 32-bit number from four bytes,
+// most significant first.
+constexpr int SerialByte2 = 120;
+constexpr int SerialByte3 = 121;   // bits 16-23 for protocol 5
+constexpr int SerialTopByte = 123; // protocol 5 only: bits 24-31
+constexpr int SerialByte4 = 124;   // bits 8-15 for protocol 5
+constexpr int SerialByte5 = 125;   // bits 0-7 for protocol 5
+constexpr int SerialHexBytes[5] = {ProductType, SerialByte2, SerialByte3, SerialByte4, SerialByte5};
+constexpr int SerialNumberBytes[4] = {SerialTopByte, SerialByte3, SerialByte4, SerialByte5};
 constexpr quint32 MaxProtocol5Serial = 0x04FFFFFF;
 constexpr int Protocol5 = 5;
 
@@ -103,6 +108,12 @@ inline bool IsKnownProductType(quint8 type) {
 constexpr quint8 DefaultShortLong = 0x33;
 // Intervals are stored in minutes; 1092 hours are 65520 minutes, the most that fit.
 constexpr int MaxIntervalHours = 1092;
+// Item positions of the units combo boxes, and the typing limit of the interval
+// edit for each: 4 digits hold every storable number of hours, 5 of minutes.
+constexpr int UnitsMinutes = 0;
+constexpr int UnitsHours = 1;
+constexpr int MinutesMaxLength = 5;
+constexpr int HoursMaxLength = 4;
 // The codes of the "YesNo" list.
 constexpr int CodeNo = 0;
 constexpr int CodeYes = 1;
