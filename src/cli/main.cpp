@@ -8,7 +8,10 @@
 // class (whose file defines the factory with DETVIK_CLI_COMMAND).
 #define DETVIK_CLI_COMMANDS(X)                                                                               \
     X("show", ShowCommand)                                                                                   \
-    X("edit", EditCommand)
+    X("edit", EditCommand)                                                                                   \
+    X("info", InfoCommand)                                                                                   \
+    X("read", ReadCommand)                                                                                   \
+    X("write", WriteCommand)
 
 #define DETVIK_DECLARE_FACTORY(name, Class) std::unique_ptr<Command> create##Class();
 DETVIK_CLI_COMMANDS(DETVIK_DECLARE_FACTORY)

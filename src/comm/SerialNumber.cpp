@@ -1,28 +1,8 @@
 #include "SerialNumber.h"
 
-namespace {
+#include "params/ParamMap.h"
 
-int hexNibble(QChar c) {
-    const ushort u = c.unicode() & 0xFF;
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return 0;
-}
-
-// The byte formed by the characters at position p and p + 1 (counted from 1).
-int hexPairAt(const QString& text, int p) {
-    if (text.size() < p + 1)
-        return 0;
-    return hexNibble(text.at(p - 1)) * 16 + hexNibble(text.at(p));
-}
-
-// An integer as the entry rule reads it: decimal with an optional sign, or hex
-// after "$" or "0x"; -1 when the text is no integer.
-qint64 integerOrMinusOne(const QString& entry) {
+qint64 IntegerOfEntry(const QString& entry) {
     QString text = entry;
     bool negative = false;
     if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
@@ -46,13 +26,17 @@ qint64 integerOrMinusOne(const QString& entry) {
     return value;
 }
 
-} // namespace
-
 quint32 SerialFromEntry(const QString& entry) {
     if (entry.size() == 10)
-        return quint32(256 * hexPairAt(entry, 7) + hexPairAt(entry, 9));
-    const qint64 value = integerOrMinusOne(entry);
+        return quint32(256 * HexPairAt(entry, 7) + HexPairAt(entry, 9));
+    const qint64 value = IntegerOfEntry(entry);
     if (value == -1)
         return 0;
     return quint32(value) & 0xFFFF;
+}
+
+bool SerialEntryAccepted(const QString& entry) {
+    if (entry.size() > 10)
+        return false;
+    return entry.size() == 10 || IntegerOfEntry(entry) > 0;
 }

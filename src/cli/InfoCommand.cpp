@@ -1,0 +1,32 @@
+#include "InfoCommand.h"
+
+#include "DeviceRun.h"
+#include "ExitStatus.h"
+#include "comm/KobFrames.h"
+
+void InfoCommand::configure(QCommandLineParser& parser) {
+    parser.setApplicationDescription(description() + QStringLiteral("\n\n") + DeviceRun::simulationHelp());
+    DeviceRun::configure(parser, false);
+}
+
+int InfoCommand::execute(const QCommandLineParser& parser) {
+    DeviceRun run;
+    if (const QString problem = run.setUp(parser, false); !problem.isEmpty())
+        return usageError(problem);
+    if (const int status = run.config.loadLanguage(parser); status != ExitStatus::Success)
+        return status;
+
+    const bool opened = run.link.OpenKob() == KobOpenOk;
+    const QString info = opened ? QueryInfo(run.link) : QString();
+    run.link.CloseKob();
+    if (!opened) {
+        run.config.printMessage(QStringLiteral("COMMON"), QStringLiteral("MESSAGE-KOB_NOT_FOUND"));
+        return ExitStatus::KobNotFound;
+    }
+    if (info.isEmpty())
+        return ExitStatus::TimeOut;
+    out() << info << "\n";
+    return ExitStatus::Success;
+}
+
+DETVIK_CLI_COMMAND(InfoCommand)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Command.h"
+
+// info [--port DEVICE | --simulate]: prints the KOB's 11-character identification.
+class InfoCommand : public Command {
+public:
+    QString name() const override { return QStringLiteral("info"); }
+    QString description() const override { return QStringLiteral("Show the KOB's identification."); }
+
+protected:
+    void configure(QCommandLineParser& parser) override;
+    int maxArguments() const override { return 0; }
+    int execute(const QCommandLineParser& parser) override;
+};
