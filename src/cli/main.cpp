@@ -5,13 +5,17 @@
 #include <QCoreApplication>
 
 // The command table: one line per command, its name on the command line and its
-// class (whose file defines the factory with DETVIK_CLI_COMMAND).
-#define DETVIK_CLI_COMMANDS(X)                                                                               \
-    X("show", ShowCommand)                                                                                   \
-    X("edit", EditCommand)                                                                                   \
-    X("info", InfoCommand)                                                                                   \
-    X("read", ReadCommand)                                                                                   \
-    X("write", WriteCommand)
+// class (whose file defines the factory with DETVIK_CLI_COMMAND). Every line ends
+// in a backslash, so adding a command is adding one line above the closing comment.
+// clang-format off
+#define DETVIK_CLI_COMMANDS(X) \
+    X("show", ShowCommand) \
+    X("edit", EditCommand) \
+    X("info", InfoCommand) \
+    X("read", ReadCommand) \
+    X("write", WriteCommand) \
+    /* end of the command table */
+// clang-format on
 
 #define DETVIK_DECLARE_FACTORY(name, Class) std::unique_ptr<Command> create##Class();
 DETVIK_CLI_COMMANDS(DETVIK_DECLARE_FACTORY)
