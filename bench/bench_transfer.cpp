@@ -1,0 +1,92 @@
+// A full read and a default write against the simulated KOB in real time. The
+// protocol's own floor is the 400 ms DTR pulse of every transaction plus the line
+// time of every byte sent and received (57600 baud, 11 bits a byte); the link
+// should add next to nothing to it, and sleep rather than spin while it waits.
+#include "comm/KobLink.h"
+#include "comm/Session.h"
+#include "comm/SimulatedKob.h"
+#include "comm/SimulatedKobDriver.h"
+#include "comm/Workflow.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+enum class Transfer { Read, Write };
+
+void runTransfer(benchmark::State& state, Transfer transfer) {
+    auto kob = std::make_shared<SimulatedKob>();
+    kob->loadDefaultDetectors();
+    auto driver = std::make_shared<SimulatedKobDriver>(kob, SystemKobClock::instance());
+    KobLink link(driver);
+    TransferRequest request;
+    const auto typical = SimulatedKob::typicalMemory(0x1234, 25);
+
+    double elapsed = 0;
+    double cpu = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        ProgData data;
+        std::memcpy(data.Image, typical.data(), ProgData::ImageSize);
+        const bool writing = transfer == Transfer::Write;
+        if (writing)
+            MarkWriteArea(data, false, false);
+        else
+            MarkReadArea(data);
+        FillTransferRequest(request, 0, 0x1234, writing);
+
+        const int opensBefore = kob->opens;
+        const qint64 bytesBefore = driver->bytesSent + driver->bytesReceived;
+        const double cpuStart = processCpuSeconds();
+        const double start = steadySeconds();
+        const int result = RunSession(data, request, link);
+        elapsed += steadySeconds() - start;
+        cpu += processCpuSeconds() - cpuStart;
+        if (result != SessionDone) {
+            state.SkipWithError("the session did not complete");
+            return;
+        }
+        const int transactions = kob->opens - opensBefore;
+        const qint64 lineBytes = driver->bytesSent + driver->bytesReceived - bytesBefore;
+        floor += transactions * (KobLink::DtrHighMs + KobLink::DtrLowMs) / 1000.0 +
+                 double(SimulatedKobDriver::lineTimeUs(lineBytes)) / 1e6;
+        state.counters["transactions"] = transactions;
+        state.counters["line_bytes"] = double(lineBytes);
+    }
+    const double n = double(state.iterations());
+    state.counters["elapsed_ms"] = elapsed / n * 1000;
+    state.counters["floor_ms"] = floor / n * 1000;
+    state.counters["elapsed_over_floor_pct"] = (elapsed / floor - 1) * 100;
+    state.counters["cpu_ms"] = cpu / n * 1000;
+    state.counters["cpu_of_elapsed_pct"] = cpu / elapsed * 100;
+}
+
+void BM_FullRead(benchmark::State& state) {
+    runTransfer(state, Transfer::Read);
+}
+
+void BM_DefaultWrite(benchmark::State& state) {
+    runTransfer(state, Transfer::Write);
+}
+
+} // namespace
+
+BENCHMARK(BM_FullRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DefaultWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+BENCHMARK_MAIN();
