@@ -1,0 +1,101 @@
+#include "About.h"
+
+#include "VersionInfo.h"
+#include "lang/Listini.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// The maker's name when the program carries no version information.
+const char* const FallbackCompany = "Tarv Electronics";
+
+QLabel* autoSizedLabel(QWidget* parent, const char* name, int left, int top) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(left, top);
+    return label;
+}
+
+void setAutoSizedText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+} // namespace
+
+VersionResource VersionResource::Embedded() {
+    return {QStringLiteral(DETVIK_FILE_DESCRIPTION), QStringLiteral(DETVIK_FILE_VERSION),
+            QStringLiteral(DETVIK_COMPANY_NAME), QStringLiteral(DETVIK_LEGAL_COPYRIGHT)};
+}
+
+TfrmAbout::TfrmAbout(QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmAbout"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    setFont(font);
+    setFixedSize(356, 319);
+
+    lblApplicationName = autoSizedLabel(this, "lblApplicationName", 120, 8);
+    lblApplicationVersion = autoSizedLabel(this, "lblApplicationVersion", 120, 32);
+    lblCopyright = autoSizedLabel(this, "lblCopyright", 120, 56);
+    lblCompanyName = autoSizedLabel(this, "lblCompanyName", 120, 80);
+    lblKobInfo = autoSizedLabel(this, "lblKobInfo", 120, 104);
+
+    mmoInfo = new QPlainTextEdit(this);
+    mmoInfo->setObjectName(QStringLiteral("mmoInfo"));
+    mmoInfo->setGeometry(120, 131, 218, 145);
+    mmoInfo->setReadOnly(true);
+
+    btnOk = new QPushButton(this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setGeometry(263, 282, 75, 25);
+    btnOk->setDefault(true);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+
+    imgLogo = new QLabel(this);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setGeometry(24, 104, 75, 75);
+    imgLogo->setVisible(false);
+}
+
+AboutVersion TfrmAbout::VersionTexts(const VersionResource* resource, const ListIni& language) {
+    if (resource)
+        return {resource->fileDescription, resource->fileVersion, resource->companyName,
+                resource->legalCopyright};
+    return {language.LookupText(QStringLiteral("COMMON"), QStringLiteral("TEXT-APPLICATION_TITLE")),
+            NotFoundText(language), QString::fromLatin1(FallbackCompany),
+            QStringLiteral(DETVIK_LEGAL_COPYRIGHT)};
+}
+
+QString TfrmAbout::NotFoundText(const ListIni& language) {
+    return language.LookupText(QStringLiteral("HELP-ABOUT"), QStringLiteral("TEXT-NOT_FOUND"));
+}
+
+void TfrmAbout::FillTexts(const ListIni& language, const AboutVersion& version, const QString& kob) {
+    const QString helpAbout = QStringLiteral("HELP-ABOUT");
+    setWindowTitle(language.LookupText(helpAbout, QStringLiteral("FORM-CAPTION_ABOUT")));
+    setAutoSizedText(lblApplicationName, version.name);
+    // The word is the same in every language.
+    setAutoSizedText(lblApplicationVersion, QStringLiteral("Version ") + version.version);
+    setAutoSizedText(lblCopyright, version.copyright);
+    setAutoSizedText(lblCompanyName, version.company);
+    setAutoSizedText(lblKobInfo, language.LookupText(helpAbout, QStringLiteral("TEXT-KOB_INFO")) +
+                                     QLatin1Char(' ') + kob);
+    mmoInfo->clear();
+    for (const QString& line :
+         ListIni::SplitLines(language.LookupText(helpAbout, QStringLiteral("MEMO-CONTACT"))))
+        mmoInfo->appendPlainText(line);
+    btnOk->setText(language.LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-OK")));
+}
+
+int TfrmAbout::ShowModal() {
+    if (!modalHook_)
+        return exec();
+    setResult(0);
+    return modalHook_(*this);
+}

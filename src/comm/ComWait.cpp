@@ -1,0 +1,47 @@
+#include "ComWait.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace {
+
+QFont tahoma(int pixelSize) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace
+
+TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmWait"));
+    setFont(tahoma(11));
+    setFixedSize(700, 189);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(8, 8, 684, 174);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+
+    lblInformation = new QLabel(QStringLiteral("Information to user during communication"), Panel1);
+    lblInformation->setObjectName(QStringLiteral("lblInformation"));
+    lblInformation->setGeometry(16, 20, 649, 110);
+    lblInformation->setAlignment(Qt::AlignCenter);
+    lblInformation->setWordWrap(true);
+    lblInformation->setFont(tahoma(24));
+
+    pbWait = new QProgressBar(Panel1);
+    pbWait->setObjectName(QStringLiteral("pbWait"));
+    pbWait->setGeometry(16, 136, 649, 17);
+    pbWait->setVisible(false);
+}
+
+void TfrmWait::FormKeyPress(QKeyEvent* event) {
+    event->ignore();
+}
+
+void TfrmWait::keyPressEvent(QKeyEvent* event) {
+    FormKeyPress(event);
+}

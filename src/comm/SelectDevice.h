@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// Asks for the serial number of the detector to talk to and, in the service view,
+// for the radio band of the KOB. The main window sets its texts before every use
+// and reads the entry and the band choice after it has closed; the entry keeps
+// its text from one use to the next.
+class TfrmSelectDevice : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSelectDevice(QWidget* parent = nullptr);
+
+    QPushButton* btnWriteOrRead = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QGroupBox* gbSelectDeviceInfo = nullptr;
+    QPlainTextEdit* mmoInstructions = nullptr;
+    QLabel* lblSerialNumber = nullptr;
+    QLineEdit* edtSerialNumber = nullptr;
+    QLabel* lblFrequencyBand = nullptr;
+    QComboBox* cbbxFrequencyBand = nullptr;
+
+    // Shows the dialog modally and returns its result (QDialog::Accepted for OK).
+    // With a hook set, the hook stands in for the user: it gets the dialog, may
+    // type and press its buttons, and what it returns is the result; tests use it
+    // so that no test waits on a modal window.
+    int ShowModal();
+    using ModalHook = std::function<int(TfrmSelectDevice&)>;
+    void setModalHook(ModalHook hook) { modalHook_ = std::move(hook); }
+
+    void FormShow();
+    void edtSerialNumberChange();
+    // Returns true when the key was dealt with here and must not reach the entry.
+    bool edtSerialNumberKeyPress(QKeyEvent* event);
+    void btnWriteOrReadClick();
+    // Returns true for Esc, which cancels the dialog.
+    bool checkEscKeyPress(QKeyEvent* event);
+
+    // The entry read as a decimal integer; -1 when it is not one.
+    static int EntryNumber(const QString& entry);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ModalHook modalHook_;
+};
