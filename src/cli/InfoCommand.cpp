@@ -23,8 +23,15 @@ int InfoCommand::execute(const QCommandLineParser& parser) {
         run.config.printMessage(QStringLiteral("COMMON"), QStringLiteral("MESSAGE-KOB_NOT_FOUND"));
         return ExitStatus::KobNotFound;
     }
-    if (info.isEmpty())
+    if (info.isEmpty()) {
+        // The KOB is there but gave no identification: said as the About box says it.
+        err() << run.config.language.LookupText(QStringLiteral("HELP-ABOUT"), QStringLiteral("TEXT-KOB_INFO"))
+              << ' '
+              << run.config.language.LookupText(QStringLiteral("HELP-ABOUT"),
+                                                QStringLiteral("TEXT-NOT_FOUND"))
+              << "\n";
         return ExitStatus::TimeOut;
+    }
     out() << info << "\n";
     return ExitStatus::Success;
 }

@@ -155,6 +155,16 @@ private slots:
         QCOMPARE(run.out, QByteArray("17-1 SIMKOB\n"));
     }
 
+    void info_silentKob_timesOut() {
+        KobPeer peer;
+        peer.kob.addRule(SimulatedKob::Rule{SimulatedKob::Command::Version, SimulatedKob::Action::Silence});
+        peer.start();
+        const Run run = cli({"info", "--port", peer.pty.slaveName});
+        peer.stop();
+        QCOMPARE(run.status, 3);
+        QCOMPARE(run.err, QByteArray("KOB: not found\n"));
+    }
+
     void read_onNamedPort() {
         KobPeer peer;
         peer.kob.detector(0x1234).memory[130] = 0x77;
