@@ -4,17 +4,6 @@
 
 #include "app/UserDialogs.h"
 
-#include <QDir>
-#include <QStandardPaths>
-
-QString TfrmEdit::GetDataFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/TARV/Detvik/");
-}
-
-QString TfrmEdit::GetConfigFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-           QStringLiteral("/TARV/PIR Config/");
-}
 
 QStringList TfrmEdit::FixedFrequencyBands() {
     return {QStringLiteral("0= KOB Standard"), QStringLiteral("12= 866.2 MHz"), QStringLiteral("8= 868.2 MHz"),
@@ -29,15 +18,18 @@ bool TfrmEdit::ApplyKeyFilter(const QString& editName, QChar& key) {
 }
 
 void TfrmEdit::ChooseStartLanguage() {
-    if (Language.FindLanguageFiles(LanguageFiles) == 0) {
-        dialogs_->showPlatformMessage(UserDialogs::PlatformKind::Error,
-                                      QStringLiteral("No language files (*.lang) was found in COMMON APPDATA folder.\n\r"
-                                                     "Try re-install Detvik or contact TARV Electronics."),
-                                      this);
+    const LanguageChoice choice = ChooseStartupLanguage(
+        Language, DataFolder, ReadSetting(QString::fromLatin1(DetvikSettings::Language)), options_.readInstallCode);
+    LanguageFiles = choice.languageFiles;
+    LanguageFile = choice.languageFile;
+    // Shown before any language is loaded, with the platform's own captions.
+    if (choice.message == LanguageChoice::Message::NoLanguageFiles)
+        dialogs_->showPlatformMessage(UserDialogs::PlatformKind::Error, choice.messageText, this);
+    else if (choice.message == LanguageChoice::Message::InstallLanguageNotFound)
+        dialogs_->showPlatformMessage(UserDialogs::PlatformKind::Information, choice.messageText, this);
+    if (LanguageFiles.isEmpty())
         return;
-    }
-    const ListIni::Choice choice = ListIni::ChooseLanguageFile(LanguageFiles, ReadSetting(QStringLiteral("Language")));
-    LanguageFile = choice.name;
     BuildLanguageMenu();
-    WriteSetting(QStringLiteral("Language"), LanguageFile);
+    if (choice.writeSetting)
+        WriteSetting(QString::fromLatin1(DetvikSettings::Language), LanguageFile);
 }

@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -24,8 +23,6 @@ namespace {
 // The client area as designed; the window is never smaller.
 constexpr int kClientWidth = 1144;
 constexpr int kClientHeight = 543;
-
-const QString kSettingsSection = QStringLiteral("Detvik");
 
 // Every folder path of the program ends with the separator.
 QString withSeparator(const QString& folder) {
@@ -93,8 +90,8 @@ void TfrmEdit::FormCreate() {
     // 4-6: the folders, the settings file and the folder of the file dialogs.
     DataFolder = withSeparator(options_.dataFolder.isEmpty() ? GetDataFolder() : options_.dataFolder);
     ConfigFolder = withSeparator(options_.configFolder.isEmpty() ? GetConfigFolder() : options_.configFolder);
-    settings_ = std::make_unique<QSettings>(DataFolder + QStringLiteral("Detvik.ini"), QSettings::IniFormat);
-    OpenSaveDirectory = ReadSetting(QStringLiteral("OpenSaveDirectory"));
+    settings_ = std::make_unique<DetvikSettings>(DataFolder);
+    OpenSaveDirectory = ReadSetting(QString::fromLatin1(DetvikSettings::OpenSaveDirectory));
     if (OpenSaveDirectory.isEmpty())
         OpenSaveDirectory = ConfigFolder;
 
@@ -151,31 +148,25 @@ void TfrmEdit::FormShow() {
 
 void TfrmEdit::ResetDefaultConfig() {
     DefaultConfigPath = ConfigFolder + QStringLiteral("Default_PIR.pir");
-    WriteSetting(QStringLiteral("DefaultPirConfig"), DefaultConfigPath);
+    WriteSetting(QString::fromLatin1(DetvikSettings::DefaultPirConfig), DefaultConfigPath);
 }
 
 // ---------------------------------------------------------------------------
 // Settings
 
-QString TfrmEdit::ReadSetting(const QString& key) const {
-    return settings_->value(kSettingsSection + u'/' + key).toString();
-}
+QString TfrmEdit::ReadSetting(const QString& key) const { return settings_->Read(key); }
 
 bool TfrmEdit::WriteSetting(const QString& key, const QString& value) {
-    settings_->setValue(kSettingsSection + u'/' + key, value);
-    settings_->sync();
-    if (settings_->status() == QSettings::NoError)
+    if (settings_->Write(key, value))
         return true;
-    // The platform's own report, as for any file the program cannot write; the
-    // program goes on without the value stored.
-    const QString path = QDir::toNativeSeparators(settings_->fileName());
+    // Reported as the platform reports any file it cannot write; the program goes
+    // on without the value stored.
+    const QString path = QDir::toNativeSeparators(settings_->FilePath());
     dialogs_->showPlatformMessage(UserDialogs::PlatformKind::Error,
-                                  QStringLiteral("Cannot write the settings file %1 (Detvik.ini): "
+                                  QStringLiteral("Cannot write the settings file %1: "
                                                  "the value of \"%2\" was not saved.")
                                       .arg(path, key),
                                   this);
-    // Keep the failed value from being retried at every later write.
-    settings_ = std::make_unique<QSettings>(settings_->fileName(), QSettings::IniFormat);
     return false;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/Folders.h"
 #include "config/Progdata.h"
 #include "lang/DialogCodes.h"
+#include "lang/LanguageChoice.h"
 #include "lang/Listini.h"
 #include "params/ParamForm.h"
 
@@ -17,7 +19,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QSettings;
 class QTabWidget;
 class TfrmAbout;
 class TfrmSelectDevice;
@@ -40,6 +41,8 @@ struct StartOptions {
     QString dataFolder;     // empty: the program-data folder by the folder rule
     QString configFolder;   // empty: the configuration folder by the folder rule
     UserDialogs* dialogs = nullptr;  // null: the real dialogs
+    // The installer's language code; tests give their own instead of the system's.
+    InstallLanguageReader readInstallCode = ReadInstallLanguageCode;
 };
 
 // The main window. It owns all working state of the program: the configuration
@@ -77,7 +80,7 @@ public:
     CommandLineSwitches Switches;
 
     bool IsDecoding() const { return Form.IsDecoding; }
-    QSettings& Settings() const { return *settings_; }
+    DetvikSettings& Settings() const { return *settings_; }
     UserDialogs& Dialogs() const { return *dialogs_; }
 
     // The select-device dialog, wait window and About box, created once after the
@@ -166,8 +169,6 @@ private:
     // The key filter bound to an edit: false when the edit has none; otherwise the
     // character is replaced, by the null character when the edit refuses it.
     static bool ApplyKeyFilter(const QString& editName, QChar& key);
-    static QString GetDataFolder();
-    static QString GetConfigFolder();
     static QStringList FixedFrequencyBands();
     bool FilterTypedKey(QLineEdit* edit, QKeyEvent* event);
     bool QuitRequested(bool closing);
@@ -179,7 +180,7 @@ private:
 
     std::unique_ptr<UserDialogs> ownedDialogs_;
     UserDialogs* dialogs_ = nullptr;
-    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<DetvikSettings> settings_;
     StartOptions options_;
 
     QTabWidget* pgcEdit_ = nullptr;

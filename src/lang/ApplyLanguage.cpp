@@ -262,7 +262,7 @@ void TfrmEdit::LanguageItemClick(QObject* sender) {
     LanguageFile = file;
     ApplyLanguage(DataFolder + file);
     UpdateCaption();
-    WriteSetting(QStringLiteral("Language"), file);
+    WriteSetting(QString::fromLatin1(DetvikSettings::Language), file);
     SetStatusText(FormatText(LookupText(QStringLiteral("FILE"), QStringLiteral("STATUS-LANGUAGE_WAS_CHANGED_TO_NN")),
                              {name}));
 }

@@ -78,9 +78,10 @@ LocalizedMessageBox::LocalizedMessageBox(const ListIni& language, const QString&
     for (const ButtonRow& row : kButtons) {
         if (!(buttons & row.flag))
             continue;
-        // ActionRole keeps the box's own guessing of an escape button out of play.
-        const auto role = row.flag == Dialog::ButtonHelp ? QMessageBox::HelpRole : QMessageBox::ActionRole;
-        QPushButton* button = addButton(language.LookupText(common, QString::fromLatin1(row.captionKey)), role);
+        // One role for all keeps them in table order on screen and keeps the box's
+        // own guessing of an escape button out of play.
+        QPushButton* button =
+            addButton(language.LookupText(common, QString::fromLatin1(row.captionKey)), QMessageBox::ActionRole);
         results_.insert(button, row.result);
         if (row.flag == Dialog::ButtonHelp) {
             help_ = button;

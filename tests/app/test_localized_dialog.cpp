@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 using namespace Dialog;
@@ -27,11 +28,16 @@ QByteArray commonSection() {
     return text;
 }
 
-QStringList buttonTexts(const QMessageBox& box) {
-    // The order on screen follows the button box's layout; the order of adding
-    // is the order of buttons().
+// The button captions from left to right as the box lays them out.
+QStringList buttonTexts(QMessageBox& box) {
+    box.show();
+    QList<QAbstractButton*> buttons = box.buttons();
+    std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+        return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+    });
+    box.hide();
     QStringList texts;
-    for (QAbstractButton* b : box.buttons())
+    for (QAbstractButton* b : buttons)
         texts.append(b->text());
     return texts;
 }
