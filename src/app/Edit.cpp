@@ -41,13 +41,14 @@ TfrmEdit::TfrmEdit(const StartOptions& options, QWidget* parent) : QMainWindow(p
         dialogs_ = ownedDialogs_.get();
     }
     // A single fixed border with system menu and minimize box, no maximize box.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     BuildWidgets();
     Form.setLanguage(&Language);
-    Form.setMessageSink(
-        [this](const QString& message) { ShowLocalizedDialog(message, Dialog::KindError, Dialog::ButtonOk); });
+    Form.setMessageSink([this](const QString& message) {
+        ShowLocalizedDialog(message, Dialog::KindError, Dialog::ButtonOk);
+    });
     WireParamControls();
 
     const QSize hint = sizeHint();
@@ -70,13 +71,7 @@ void TfrmEdit::SetCompanionWindows(TfrmSelectDevice* selectDevice, TfrmWait* wai
 
 void TfrmEdit::FormCreate() {
     // 1-2: the string lists start empty; nothing is being decoded.
-    YesNoItems.clear();
-    ActiveModeItems.clear();
-    PulseCountItems.clear();
-    AlarmTypeItems.clear();
-    FrequencyBands.clear();
-    RadioProtocols.clear();
-    ProductTypes.clear();
+    Lists = ParamLists();
     LanguageFiles.clear();
     Form.IsDecoding = false;
 
@@ -84,7 +79,8 @@ void TfrmEdit::FormCreate() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         const QSize outer = frameGeometry().size();
-        move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+        move(area.left() + (area.width() - outer.width()) / 2,
+             area.top() + (area.height() - outer.height()) / 2);
     }
 
     // 4-6: the folders, the settings file and the folder of the file dialogs.
@@ -111,14 +107,22 @@ void TfrmEdit::ApplyCommandLine() {
     Switches = ParseCommandLine(options_.arguments);
     ServiceView = Switches.serviceView;
     static const char* const serviceRows[] = {
-        "lblPIR_RadioXtalError",        "edtPIR_RadioXtalError",
-        "lblPIR_RadioTxPower",          "edtPIR_RadioTxPower",
-        "lblPIR_WatchdogReset",         "edtPIR_WatchdogReset",
-        "lblPIR_LowBatteryThreshold",   "edtPIR_LowBatteryThreshold",
-        "lblPIR_EmptyBatteryThreshold", "edtPIR_EmptyBatteryThreshold",
-        "lblPIR_PirDisableBatteryThreshold", "edtPIR_PirDisableBatteryThreshold",
-        "lblPIR_AlarmTypeTechnicalFailure", "cbbxPIR_AlarmTypeTechnicalFailure",
-        "lblPIR_ConfigFrequencyBand",   "cbbxPIR_ConfigFrequencyBand",
+        "lblPIR_RadioXtalError",
+        "edtPIR_RadioXtalError",
+        "lblPIR_RadioTxPower",
+        "edtPIR_RadioTxPower",
+        "lblPIR_WatchdogReset",
+        "edtPIR_WatchdogReset",
+        "lblPIR_LowBatteryThreshold",
+        "edtPIR_LowBatteryThreshold",
+        "lblPIR_EmptyBatteryThreshold",
+        "edtPIR_EmptyBatteryThreshold",
+        "lblPIR_PirDisableBatteryThreshold",
+        "edtPIR_PirDisableBatteryThreshold",
+        "lblPIR_AlarmTypeTechnicalFailure",
+        "cbbxPIR_AlarmTypeTechnicalFailure",
+        "lblPIR_ConfigFrequencyBand",
+        "cbbxPIR_ConfigFrequencyBand",
     };
     for (const char* name : serviceRows)
         Control(QString::fromLatin1(name))->setVisible(ServiceView);
@@ -138,9 +142,9 @@ void TfrmEdit::showEvent(QShowEvent* event) {
 void TfrmEdit::FormShow() {
     ApplyLanguage(DataFolder + LanguageFile);
     ResetDefaultConfig();
-    FrequencyBands = FixedFrequencyBands();
-    RefillCombo(QStringLiteral("cbbxPIR_AlarmFrequencyBand"), ListIni::ListTexts(FrequencyBands));
-    RefillCombo(QStringLiteral("cbbxPIR_ConfigFrequencyBand"), ListIni::ListTexts(FrequencyBands));
+    Lists.FillFrequencyBands();
+    RefillCombo(QStringLiteral("cbbxPIR_AlarmFrequencyBand"), ListIni::ListTexts(Lists.FrequencyBands));
+    RefillCombo(QStringLiteral("cbbxPIR_ConfigFrequencyBand"), ListIni::ListTexts(Lists.FrequencyBands));
     pgcEdit_->setCurrentIndex(0);
     UpdateCaption();
     FileNewAtStartUp();
@@ -154,7 +158,9 @@ void TfrmEdit::ResetDefaultConfig() {
 // ---------------------------------------------------------------------------
 // Settings
 
-QString TfrmEdit::ReadSetting(const QString& key) const { return settings_->Read(key); }
+QString TfrmEdit::ReadSetting(const QString& key) const {
+    return settings_->Read(key);
+}
 
 bool TfrmEdit::WriteSetting(const QString& key, const QString& value) {
     if (settings_->Write(key, value))
@@ -193,9 +199,13 @@ void TfrmEdit::UpdateCaption() {
                    LookupText(QStringLiteral("COMMON"), QStringLiteral("TEXT-APPLICATION_TITLE")));
 }
 
-void TfrmEdit::SetStatusText(const QString& text) { statusText_->setText(text); }
+void TfrmEdit::SetStatusText(const QString& text) {
+    statusText_->setText(text);
+}
 
-QString TfrmEdit::StatusText() const { return statusText_->text(); }
+QString TfrmEdit::StatusText() const {
+    return statusText_->text();
+}
 
 int TfrmEdit::ShowLocalizedDialog(const QString& text, int kind, quint16 buttons) {
     return dialogs_->showMessage(Language, text, kind, buttons & Dialog::ButtonMask, this);
@@ -204,13 +214,21 @@ int TfrmEdit::ShowLocalizedDialog(const QString& text, int kind, quint16 buttons
 // ---------------------------------------------------------------------------
 // Controls
 
-QWidget* TfrmEdit::Control(const QString& name) const { return controls_.value(name); }
+QWidget* TfrmEdit::Control(const QString& name) const {
+    return controls_.value(name);
+}
 
-QLineEdit* TfrmEdit::Edit(const QString& name) const { return qobject_cast<QLineEdit*>(Control(name)); }
+QLineEdit* TfrmEdit::Edit(const QString& name) const {
+    return qobject_cast<QLineEdit*>(Control(name));
+}
 
-QComboBox* TfrmEdit::Combo(const QString& name) const { return qobject_cast<QComboBox*>(Control(name)); }
+QComboBox* TfrmEdit::Combo(const QString& name) const {
+    return qobject_cast<QComboBox*>(Control(name));
+}
 
-QAction* TfrmEdit::MenuAction(const QString& name) const { return actions_.value(name); }
+QAction* TfrmEdit::MenuAction(const QString& name) const {
+    return actions_.value(name);
+}
 
 bool TfrmEdit::IsControlShown(const QString& name) const {
     const QWidget* widget = Control(name);
@@ -223,7 +241,9 @@ bool TfrmEdit::IsControlShown(const QString& name) const {
     return widget->isVisibleTo(page);
 }
 
-QColor TfrmEdit::InactiveCaptionColour() { return QColor(0xBF, 0xCD, 0xDB); }
+QColor TfrmEdit::InactiveCaptionColour() {
+    return QColor(0xBF, 0xCD, 0xDB);
+}
 
 void TfrmEdit::WireParamControls() {
     for (const ControlState& state : Form.controls()) {
@@ -263,7 +283,8 @@ void TfrmEdit::MirrorControl(const QString& name) {
         edit->setMaxLength(qMax(state.maxLength, static_cast<int>(state.text.size())));
         const bool inactive = state.colour == ColourRole::InactiveCaption;
         if (inactive || edit->property("detvikPainted").toBool()) {
-            const QColor base = inactive ? InactiveCaptionColour() : QApplication::palette(edit).color(QPalette::Base);
+            const QColor base =
+                inactive ? InactiveCaptionColour() : QApplication::palette(edit).color(QPalette::Base);
             QPalette palette = edit->palette();
             for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
                 palette.setColor(group, QPalette::Base, base);
@@ -297,13 +318,14 @@ bool TfrmEdit::FilterTypedKey(QLineEdit* edit, QKeyEvent* event) {
     const QString typed = event->text();
     // Keys without a character (arrows, Delete) and shortcut keys (paste, copy,
     // select all) are not typed characters; pasted text arrives unfiltered.
-    if (typed.size() != 1 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (typed.size() != 1 ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     QChar key = typed.at(0);
     if (!ApplyKeyFilter(paramNames_.value(edit), key))
-        return false;  // no filter on this edit
+        return false; // no filter on this edit
     if (key.isNull())
-        return true;  // the edit ignores the character
+        return true; // the edit ignores the character
     if (key == typed.at(0))
         return false;
     QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(key), event->isAutoRepeat(),

@@ -7,6 +7,7 @@
 #include "lang/LanguageChoice.h"
 #include "lang/Listini.h"
 #include "params/ParamForm.h"
+#include "params/ParamLists.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -37,10 +38,10 @@ enum ConfigOriginValue : qint32 {
 // How the window is started. The program passes the command line only; tests
 // also point the two folders into temporary folders and script the dialogs.
 struct StartOptions {
-    QStringList arguments;  // without the program name
-    QString dataFolder;     // empty: the program-data folder by the folder rule
-    QString configFolder;   // empty: the configuration folder by the folder rule
-    UserDialogs* dialogs = nullptr;  // null: the real dialogs
+    QStringList arguments;          // without the program name
+    QString dataFolder;             // empty: the program-data folder by the folder rule
+    QString configFolder;           // empty: the configuration folder by the folder rule
+    UserDialogs* dialogs = nullptr; // null: the real dialogs
     // The installer's language code; tests give their own instead of the system's.
     InstallLanguageReader readInstallCode = ReadInstallLanguageCode;
 };
@@ -62,13 +63,9 @@ public:
     qint32 ConfigOrigin = OriginNone;
     ParamForm Form;
 
-    QStringList YesNoItems;
-    QStringList ActiveModeItems;
-    QStringList PulseCountItems;
-    QStringList AlarmTypeItems;
-    QStringList FrequencyBands;
-    QStringList RadioProtocols;
-    QStringList ProductTypes;
+    // The code/text lists behind the combo boxes: YesNoItems, ActiveModeItems,
+    // PulseCountItems, AlarmTypeItems, FrequencyBands, RadioProtocols, ProductTypes.
+    ParamLists Lists;
     QStringList LanguageFiles;
 
     QString DataFolder;
@@ -165,11 +162,9 @@ private:
     void ApplyCommandLine();
     void ChooseStartLanguage();
     void ResetDefaultConfig();
-    void ApplyUnitsItems(const QString& comboName);
     // The key filter bound to an edit: false when the edit has none; otherwise the
     // character is replaced, by the null character when the edit refuses it.
     static bool ApplyKeyFilter(const QString& editName, QChar& key);
-    static QStringList FixedFrequencyBands();
     bool FilterTypedKey(QLineEdit* edit, QKeyEvent* event);
     bool QuitRequested(bool closing);
     void WriteOpenSaveDirectory();

@@ -59,7 +59,7 @@ public:
     }
     QComboBox* combo(const char* name, int width) {
         auto* c = add(new QComboBox, name);
-        c->setEditable(false);  // a drop-down list: the user picks, never types
+        c->setEditable(false); // a drop-down list: the user picks, never types
         c->setFixedWidth(width);
         c->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
         return c;
@@ -108,35 +108,35 @@ QWidget* TfrmEdit::BuildSettingsPage() {
     struct SettingsRow {
         const char* label;
         const char* caption;
-        const char* dip;  // null: no DIP label
+        const char* dip; // null: no DIP label
         const char* dipCaption;
         const char* read;
         const char* edit;
-        const char* separatorAfter;  // null: none
+        const char* separatorAfter; // null: none
     };
     const SettingsRow rows[] = {
         {"lblPIR_ActiveMode", "active mode", "lblPIR_Dip2_3", "DIP2, DIP3", "cbbxPIR_ActiveMode_Read",
          "cbbxPIR_ActiveMode", "pnl_Delimiter_1"},
         {"lblPIR_StaticPowerSaveTime", "static, power save time (s)", nullptr, nullptr,
          "edtPIR_StaticPowerSaveTime_Read", "edtPIR_StaticPowerSaveTime", nullptr},
-        {"lblPIR_AlarmDelay", "alam delay (s)", "lblPIR_Dip8a", "DIP8", "edtPIR_StaticPowerSaveAlarmDelay_Read",
-         "edtPIR_StaticPowerSaveAlarmDelay", "pnl_Delimiter_2"},
+        {"lblPIR_AlarmDelay", "alam delay (s)", "lblPIR_Dip8a", "DIP8",
+         "edtPIR_StaticPowerSaveAlarmDelay_Read", "edtPIR_StaticPowerSaveAlarmDelay", "pnl_Delimiter_2"},
         {"lblPIR_DoorOutPassageTime", "door out passage time (s)", "lblPIR_Dip4", "DIP4",
          "edtPIR_DoorOutPassageTime_Read", "edtPIR_DoorOutPassageTime", nullptr},
         {"lblPIR_ExitCloseDoorTime", "exit and close door time (s)", nullptr, nullptr,
          "edtPIR_ExitCloseDoorTime_Read", "edtPIR_ExitCloseDoorTime", nullptr},
-        {"lblPIR_MotionTimeWindow", "motion time window (s)", nullptr, nullptr, "edtPIR_MotionTimeWindow_Read",
-         "edtPIR_MotionTimeWindow", "pnl_Delimiter_3"},
+        {"lblPIR_MotionTimeWindow", "motion time window (s)", nullptr, nullptr,
+         "edtPIR_MotionTimeWindow_Read", "edtPIR_MotionTimeWindow", "pnl_Delimiter_3"},
         {"lblPIR_Sensitivity", "pulse count (sensitivity)", "lblPIR_Dip5", "DIP5", "cbbxPIR_PulseCount_Read",
          "cbbxPIR_PulseCount", nullptr},
-        {"lblPIR_MovementTimeFrame", "movement time frame(s)", nullptr, nullptr, "edtPIR_MovementTimeFrame_Read",
-         "edtPIR_MovementTimeFrame", "pnl_Delimiter_4"},
+        {"lblPIR_MovementTimeFrame", "movement time frame(s)", nullptr, nullptr,
+         "edtPIR_MovementTimeFrame_Read", "edtPIR_MovementTimeFrame", "pnl_Delimiter_4"},
         {"lblPIR_OperationLedAfterAlarm", "operation led after alarm", "lblPIR_Dip6", "DIP6",
          "cbbxPIR_LedAfterAlarm_Read", "cbbxPIR_LedAfterAlarm", nullptr},
         {"lblPIR_DetectionLedAfterMovement", "detection led after movement", "lblPIR_Dip7", "DIP7",
          "cbbxPIR_LedAfterMovement_Read", "cbbxPIR_LedAfterMovement", "pnl_Delimiter_6"},
-        {"lblPIR_DisableOffMode", "disable off button/mode", "lblPIR_Dip8", "DIP8", "cbbxPIR_DisableOffMode_Read",
-         "cbbxPIR_DisableOffMode", nullptr},
+        {"lblPIR_DisableOffMode", "disable off button/mode", "lblPIR_Dip8", "DIP8",
+         "cbbxPIR_DisableOffMode_Read", "cbbxPIR_DisableOffMode", nullptr},
     };
     int r = 1;
     for (const SettingsRow& row : rows) {
@@ -196,8 +196,10 @@ QWidget* TfrmEdit::BuildSettingsPage() {
     auto* h = new QHBoxLayout(page);
     h->setContentsMargins(4, 4, 4, 4);
     h->setSpacing(6);
-    h->addWidget(settings, 601);
-    h->addLayout(right, 527);
+    // The settings group takes what the right-hand groups leave: its labels are
+    // the longest texts of the page.
+    h->addWidget(settings, 1);
+    h->addLayout(right, 0);
     return page;
 }
 
@@ -337,7 +339,7 @@ void TfrmEdit::BuildMenu() {
     languageMenu_ = file->addMenu(QStringLiteral("Language"));
     languageMenu_->setObjectName(QStringLiteral("mnuFileLanguage"));
     languageMenu_->menuAction()->setObjectName(QStringLiteral("mnuFileLanguage"));
-    languageMenu_->menuAction()->setEnabled(false);  // until language files are found
+    languageMenu_->menuAction()->setEnabled(false); // until language files are found
     actions_.insert(languageMenu_->objectName(), languageMenu_->menuAction());
     languageGroup_ = new QActionGroup(this);
     languageGroup_->setExclusive(true);

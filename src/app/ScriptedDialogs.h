@@ -26,7 +26,7 @@ public:
     };
 
     QQueue<int> messageAnswers;
-    QQueue<QString> fileAnswers;  // an empty text cancels the chooser
+    QQueue<QString> fileAnswers; // an empty text cancels the chooser
 
     QList<Message> messages;
     QList<FileRequest> fileRequests;

@@ -42,8 +42,12 @@ QString QtUserDialogs::getSaveFileName(const FileDialogRequest& request, QWidget
 
 void QtUserDialogs::showPlatformMessage(PlatformKind kind, const QString& text, QWidget* anchor) {
     const QString title = QApplication::applicationDisplayName();
+    // The texts join their lines with a line feed and a carriage return; a
+    // message box here breaks the line at each of them, so one is enough.
+    QString shown = text;
+    shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
     if (kind == PlatformKind::Error)
-        QMessageBox::critical(anchor, title, text);
+        QMessageBox::critical(anchor, title, shown);
     else
-        QMessageBox::information(anchor, title, text);
+        QMessageBox::information(anchor, title, shown);
 }

@@ -8,10 +8,10 @@ class QWidget;
 // What a file chooser is prepared with before it is shown.
 struct FileDialogRequest {
     QString title;
-    QString filterName;     // the language's name of the file type
-    QString filterPattern;  // "*.pir"
-    QString folder;         // initial folder
-    QString fileName;       // initial file name (name part)
+    QString filterName;    // the language's name of the file type
+    QString filterPattern; // "*.pir"
+    QString folder;        // initial folder
+    QString fileName;      // initial file name (name part)
 };
 
 // Every modal window the main window opens to ask or tell the user something: the

@@ -17,7 +17,7 @@ namespace {
 struct MenuText {
     const char* item;
     const char* captionKey;
-    const char* shortcutKey;  // null: the item has no shortcut
+    const char* shortcutKey; // null: the item has no shortcut
 };
 
 const MenuText kMenuTexts[] = {
@@ -36,40 +36,8 @@ const MenuText kMenuTexts[] = {
     {"mnuHelpAbout", "HELP-ABOUT", nullptr},
 };
 
-// Which code/text list fills which combo box, in the order they are refilled.
-enum class ListId { YesNo, ActiveModes, PulseCount, AlarmTypes, FrequencyBands };
-
-struct ComboList {
-    const char* combo;
-    ListId list;
-};
-
-const ComboList kComboLists[] = {
-    {"cbbxPIR_ActiveMode_Read", ListId::ActiveModes},
-    {"cbbxPIR_PulseCount_Read", ListId::PulseCount},
-    {"cbbxPIR_LedAfterAlarm_Read", ListId::YesNo},
-    {"cbbxPIR_LedAfterMovement_Read", ListId::YesNo},
-    {"cbbxPIR_DisableOffMode_Read", ListId::YesNo},
-    {"cbbxPIR_ActiveMode", ListId::ActiveModes},
-    {"cbbxPIR_PulseCount", ListId::PulseCount},
-    {"cbbxPIR_LedAfterAlarm", ListId::YesNo},
-    {"cbbxPIR_LedAfterMovement", ListId::YesNo},
-    {"cbbxPIR_DisableOffMode", ListId::YesNo},
-    {"cbbxPIR_AlarmTypeMovement", ListId::AlarmTypes},
-    {"cbbxPIR_AlarmTypeDoorOut", ListId::AlarmTypes},
-    {"cbbxPIR_AlarmTypeInactivity", ListId::AlarmTypes},
-    {"cbbxPIR_AlarmTypeButtonShort", ListId::AlarmTypes},
-    {"cbbxPIR_AlarmTypeTestAlarm", ListId::AlarmTypes},
-    {"cbbxPIR_AlarmTypeBatteryLow", ListId::AlarmTypes},
-    {"cbbxPIR_AlarmTypeTechnicalFailure", ListId::AlarmTypes},
-    {"cbbxPIR_IgnoreAck", ListId::YesNo},
-    {"cbbxPIR_AlarmFrequencyBand", ListId::FrequencyBands},
-    {"cbbxPIR_ConfigFrequencyBand", ListId::FrequencyBands},
-    {"cbbxPIR_ExternalTransmitter", ListId::YesNo},
-};
-
-// A control and its key; a key of null marks a units combo box, which takes the
-// two units items at that place.
+// A control and its key; a key of null marks a units combo box, filled with the
+// lists.
 struct ControlText {
     const char* control;
     const char* key;
@@ -133,11 +101,6 @@ const ControlText kTab2Texts[] = {
     {"lblPIR_EquipmentType", "LABEL-EQUIPMENT_TYPE"},
 };
 
-const QStringList kRadioProtocols = {QStringLiteral("1=QARL"), QStringLiteral("2=DUVOK"),
-                                     QStringLiteral("3=QARL+DUVOK"), QStringLiteral("4=FOLV"),
-                                     QStringLiteral("5=ZENTA")};
-const QStringList kProductTypes = {QStringLiteral("9=BQT540"), QStringLiteral("25=PIR")};
-
 } // namespace
 
 void TfrmEdit::ApplyLanguage(const QString& path) {
@@ -155,46 +118,21 @@ void TfrmEdit::ApplyLanguage(const QString& path) {
     }
 
     // 3: the lists.
-    Language.ReadList(QStringLiteral("YesNo"), YesNoItems);
-    Language.ReadList(QStringLiteral("ActiveModes"), ActiveModeItems);
-    Language.ReadList(QStringLiteral("PulseCount"), PulseCountItems);
-    RadioProtocols = kRadioProtocols;
-    Language.ReadList(QStringLiteral("AlarmTypes"), AlarmTypeItems);
-    ProductTypes = kProductTypes;
+    Lists.ReadLanguageLists(Language);
+    Lists.FillRadioProtocolsAndProductTypes();
 
-    // 4: the combo boxes, each keeping its position when it is still valid.
-    for (const ComboList& c : kComboLists) {
-        const QStringList* list = nullptr;
-        switch (c.list) {
-        case ListId::YesNo:
-            list = &YesNoItems;
-            break;
-        case ListId::ActiveModes:
-            list = &ActiveModeItems;
-            break;
-        case ListId::PulseCount:
-            list = &PulseCountItems;
-            break;
-        case ListId::AlarmTypes:
-            list = &AlarmTypeItems;
-            break;
-        case ListId::FrequencyBands:
-            list = &FrequencyBands;
-            break;
-        }
-        RefillCombo(QString::fromLatin1(c.combo), ListIni::ListTexts(*list));
-    }
+    // 4 and 8: the list combo boxes and the three units boxes (item 0 minutes,
+    // item 1 hours), each keeping its position when it is still valid.
+    FillParamCombos(Form, Lists, Language);
 
-    // 5-6 (with 8 at its places): texts of both pages. Everything else stays:
+    // 5-6: texts of both pages. Everything else stays:
     // values, positions, enabled and visible states, and the labels that keep
     // their design captions in every language (7).
     auto applyTexts = [this](const QString& section, const auto& table) {
         for (const ControlText& t : table) {
             const QString name = QString::fromLatin1(t.control);
-            if (!t.key) {
-                ApplyUnitsItems(name);
+            if (!t.key)
                 continue;
-            }
             const QString text = LookupText(section, QString::fromLatin1(t.key));
             QWidget* widget = Control(name);
             if (auto* label = qobject_cast<QLabel*>(widget))
@@ -207,13 +145,6 @@ void TfrmEdit::ApplyLanguage(const QString& path) {
     };
     applyTexts(QStringLiteral("TAB_1"), kTab1Texts);
     applyTexts(QStringLiteral("TAB_2"), kTab2Texts);
-}
-
-void TfrmEdit::ApplyUnitsItems(const QString& comboName) {
-    // Item 0 means minutes and item 1 hours; the selected position stays.
-    const QString common = QStringLiteral("COMMON");
-    RefillCombo(comboName, {LookupText(common, QStringLiteral("TEXT-MINUTES")),
-                            LookupText(common, QStringLiteral("TEXT-HOURS"))});
 }
 
 void TfrmEdit::RefillCombo(const QString& comboName, const QStringList& texts) {
@@ -263,6 +194,6 @@ void TfrmEdit::LanguageItemClick(QObject* sender) {
     ApplyLanguage(DataFolder + file);
     UpdateCaption();
     WriteSetting(QString::fromLatin1(DetvikSettings::Language), file);
-    SetStatusText(FormatText(LookupText(QStringLiteral("FILE"), QStringLiteral("STATUS-LANGUAGE_WAS_CHANGED_TO_NN")),
-                             {name}));
+    SetStatusText(FormatText(
+        LookupText(QStringLiteral("FILE"), QStringLiteral("STATUS-LANGUAGE_WAS_CHANGED_TO_NN")), {name}));
 }

@@ -80,8 +80,8 @@ LocalizedMessageBox::LocalizedMessageBox(const ListIni& language, const QString&
             continue;
         // One role for all keeps them in table order on screen and keeps the box's
         // own guessing of an escape button out of play.
-        QPushButton* button =
-            addButton(language.LookupText(common, QString::fromLatin1(row.captionKey)), QMessageBox::ActionRole);
+        QPushButton* button = addButton(language.LookupText(common, QString::fromLatin1(row.captionKey)),
+                                        QMessageBox::ActionRole);
         results_.insert(button, row.result);
         if (row.flag == Dialog::ButtonHelp) {
             help_ = button;

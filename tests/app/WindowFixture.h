@@ -35,29 +35,77 @@ inline Lists swedishLists() {
 // Text keys of every text section that the window looks up; each text reads
 // "<prefix> <KEY>" (the application title reads "Detvik").
 inline QByteArray languageText(const QString& prefix, const Lists& lists, const QStringList& extraMenuLines) {
-    const QStringList menu = {"FILE", "FILE-NEW", "FILE-OPEN", "FILE-SAVE", "FILE-SAVE_AS", "FILE-LANGUAGE",
-                              "FILE-CHANGE_DEFAULT_CONFIG", "FILE-EXIT", "COMM", "COMM-READ_FROM_DEVICE",
-                              "COMM-WRITE_TO_DEVICE", "HELP", "HELP-ABOUT"};
-    const QStringList tab1 = {"TAB-SETTINGS", "GROUP-SETTINGS", "LABEL-READ_OF_SWITCHES",
-                              "LABEL-OVERRIDE_WHEN_DIP1_IS_ON", "LABEL-ACTIVE_MODE", "LABEL-STATIC_POWER_SAVE_TIME",
-                              "LABEL-ALARM_DELAY", "LABEL-DOOR_OUT_PASSAGE_TIME", "LABEL-EXIT_CLOSE_DOOR_TIME",
-                              "LABEL-MOTION_TIME_WINDOW", "LABEL-SENSITIVITY", "LABEL-MOVEMENT_TIME_FRAME",
-                              "LABEL-OPERATION_LED_AFTER_ALARM", "LABEL-DETECTION_LED_AFTER_MOVEMENT",
-                              "LABEL-DISABLE_OFF_MODE", "GROUP-DIP_SWITCHES", "LABEL-DIP_SWITCHES",
-                              "GROUP-PASSIVE_MODE", "LABEL-INACTIVITY_ALARM_TIME", "GROUP-GENERAL_INFO",
-                              "LABEL-PRODUCTION_DATE", "LABEL-FIRMWARE_TYPE", "LABEL-FIRMWARE_VERSION",
-                              "LABEL-PRODUCT_NAME", "LABEL-SERIAL_NUMBER"};
-    const QStringList tab2 = {"TAB-RADIO", "GROUP-SUPERVISION", "LABEL-RADIO_TEST_ALARM_INTERVAL",
-                              "LABEL-NUMBER_OF_MISSED_ACK_BEFORE_SLEEP", "LABEL-BATTERY_CHECK_INTERVAL",
-                              "GROUP-ALARM_TYPES", "LABEL_MOVEMENT", "LABEL_DOOR_OUT", "LABEL_INACTIVITY",
-                              "LABEL_BUTTON_SHORT", "LABEL_TEST_ALARM", "LABEL_BATTERY_LOW", "GROUP-RADIO_TRANSMITTER",
-                              "LABEL-UNIT_ID_CODE", "LABEL-MAX_NUMBER_OF_SHORT_TRANSMISSIONS",
-                              "LABEL-MAX_NUMBER_OF_LONG_TRANSMISSIONS", "LABEL-MAX_NUMBER_OF_BURSTS",
-                              "LABEL-TIME_BETWEEN_BURSTS", "LABEL-IGNORE_RECEIVED_ACKNOWLEDGE", "LABEL-RADIO_PROTOCOL",
-                              "LABEL-ALARM_FREQUENCY_BAND", "GROUP-PLUG_N_PLAY", "LABEL-EQUIPMENT_TYPE"};
-    const QStringList common = {"BUTTON-OK", "BUTTON-YES", "BUTTON-NO", "BUTTON-CANCEL", "CAPTION-ERROR",
-                                "CAPTION-INFORMATION", "FORM_CAPTION-DEFAULT", "FORM_CAPTION-READ_FROM_DEVICE",
-                                "TEXT-MINUTES", "TEXT-HOURS"};
+    const QStringList menu = {"FILE",
+                              "FILE-NEW",
+                              "FILE-OPEN",
+                              "FILE-SAVE",
+                              "FILE-SAVE_AS",
+                              "FILE-LANGUAGE",
+                              "FILE-CHANGE_DEFAULT_CONFIG",
+                              "FILE-EXIT",
+                              "COMM",
+                              "COMM-READ_FROM_DEVICE",
+                              "COMM-WRITE_TO_DEVICE",
+                              "HELP",
+                              "HELP-ABOUT"};
+    const QStringList tab1 = {"TAB-SETTINGS",
+                              "GROUP-SETTINGS",
+                              "LABEL-READ_OF_SWITCHES",
+                              "LABEL-OVERRIDE_WHEN_DIP1_IS_ON",
+                              "LABEL-ACTIVE_MODE",
+                              "LABEL-STATIC_POWER_SAVE_TIME",
+                              "LABEL-ALARM_DELAY",
+                              "LABEL-DOOR_OUT_PASSAGE_TIME",
+                              "LABEL-EXIT_CLOSE_DOOR_TIME",
+                              "LABEL-MOTION_TIME_WINDOW",
+                              "LABEL-SENSITIVITY",
+                              "LABEL-MOVEMENT_TIME_FRAME",
+                              "LABEL-OPERATION_LED_AFTER_ALARM",
+                              "LABEL-DETECTION_LED_AFTER_MOVEMENT",
+                              "LABEL-DISABLE_OFF_MODE",
+                              "GROUP-DIP_SWITCHES",
+                              "LABEL-DIP_SWITCHES",
+                              "GROUP-PASSIVE_MODE",
+                              "LABEL-INACTIVITY_ALARM_TIME",
+                              "GROUP-GENERAL_INFO",
+                              "LABEL-PRODUCTION_DATE",
+                              "LABEL-FIRMWARE_TYPE",
+                              "LABEL-FIRMWARE_VERSION",
+                              "LABEL-PRODUCT_NAME",
+                              "LABEL-SERIAL_NUMBER"};
+    const QStringList tab2 = {"TAB-RADIO",
+                              "GROUP-SUPERVISION",
+                              "LABEL-RADIO_TEST_ALARM_INTERVAL",
+                              "LABEL-NUMBER_OF_MISSED_ACK_BEFORE_SLEEP",
+                              "LABEL-BATTERY_CHECK_INTERVAL",
+                              "GROUP-ALARM_TYPES",
+                              "LABEL_MOVEMENT",
+                              "LABEL_DOOR_OUT",
+                              "LABEL_INACTIVITY",
+                              "LABEL_BUTTON_SHORT",
+                              "LABEL_TEST_ALARM",
+                              "LABEL_BATTERY_LOW",
+                              "GROUP-RADIO_TRANSMITTER",
+                              "LABEL-UNIT_ID_CODE",
+                              "LABEL-MAX_NUMBER_OF_SHORT_TRANSMISSIONS",
+                              "LABEL-MAX_NUMBER_OF_LONG_TRANSMISSIONS",
+                              "LABEL-MAX_NUMBER_OF_BURSTS",
+                              "LABEL-TIME_BETWEEN_BURSTS",
+                              "LABEL-IGNORE_RECEIVED_ACKNOWLEDGE",
+                              "LABEL-RADIO_PROTOCOL",
+                              "LABEL-ALARM_FREQUENCY_BAND",
+                              "GROUP-PLUG_N_PLAY",
+                              "LABEL-EQUIPMENT_TYPE"};
+    const QStringList common = {"BUTTON-OK",
+                                "BUTTON-YES",
+                                "BUTTON-NO",
+                                "BUTTON-CANCEL",
+                                "CAPTION-ERROR",
+                                "CAPTION-INFORMATION",
+                                "FORM_CAPTION-DEFAULT",
+                                "FORM_CAPTION-READ_FROM_DEVICE",
+                                "TEXT-MINUTES",
+                                "TEXT-HOURS"};
     QString text;
     auto section = [&](const char* name, const QStringList& keys) {
         text += QStringLiteral("[%1]\n").arg(QLatin1String(name));
@@ -71,7 +119,8 @@ inline QByteArray languageText(const QString& prefix, const Lists& lists, const 
     section("TAB_2", tab2);
     section("COMMON", common);
     text += QStringLiteral("TEXT-APPLICATION_TITLE=Detvik\n");
-    text += QStringLiteral("MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N=%1 between %s and %s\n").arg(prefix);
+    text +=
+        QStringLiteral("MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N=%1 between %s and %s\n").arg(prefix);
     text += QStringLiteral("[FILE]\nSTATUS-LANGUAGE_WAS_CHANGED_TO_NN=%1 language %s\n").arg(prefix);
     auto list = [&](const char* name, const QStringList& entries) {
         text += QStringLiteral("[%1]\n").arg(QLatin1String(name)) + entries.join(u'\n') + u'\n';
@@ -92,14 +141,15 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
 // English with Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+R, Ctrl+W; Swedish with Alt+N for New,
 // no Save shortcut and an unknown text for Open.
 inline void writeStandardLanguages(const QString& folder) {
-    writeFile(folder + "/English-1033.lang",
-              languageText("EN", englishLists(),
-                           {"FILE-NEW-SHORTCUT=Ctrl+N", "FILE-OPEN-SHORTCUT=Ctrl+O", "FILE-SAVE-SHORTCUT=Ctrl+S",
-                            "COMM-READ_FROM_DEVICE-SHORTCUT=Ctrl+R", "COMM-WRITE_TO_DEVICE-SHORTCUT=Ctrl+W"}));
+    writeFile(
+        folder + "/English-1033.lang",
+        languageText("EN", englishLists(),
+                     {"FILE-NEW-SHORTCUT=Ctrl+N", "FILE-OPEN-SHORTCUT=Ctrl+O", "FILE-SAVE-SHORTCUT=Ctrl+S",
+                      "COMM-READ_FROM_DEVICE-SHORTCUT=Ctrl+R", "COMM-WRITE_TO_DEVICE-SHORTCUT=Ctrl+W"}));
     writeFile(folder + "/Svenska-1053.lang",
               languageText("SV", swedishLists(),
-                           {"FILE-NEW-SHORTCUT=Alt+N", "FILE-OPEN-SHORTCUT=Ctrl+Ö", "FILE-SAVE-SHORTCUT=",
-                            "COMM-READ_FROM_DEVICE-SHORTCUT=^R"}));
+                           {"FILE-NEW-SHORTCUT=Alt+N", "FILE-OPEN-SHORTCUT=Ctrl+Ö",
+                            "FILE-SAVE-SHORTCUT=", "COMM-READ_FROM_DEVICE-SHORTCUT=^R"}));
     writeFile(folder + "/Deutsch-1031.lang", languageText("DE", englishLists(), {}));
 }
 
@@ -114,7 +164,9 @@ struct Folders {
     }
 };
 
-inline QString noInstallCode() { return QString(); }
+inline QString noInstallCode() {
+    return QString();
+}
 
 inline std::unique_ptr<TfrmEdit> makeWindow(const Folders& folders, ScriptedDialogs& dialogs,
                                             const QStringList& arguments = {},

@@ -106,7 +106,8 @@ const ControlRow kControls[] = {
     {"gbPIR_AlarmTypes", "QGroupBox", "tbsPirRadio", 0, true, "alarm types"},
     {"gbPIR_RadioTransmitter", "QGroupBox", "tbsPirRadio", 0, true, "radio transmitter"},
     {"gbPIR_PlugNPlay", "QGroupBox", "tbsPirRadio", 0, true, "plug-n-play"},
-    {"lblPIR_RadioTestAlarmInterval", "QLabel", "gbPIR_Supervision", 0, true, "radio test alarm interval (0=off)"},
+    {"lblPIR_RadioTestAlarmInterval", "QLabel", "gbPIR_Supervision", 0, true,
+     "radio test alarm interval (0=off)"},
     {"edtPIR_RadioTestInterval", "QLineEdit", "gbPIR_Supervision", 5, true, nullptr},
     {"cbbxPIR_RadioTestIntervalUnits", "QComboBox", "gbPIR_Supervision", 0, true, nullptr},
     {"lblPIR_MissingAckBeforeSleep", "QLabel", "gbPIR_Supervision", 0, true, "missing ACK before sleep"},
@@ -164,15 +165,22 @@ const ControlRow kControls[] = {
 };
 
 // The labels and controls of the service rows and the external-transmitter row.
-const QStringList kServiceRows = {
-    "lblPIR_RadioXtalError",          "edtPIR_RadioXtalError",
-    "lblPIR_RadioTxPower",            "edtPIR_RadioTxPower",
-    "lblPIR_WatchdogReset",           "edtPIR_WatchdogReset",
-    "lblPIR_LowBatteryThreshold",     "edtPIR_LowBatteryThreshold",
-    "lblPIR_EmptyBatteryThreshold",   "edtPIR_EmptyBatteryThreshold",
-    "lblPIR_PirDisableBatteryThreshold", "edtPIR_PirDisableBatteryThreshold",
-    "lblPIR_AlarmTypeTechnicalFailure", "cbbxPIR_AlarmTypeTechnicalFailure",
-    "lblPIR_ConfigFrequencyBand",     "cbbxPIR_ConfigFrequencyBand"};
+const QStringList kServiceRows = {"lblPIR_RadioXtalError",
+                                  "edtPIR_RadioXtalError",
+                                  "lblPIR_RadioTxPower",
+                                  "edtPIR_RadioTxPower",
+                                  "lblPIR_WatchdogReset",
+                                  "edtPIR_WatchdogReset",
+                                  "lblPIR_LowBatteryThreshold",
+                                  "edtPIR_LowBatteryThreshold",
+                                  "lblPIR_EmptyBatteryThreshold",
+                                  "edtPIR_EmptyBatteryThreshold",
+                                  "lblPIR_PirDisableBatteryThreshold",
+                                  "edtPIR_PirDisableBatteryThreshold",
+                                  "lblPIR_AlarmTypeTechnicalFailure",
+                                  "cbbxPIR_AlarmTypeTechnicalFailure",
+                                  "lblPIR_ConfigFrequencyBand",
+                                  "cbbxPIR_ConfigFrequencyBand"};
 const QStringList kExternalRow = {"lblExternalTransmitter", "cbbxPIR_ExternalTransmitter"};
 
 // The name of the nearest ancestor that is a group, a page, the page control or the window.
@@ -226,7 +234,7 @@ private slots:
             if (auto* e = qobject_cast<QLineEdit*>(c))
                 QCOMPARE(e->maxLength(), row.maxLength ? row.maxLength : 32767);
             if (auto* cb = qobject_cast<QComboBox*>(c))
-                QVERIFY2(!cb->isEditable(), row.name);  // a drop-down list
+                QVERIFY2(!cb->isEditable(), row.name); // a drop-down list
             if (row.caption)
                 QCOMPARE(text(*w, name), QString::fromLatin1(row.caption));
         }
@@ -248,23 +256,25 @@ private slots:
         auto y = [&](const char* name) { return w->Control(name)->mapTo(w.get(), QPoint()).y(); };
         auto x = [&](const char* name) { return w->Control(name)->mapTo(w.get(), QPoint()).x(); };
         const QList<QList<const char*>> columns = {
-            {"lblPIR_ReadOfSwitches", "cbbxPIR_ActiveMode_Read", "pnl_Delimiter_1", "edtPIR_StaticPowerSaveTime_Read",
-             "edtPIR_StaticPowerSaveAlarmDelay_Read", "pnl_Delimiter_2", "edtPIR_DoorOutPassageTime_Read",
-             "edtPIR_ExitCloseDoorTime_Read", "edtPIR_MotionTimeWindow_Read", "pnl_Delimiter_3",
-             "cbbxPIR_PulseCount_Read", "edtPIR_MovementTimeFrame_Read", "pnl_Delimiter_4",
-             "cbbxPIR_LedAfterAlarm_Read", "cbbxPIR_LedAfterMovement_Read", "pnl_Delimiter_6",
-             "cbbxPIR_DisableOffMode_Read"},
+            {"lblPIR_ReadOfSwitches", "cbbxPIR_ActiveMode_Read", "pnl_Delimiter_1",
+             "edtPIR_StaticPowerSaveTime_Read", "edtPIR_StaticPowerSaveAlarmDelay_Read", "pnl_Delimiter_2",
+             "edtPIR_DoorOutPassageTime_Read", "edtPIR_ExitCloseDoorTime_Read",
+             "edtPIR_MotionTimeWindow_Read", "pnl_Delimiter_3", "cbbxPIR_PulseCount_Read",
+             "edtPIR_MovementTimeFrame_Read", "pnl_Delimiter_4", "cbbxPIR_LedAfterAlarm_Read",
+             "cbbxPIR_LedAfterMovement_Read", "pnl_Delimiter_6", "cbbxPIR_DisableOffMode_Read"},
             {"edtPIR_ProductionDate", "edtPIR_Firmwaretype", "edtPIR_FirmwareVersion", "edtPIR_ProductName",
              "edtPIR_SerialNumber", "edtPIR_WatchdogReset"},
             {"gbPIR_DipSwitches", "gbPIR_PassiveMode", "gbPIR_GeneralInfo"},
             {"edtPIR_RadioTestInterval", "edtPIR_MissingAckBeforeSleep", "edtPIR_BatteryCheckInterval",
-             "edtPIR_LowBatteryThreshold", "edtPIR_EmptyBatteryThreshold", "edtPIR_PirDisableBatteryThreshold"},
+             "edtPIR_LowBatteryThreshold", "edtPIR_EmptyBatteryThreshold",
+             "edtPIR_PirDisableBatteryThreshold"},
             {"cbbxPIR_AlarmTypeMovement", "cbbxPIR_AlarmTypeDoorOut", "cbbxPIR_AlarmTypeInactivity",
              "cbbxPIR_AlarmTypeButtonShort", "cbbxPIR_AlarmTypeTestAlarm", "cbbxPIR_AlarmTypeBatteryLow",
              "cbbxPIR_AlarmTypeTechnicalFailure"},
-            {"edtPIR_UnitIdCode", "edtPIR_MaxShort", "edtPIR_MaxLong", "edtPIR_MaxBursts", "edtPIR_TimeBetweenBursts",
-             "cbbxPIR_IgnoreAck", "edtPIR_RadioProtocol", "cbbxPIR_AlarmFrequencyBand", "cbbxPIR_ConfigFrequencyBand",
-             "cbbxPIR_ExternalTransmitter", "edtPIR_RadioXtalError", "edtPIR_RadioTxPower"},
+            {"edtPIR_UnitIdCode", "edtPIR_MaxShort", "edtPIR_MaxLong", "edtPIR_MaxBursts",
+             "edtPIR_TimeBetweenBursts", "cbbxPIR_IgnoreAck", "edtPIR_RadioProtocol",
+             "cbbxPIR_AlarmFrequencyBand", "cbbxPIR_ConfigFrequencyBand", "cbbxPIR_ExternalTransmitter",
+             "edtPIR_RadioXtalError", "edtPIR_RadioTxPower"},
             {"gbPIR_Supervision", "gbPIR_AlarmTypes"},
             {"gbPIR_RadioTransmitter", "gbPIR_PlugNPlay"},
         };
@@ -279,8 +289,10 @@ private slots:
         QVERIFY(x("cbbxPIR_ActiveMode_Read") < x("cbbxPIR_ActiveMode"));
         QCOMPARE(x("lblPIR_ReadOfSwitches"), x("edtPIR_StaticPowerSaveTime_Read"));
         QCOMPARE(x("lblPIR_Override"), x("edtPIR_StaticPowerSaveTime"));
-        QCOMPARE(y("lblPIR_ActiveMode"), y("cbbxPIR_ActiveMode") + (w->Control("cbbxPIR_ActiveMode")->height() -
-                                                                    w->Control("lblPIR_ActiveMode")->height()) / 2);
+        QCOMPARE(
+            y("lblPIR_ActiveMode"),
+            y("cbbxPIR_ActiveMode") +
+                (w->Control("cbbxPIR_ActiveMode")->height() - w->Control("lblPIR_ActiveMode")->height()) / 2);
         QVERIFY(x("gbPIR_Settings") < x("gbPIR_DipSwitches"));
         QVERIFY(x("gbPIR_Supervision") < x("gbPIR_RadioTransmitter"));
     }
@@ -307,19 +319,24 @@ private slots:
                 names.append(a->objectName());
             return names;
         };
-        QCOMPARE(actionNames(w->findChild<QMenu*>("mnuFile")),
-                 QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuDelimiter1",
-                              "mnuFileLanguage", "mnuFileChangeDefaultConfig", "mnuDelimiter2", "mnuFileExit"}));
+        QCOMPARE(
+            actionNames(w->findChild<QMenu*>("mnuFile")),
+            QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuDelimiter1",
+                         "mnuFileLanguage", "mnuFileChangeDefaultConfig", "mnuDelimiter2", "mnuFileExit"}));
         QCOMPARE(actionNames(w->findChild<QMenu*>("mnuComm")),
                  QStringList({"mnuCommReadFromDevice", "mnuCommWriteToDevice"}));
         QCOMPARE(actionNames(w->findChild<QMenu*>("mnuHelp")), QStringList({"mnuHelpAbout"}));
         QVERIFY(w->MenuAction("mnuDelimiter1")->isSeparator());
         QVERIFY(w->MenuAction("mnuDelimiter2")->isSeparator());
         const QList<std::pair<const char*, QKeySequence>> shortcuts = {
-            {"mnuFileNew", QKeySequence("Ctrl+N")},         {"mnuFileOpen", QKeySequence("Ctrl+O")},
-            {"mnuFileSave", QKeySequence("Ctrl+S")},        {"mnuFileSaveAs", QKeySequence()},
-            {"mnuFileChangeDefaultConfig", QKeySequence()}, {"mnuFileExit", QKeySequence()},
-            {"mnuCommReadFromDevice", QKeySequence("Ctrl+R")}, {"mnuCommWriteToDevice", QKeySequence("Ctrl+W")},
+            {"mnuFileNew", QKeySequence("Ctrl+N")},
+            {"mnuFileOpen", QKeySequence("Ctrl+O")},
+            {"mnuFileSave", QKeySequence("Ctrl+S")},
+            {"mnuFileSaveAs", QKeySequence()},
+            {"mnuFileChangeDefaultConfig", QKeySequence()},
+            {"mnuFileExit", QKeySequence()},
+            {"mnuCommReadFromDevice", QKeySequence("Ctrl+R")},
+            {"mnuCommWriteToDevice", QKeySequence("Ctrl+W")},
             {"mnuHelpAbout", QKeySequence()}};
         for (const auto& [name, keys] : shortcuts)
             QCOMPARE(w->MenuAction(name)->shortcut(), keys);
@@ -384,17 +401,31 @@ private slots:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("installCode");
         QTest::addColumn<QString>("chosen");
-        QTest::addColumn<QString>("message");  // empty: no message
-        QTest::newRow("setting honoured") << "Svenska-1053.lang" << "" << "Svenska-1053.lang" << "";
-        QTest::newRow("setting in other case") << "svenska-1053.lang" << "" << "svenska-1053.lang" << "";
-        QTest::newRow("install language") << "" << "1031" << "Deutsch-1031.lang" << "";
+        QTest::addColumn<QString>("message"); // empty: no message
+        QTest::newRow("setting honoured") << "Svenska-1053.lang"
+                                          << ""
+                                          << "Svenska-1053.lang"
+                                          << "";
+        QTest::newRow("setting in other case") << "svenska-1053.lang"
+                                               << ""
+                                               << "svenska-1053.lang"
+                                               << "";
+        QTest::newRow("install language") << ""
+                                          << "1031"
+                                          << "Deutsch-1031.lang"
+                                          << "";
         QTest::newRow("stale setting falls back to English")
-            << "Norsk-1044.lang" << "1031" << "English-1033.lang"
+            << "Norsk-1044.lang"
+            << "1031"
+            << "English-1033.lang"
             << "The install language was not found.\n\rDetvik will start in 'English'.\n\r"
                "Click File-Language to select other language(s).";
-        QTest::newRow("nothing wished") << "" << "" << "English-1033.lang"
-                                        << "The install language was not found.\n\rDetvik will start in 'English'.\n\r"
-                                           "Click File-Language to select other language(s).";
+        QTest::newRow("nothing wished")
+            << ""
+            << ""
+            << "English-1033.lang"
+            << "The install language was not found.\n\rDetvik will start in 'English'.\n\r"
+               "Click File-Language to select other language(s).";
     }
     void languageChoiceAtStartUp() {
         QFETCH(QString, setting);
@@ -464,17 +495,19 @@ private slots:
                  QStringList({"EN TEXT-MINUTES", "EN TEXT-HOURS"}));
         QCOMPARE(items(w->Combo("cbbxPIR_ConfigFrequencyBand")).value(0), QStringLiteral(" KOB Standard"));
         QCOMPARE(w->Combo("cbbxPIR_AlarmFrequencyBand")->count(), 7);
-        QCOMPARE(w->RadioProtocols,
+        QCOMPARE(w->Lists.RadioProtocols,
                  QStringList({"1=QARL", "2=DUVOK", "3=QARL+DUVOK", "4=FOLV", "5=ZENTA"}));
-        QCOMPARE(w->ProductTypes, QStringList({"9=BQT540", "25=PIR"}));
+        QCOMPARE(w->Lists.ProductTypes, QStringList({"9=BQT540", "25=PIR"}));
         // The labels that keep their design captions.
-        for (const char* name : {"lblPIR_Dip2_3", "lblPIR_Dip8a", "lblPIR_WatchdogReset", "lblExternalTransmitter",
-                                 "lblPIR_RadioTxPower", "lblPIR_AlarmTypeTechnicalFailure"})
-            QCOMPARE(text(*w, name), QString::fromLatin1(std::find_if(std::begin(kControls), std::end(kControls),
-                                                                      [name](const ControlRow& r) {
-                                                                          return qstrcmp(r.name, name) == 0;
-                                                                      })
-                                                             ->caption));
+        for (const char* name :
+             {"lblPIR_Dip2_3", "lblPIR_Dip8a", "lblPIR_WatchdogReset", "lblExternalTransmitter",
+              "lblPIR_RadioTxPower", "lblPIR_AlarmTypeTechnicalFailure"})
+            QCOMPARE(
+                text(*w, name),
+                QString::fromLatin1(
+                    std::find_if(std::begin(kControls), std::end(kControls), [name](const ControlRow& r) {
+                        return qstrcmp(r.name, name) == 0;
+                    })->caption));
         QCOMPARE(iniValue(folders, "DefaultPirConfig"), folders.config() + "Default_PIR.pir");
         QCOMPARE(w->DefaultConfigPath, folders.config() + "Default_PIR.pir");
     }
@@ -558,11 +591,16 @@ private slots:
         QTest::addColumn<int>("origin");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("none") << int(OriginNone) << "" << " - Detvik";
-        QTest::newRow("default") << int(OriginDefault) << "" << "EN FORM_CAPTION-DEFAULT - Detvik";
-        QTest::newRow("opened") << int(OriginOpened) << "/some/folder/unit7.pir" << "unit7.pir - Detvik";
-        QTest::newRow("saved") << int(OriginSaved) << "/other/unit7.pir" << "unit7.pir - Detvik";
-        QTest::newRow("device") << int(OriginDevice) << "/x/ignored.pir" << "EN FORM_CAPTION-READ_FROM_DEVICE - Detvik";
+        QTest::newRow("none") << int(OriginNone) << ""
+                              << " - Detvik";
+        QTest::newRow("default") << int(OriginDefault) << ""
+                                 << "EN FORM_CAPTION-DEFAULT - Detvik";
+        QTest::newRow("opened") << int(OriginOpened) << "/some/folder/unit7.pir"
+                                << "unit7.pir - Detvik";
+        QTest::newRow("saved") << int(OriginSaved) << "/other/unit7.pir"
+                               << "unit7.pir - Detvik";
+        QTest::newRow("device") << int(OriginDevice) << "/x/ignored.pir"
+                                << "EN FORM_CAPTION-READ_FROM_DEVICE - Detvik";
     }
     void captionFollowsTheOrigin() {
         QFETCH(int, origin);
@@ -606,7 +644,8 @@ private slots:
         const QColor normal = edit->palette().color(QPalette::Base);
         w->Form.setColour("edtPIR_ExitCloseDoorTime", ColourRole::InactiveCaption);
         QCOMPARE(edit->palette().color(QPalette::Base), TfrmEdit::InactiveCaptionColour());
-        QCOMPARE(edit->palette().color(QPalette::Disabled, QPalette::Base), TfrmEdit::InactiveCaptionColour());
+        QCOMPARE(edit->palette().color(QPalette::Disabled, QPalette::Base),
+                 TfrmEdit::InactiveCaptionColour());
         QVERIFY(normal != TfrmEdit::InactiveCaptionColour());
         w->Form.setColour("edtPIR_ExitCloseDoorTime", ColourRole::Window);
         QCOMPARE(edit->palette().color(QPalette::Base), normal);
@@ -641,7 +680,8 @@ private slots:
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs);
         dialogs.answerMessage(Dialog::ResultOk);
-        QCOMPARE(w->ShowLocalizedDialog("text", Dialog::KindError, Dialog::ButtonOk | 0xF000), int(Dialog::ResultOk));
+        QCOMPARE(w->ShowLocalizedDialog("text", Dialog::KindError, Dialog::ButtonOk | 0xF000),
+                 int(Dialog::ResultOk));
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].kind, int(Dialog::KindError));
         QCOMPARE(dialogs.messages[0].buttons, quint16(Dialog::ButtonOk));

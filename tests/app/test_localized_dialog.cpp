@@ -20,10 +20,10 @@ const quint16 kAllButtons = 0x0FFF;
 // A language whose COMMON texts are recognisable: "<key> text".
 QByteArray commonSection() {
     QByteArray text = "[COMMON]\n";
-    for (const char* key : {"BUTTON-YES", "BUTTON-NO", "BUTTON-OK", "BUTTON-CANCEL", "BUTTON-ABORT", "BUTTON-RETRY",
-                            "BUTTON-IGNORE", "BUTTON-ALL", "BUTTON-NO_TO_ALL", "BUTTON-YES_TO_ALL", "BUTTON-HELP",
-                            "BUTTON-CLOSE", "CAPTION-WARNING", "CAPTION-ERROR", "CAPTION-INFORMATION",
-                            "CAPTION-CONFIRMATION"})
+    for (const char* key :
+         {"BUTTON-YES", "BUTTON-NO", "BUTTON-OK", "BUTTON-CANCEL", "BUTTON-ABORT", "BUTTON-RETRY",
+          "BUTTON-IGNORE", "BUTTON-ALL", "BUTTON-NO_TO_ALL", "BUTTON-YES_TO_ALL", "BUTTON-HELP",
+          "BUTTON-CLOSE", "CAPTION-WARNING", "CAPTION-ERROR", "CAPTION-INFORMATION", "CAPTION-CONFIRMATION"})
         text += QByteArray(key) + "=" + QByteArray(key) + " text\n";
     return text;
 }
@@ -83,9 +83,9 @@ private slots:
         LocalizedMessageBox box(language, QStringLiteral("m"), KindCustom, kAllButtons);
         QCOMPARE(buttonTexts(box),
                  QStringList({"BUTTON-YES text", "BUTTON-NO text", "BUTTON-OK text", "BUTTON-CANCEL text",
-                              "BUTTON-ABORT text", "BUTTON-RETRY text", "BUTTON-IGNORE text", "BUTTON-ALL text",
-                              "BUTTON-NO_TO_ALL text", "BUTTON-YES_TO_ALL text", "BUTTON-HELP text",
-                              "BUTTON-CLOSE text"}));
+                              "BUTTON-ABORT text", "BUTTON-RETRY text", "BUTTON-IGNORE text",
+                              "BUTTON-ALL text", "BUTTON-NO_TO_ALL text", "BUTTON-YES_TO_ALL text",
+                              "BUTTON-HELP text", "BUTTON-CLOSE text"}));
     }
 
     void bitsBeyondTheTableShowNoButton() {
@@ -102,8 +102,8 @@ private slots:
 
     void eachButtonReturnsItsResult_data() {
         QTest::addColumn<int>("result");
-        for (int r : {ResultOk, ResultCancel, ResultAbort, ResultRetry, ResultIgnore, ResultYes, ResultNo, ResultAll,
-                      ResultNoToAll, ResultYesToAll, ResultClose})
+        for (int r : {ResultOk, ResultCancel, ResultAbort, ResultRetry, ResultIgnore, ResultYes, ResultNo,
+                      ResultAll, ResultNoToAll, ResultYesToAll, ResultClose})
             QTest::newRow(qPrintable(QString::number(r))) << r;
     }
     void eachButtonReturnsItsResult() {
@@ -119,21 +119,22 @@ private slots:
     void keysAndCloseBox_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("buttons");
-        QTest::addColumn<int>("defaultResult");  // -1: no default button
-        QTest::addColumn<int>("enter");          // -1: not checked
+        QTest::addColumn<int>("defaultResult"); // -1: no default button
+        QTest::addColumn<int>("enter");         // -1: not checked
         QTest::addColumn<int>("escape");
         QTest::addColumn<int>("closeBox");
         QTest::newRow("information yes/no/cancel")
-            << 2 << int(ButtonYes | ButtonNo | ButtonCancel) << int(ResultYes) << int(ResultYes) << int(ResultCancel)
-            << int(ResultCancel);
+            << 2 << int(ButtonYes | ButtonNo | ButtonCancel) << int(ResultYes) << int(ResultYes)
+            << int(ResultCancel) << int(ResultCancel);
         QTest::newRow("error ok") << 1 << int(ButtonOk) << int(ResultOk) << int(ResultOk) << int(ResultOk)
                                   << int(ResultCancel);
-        QTest::newRow("information yes/no")
-            << 2 << int(ButtonYes | ButtonNo) << int(ResultYes) << int(ResultYes) << int(ResultNo) << int(ResultCancel);
-        QTest::newRow("error yes/cancel") << 1 << int(ButtonYes | ButtonCancel) << int(ResultYes) << int(ResultYes)
-                                          << int(ResultCancel) << int(ResultCancel);
-        QTest::newRow("abort/retry/ignore") << 0 << int(ButtonAbort | ButtonRetry | ButtonIgnore) << int(ResultRetry)
-                                            << int(ResultRetry) << -1 << int(ResultCancel);
+        QTest::newRow("information yes/no") << 2 << int(ButtonYes | ButtonNo) << int(ResultYes)
+                                            << int(ResultYes) << int(ResultNo) << int(ResultCancel);
+        QTest::newRow("error yes/cancel") << 1 << int(ButtonYes | ButtonCancel) << int(ResultYes)
+                                          << int(ResultYes) << int(ResultCancel) << int(ResultCancel);
+        QTest::newRow("abort/retry/ignore")
+            << 0 << int(ButtonAbort | ButtonRetry | ButtonIgnore) << int(ResultRetry) << int(ResultRetry)
+            << -1 << int(ResultCancel);
         QTest::newRow("no buttons") << 4 << 0 << -1 << -1 << -1 << int(ResultCancel);
     }
     void keysAndCloseBox() {
@@ -150,11 +151,13 @@ private slots:
         }
         if (enter >= 0) {
             LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons));
-            QCOMPARE(runAndClose(box, [](LocalizedMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }), enter);
+            QCOMPARE(runAndClose(box, [](LocalizedMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }),
+                     enter);
         }
         if (escape >= 0) {
             LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons));
-            QCOMPARE(runAndClose(box, [](LocalizedMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }), escape);
+            QCOMPARE(runAndClose(box, [](LocalizedMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }),
+                     escape);
         } else {
             // Without Cancel, No or OK, Escape does nothing; the close box ends the box.
             LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons));

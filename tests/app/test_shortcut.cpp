@@ -14,9 +14,10 @@ private slots:
         QTest::newRow("caret") << "^O" << QKeySequence(Qt::CTRL | Qt::Key_O);
         QTest::newRow("case ignored") << "cTRL+s" << QKeySequence(Qt::CTRL | Qt::Key_S);
         QTest::newRow("digit") << "Alt+7" << QKeySequence(Qt::ALT | Qt::Key_7);
-        QTest::newRow("all modifiers") << "Shift+Ctrl+Alt+F12"
-                                       << QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_F12);
-        QTest::newRow("modifier order free") << "Alt+Shift+A" << QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_A);
+        QTest::newRow("all modifiers")
+            << "Shift+Ctrl+Alt+F12" << QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_F12);
+        QTest::newRow("modifier order free")
+            << "Alt+Shift+A" << QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_A);
         QTest::newRow("function key alone") << "F1" << QKeySequence(Qt::Key_F1);
         QTest::newRow("F10") << "f10" << QKeySequence(Qt::Key_F10);
         QTest::newRow("BkSp") << "Shift+BkSp" << QKeySequence(Qt::SHIFT | Qt::Key_Backspace);
