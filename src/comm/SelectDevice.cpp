@@ -1,5 +1,6 @@
 #include "SelectDevice.h"
 
+#include "SerialNumber.h"
 #include "params/KeyFilters.h"
 
 #include <QComboBox>
@@ -147,8 +148,7 @@ bool TfrmSelectDevice::edtSerialNumberKeyPress(QKeyEvent* event) {
 }
 
 void TfrmSelectDevice::btnWriteOrReadClick() {
-    const QString entry = edtSerialNumber->text();
-    if (entry.size() == SerialNumberMaxLength || EntryNumber(entry) > 0)
+    if (SerialEntryAccepted(edtSerialNumber->text()))
         accept();
 }
 
@@ -157,12 +157,6 @@ bool TfrmSelectDevice::checkEscKeyPress(QKeyEvent* event) {
         return false;
     reject();
     return true;
-}
-
-int TfrmSelectDevice::EntryNumber(const QString& entry) {
-    bool ok = false;
-    const int number = entry.toInt(&ok, 10);
-    return ok ? number : -1;
 }
 
 void TfrmSelectDevice::showEvent(QShowEvent* event) {

@@ -45,9 +45,6 @@ public:
     // Returns true for Esc, which cancels the dialog.
     bool checkEscKeyPress(QKeyEvent* event);
 
-    // The entry read as a decimal integer; -1 when it is not one.
-    static int EntryNumber(const QString& entry);
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
