@@ -100,6 +100,7 @@ void TfrmEdit::FormCreate() {
     // 10-12.
     ChooseStartLanguage();
     ApplyCommandLine();
+    SetUpKobLink();
     setAcceptDrops(true);
 }
 

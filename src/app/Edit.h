@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Folders.h"
+#include "comm/KobLink.h"
+#include "comm/Transaction.h"
 #include "config/Progdata.h"
 #include "lang/DialogCodes.h"
 #include "lang/LanguageChoice.h"
@@ -133,6 +135,16 @@ public:
     void mnuCommWriteToDeviceClick();
     void mnuHelpAboutClick();
 
+    // --- the KOB and the device commands (DeviceCommands.cpp) ---
+    KobLink Link;
+    TransferRequest Request;
+    // Training mode's simulated KOB, or the serial driver (on the "KobPort" setting when given).
+    void SetUpKobLink();
+    // Sets the select-device dialog's texts for reading or writing and places it.
+    void PrepareSelectDevice(bool writing);
+    void ReadFromDevice();
+    void WriteToDevice();
+
     // The controls by their names.
     QWidget* Control(const QString& name) const;
     QLineEdit* Edit(const QString& name) const;
@@ -172,6 +184,16 @@ private:
     int SaveAs();
     int Save();
     bool ReadIntoImage(const QString& path);
+
+    // Device commands: the busy state around a transfer, and their texts.
+    void EnterBusyState();
+    void CloseBusyWindows();
+    void LeaveBusyState();
+    QString ShowReadImage(const QString& entry);
+    QString WriteToSelectedDevice(const QString& entry);
+    QString SessionFailureText(int result, const QString& entry, const char* nothingText) const;
+    QString CommunicationText(const char* key, const QString& argument) const;
+    void ShowCommandError(const QString& text);
 
     std::unique_ptr<UserDialogs> ownedDialogs_;
     UserDialogs* dialogs_ = nullptr;
