@@ -227,6 +227,9 @@ private slots:
 
     void about_showsTheKobIdentification_data();
     void about_showsTheKobIdentification();
+
+    void trainingMode_usesTheSimulatedKob_data();
+    void trainingMode_usesTheSimulatedKob();
 };
 
 void TestDeviceCommands::read_showsTheDetectorAndMarksTheOrigin() {
@@ -546,6 +549,33 @@ void TestDeviceCommands::about_showsTheKobIdentification() {
     QCOMPARE(w.kob->count(SimulatedKob::Command::Version), attached ? 1 : 0);
     QVERIFY(w.clock.nowMs() < KobLink::DtrHighMs);
     QVERIFY(!w.window->Link.handle);
+}
+
+void TestDeviceCommands::trainingMode_usesTheSimulatedKob_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<bool>("simulated");
+    QTest::newRow("-simulatekob") << "-simulatekob" << true;
+    QTest::newRow("any letter case") << "-SimulateKOB" << true;
+    QTest::newRow("no switch") << "" << false;
+    QTest::newRow("with a value") << "-simulatekob=1" << false;
+}
+
+void TestDeviceCommands::trainingMode_usesTheSimulatedKob() {
+    QFETCH(QString, argument);
+    QFETCH(bool, simulated);
+    Folders folders;
+    ScriptedDialogs dialogs;
+    writeFile(folders.data() + "English-1033.lang", deviceLanguage());
+    const auto window =
+        makeWindow(folders, dialogs, argument.isEmpty() ? QStringList() : QStringList{argument});
+    auto* driver = dynamic_cast<SimulatedKobDriver*>(&window->Link.driver());
+    QCOMPARE(driver != nullptr, simulated);
+    if (!simulated)
+        return;
+    // The training KOB answers in real time and reaches the default detectors.
+    QCOMPARE(driver->kob().identification, QByteArray(SimulatedKob::DefaultIdentification));
+    QVERIFY(driver->kob().detectors.contains(0x1234));
+    QVERIFY(dynamic_cast<SystemKobClock*>(&driver->clock()));
 }
 
 QTEST_MAIN(TestDeviceCommands)
