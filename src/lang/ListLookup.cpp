@@ -3,9 +3,11 @@
 
 namespace {
 
+// An entry without "=" has no name, so its code is 0 like any name that is not
+// a number; a line "5" in a list section does not stand for code 5.
 int entryCode(const QString& entry) {
     const qsizetype eq = entry.indexOf(u'=');
-    const QString name = eq < 0 ? entry : entry.left(eq);
+    const QString name = eq < 0 ? QString() : entry.left(eq);
     bool ok = false;
     const int code = name.toInt(&ok, 10);
     return ok ? code : 0;

@@ -298,6 +298,98 @@ private slots:
         QCOMPARE(choice.fellBack, fellBack);
     }
 
+    void textToListCode_data() {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code");
+        const QStringList yesNo{"0=No", "1=Yes"};
+        QTest::newRow("listed text") << yesNo << "Yes" << 1;
+        QTest::newRow("unlisted text reads as the code of No") << yesNo << "Maybe" << 0;
+        QTest::newRow("letter case significant") << yesNo << "yes" << 0;
+        QTest::newRow("empty list") << QStringList{} << "No" << 0;
+        QTest::newRow("first match wins") << QStringList{"4=A", "5=A"} << "A" << 4;
+        QTest::newRow("name not a number") << QStringList{"x=Odd", "3=Odd"} << "Odd" << 0;
+        QTest::newRow("blank after equals kept")
+            << QStringList{"0= KOB Standard", "12= 866.2 MHz"} << " 866.2 MHz" << 12;
+        QTest::newRow("equals inside the text") << QStringList{"3=a=b"} << "a=b" << 3;
+        QTest::newRow("line without equals has no name") << QStringList{"5", "7="} << "" << 0;
+    }
+
+    void textToListCode() {
+        QFETCH(QStringList, list);
+        QFETCH(QString, text);
+        QFETCH(int, code);
+        QCOMPARE(ListIni::TextToListCode(list, text), code);
+    }
+
+    void codeToListIndex_data() {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("index");
+        const QStringList yesNo{"0=No", "1=Yes"};
+        QTest::newRow("code 1") << yesNo << 1 << 1;
+        QTest::newRow("code 0") << yesNo << 0 << 0;
+        QTest::newRow("unlisted code") << yesNo << 2 << -1;
+        QTest::newRow("empty list") << QStringList{} << 0 << -1;
+        QTest::newRow("first of a repeated code") << QStringList{"1=A", "1=B"} << 1 << 0;
+        QTest::newRow("name not a number counts 0") << QStringList{"x=Odd", "0=Zero"} << 0 << 0;
+        QTest::newRow("line without equals counts 0, not its text") << QStringList{"5", "5=Five"} << 5 << 1;
+        QTest::newRow("line without equals found as code 0") << QStringList{"5", "0=Zero"} << 0 << 0;
+    }
+
+    void codeToListIndex() {
+        QFETCH(QStringList, list);
+        QFETCH(int, code);
+        QFETCH(int, index);
+        QCOMPARE(ListIni::CodeToListIndex(list, code), index);
+    }
+
+    void listTexts() {
+        QCOMPARE(ListIni::ListTexts({"0=No", "=Empty name", "Bare", "2=a=b", "3="}),
+                 (QStringList{"No", "", "", "a=b", ""}));
+    }
+
+    void listTextOfCode_data() {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        const QStringList types{"9=BQT540", "25=PIR"};
+        QTest::newRow("listed") << types << 25 << "PIR";
+        QTest::newRow("unlisted") << types << 10 << "";
+        QTest::newRow("name compared as written") << QStringList{"09=X"} << 9 << "";
+        QTest::newRow("line without equals") << QStringList{"9"} << 9 << "";
+    }
+
+    void listTextOfCode() {
+        QFETCH(QStringList, list);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QCOMPARE(ListIni::ListTextOfCode(list, code), text);
+    }
+
+    void languageName_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("name and code") << "English-1033.lang"
+                                       << "English";
+        QTest::newRow("no code") << "Svenska.lang"
+                                 << "Svenska";
+        QTest::newRow("cut before the first hyphen") << "Pt-BR-1046.lang"
+                                                     << "Pt";
+        QTest::newRow("dot before the hyphen") << "a.b-c.lang"
+                                               << "a";
+        QTest::newRow("neither dot nor hyphen") << "Norsk"
+                                                << "Norsk";
+        QTest::newRow("nothing before the hyphen") << "-1033.lang"
+                                                   << "";
+    }
+
+    void languageName() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, name);
+        QCOMPARE(ListIni::LanguageName(fileName), name);
+    }
+
     void splitLines_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
