@@ -67,7 +67,9 @@ int pollForOutcome(KobLink& link, TransferRequest& request) {
                 continue;
             if (reply[0] == '0' && reply[1] == '5')
                 return TransactionNoAnswer;
-            KobTrace(QStringLiteral("Other reply, 2 bytes: %1%2").arg(int(reply[0])).arg(int(reply[1])));
+            // The character codes as the KOB sent them, 0 to 255.
+            KobTrace(
+                QStringLiteral("Other reply, 2 bytes: %1%2").arg(quint8(reply[0])).arg(quint8(reply[1])));
             continue;
         }
         if (length < 10) {

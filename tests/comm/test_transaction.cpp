@@ -149,6 +149,8 @@ private slots:
             << QList<R>{R{Command::Poll, Action::Nak, {}, 0, 51}} << 12 << QString();
         QTest::newRow("other pair") << QList<R>{R{Command::Poll, Action::Replace, "AB"}} << 0
                                     << QString("Other reply, 2 bytes: 6566");
+        QTest::newRow("other pair beyond ASCII") << QList<R>{R{Command::Poll, Action::Replace, "\xC4\x41"}}
+                                                 << 0 << QString("Other reply, 2 bytes: 19665");
         QTest::newRow("short payload") << QList<R>{R{Command::Poll, Action::Replace, "ABCDE"}} << 0
                                        << QString("Reply length is not 2 or >=10");
         QTest::newRow("20 characters") << QList<R>{R{Command::Poll, Action::Replace, QByteArray(20, '0')}}
