@@ -30,8 +30,6 @@ const QCommandLineOption& externalTransmitterOption() {
     return option;
 }
 
-constexpr int ProductTypeOffset = 122;
-
 } // namespace
 
 void WriteCommand::configure(QCommandLineParser& parser) {
@@ -52,8 +50,8 @@ int WriteCommand::execute(const QCommandLineParser& parser) {
     if (const int status = run.config.loadImage(parser.positionalArguments().at(0));
         status != ExitStatus::Success)
         return status;
-    const quint8 productType = run.config.image[ProductTypeOffset];
-    if (productType != 9 && productType != 25) {
+    const quint8 productType = run.config.image[ParamMap::ProductType];
+    if (!ParamMap::IsKnownProductType(productType)) {
         run.config.printMessage(QStringLiteral("COMMON"), QStringLiteral("MESSAGE-INVALID_PRODUCT_TYPE_NN"),
                                 {QString::number(productType)});
         return ExitStatus::InvalidData;
@@ -76,11 +74,11 @@ int WriteCommand::execute(const QCommandLineParser& parser) {
     ProgData data;
     std::memcpy(data.Image, run.config.image, ProgData::ImageSize);
     MarkWriteArea(data, parser.isSet(batteryOption()), parser.isSet(externalTransmitterOption()));
-    const QString newCode = WordToHex(data.Image + 16);
-    const QString oldCode = WordToHex(scratch.Image + 16);
+    const QString newCode = WordToHex(data.Image + ParamMap::UnitIdCode);
+    const QString oldCode = WordToHex(scratch.Image + ParamMap::UnitIdCode);
     if (!newCode.isEmpty() && newCode != oldCode) {
         if (parser.isSet(unitIdOption())) {
-            data.SetMarks(16, 17, ProgData::MarkToWrite);
+            data.SetMarks(ParamMap::UnitIdCode, ParamMap::UnitIdCode + 1, ProgData::MarkToWrite);
         } else {
             run.config.printMessage(QStringLiteral("COMMUNICATION"),
                                     QStringLiteral("MESSAGE-DO_YOU_WANT_TO_CHANGE_ID_CODE_FROM_XXXX_TO_YYYY"),
