@@ -164,6 +164,10 @@ QString TfrmEdit::ReadSetting(const QString& key) const {
 }
 
 bool TfrmEdit::WriteSetting(const QString& key, const QString& value) {
+    // A value the file already holds is not written again: the file would come out
+    // the same, and every write replaces the whole file on disk.
+    if (settings_->Read(key) == value && QFileInfo::exists(settings_->FilePath()))
+        return true;
     if (settings_->Write(key, value))
         return true;
     // Reported as the platform reports any file it cannot write; the program goes
@@ -254,6 +258,19 @@ void TfrmEdit::WireParamControls() {
         const QString name = state.name;
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             edit->installEventFilter(this);
+            // The edits that the active mode paints keep their colour also while
+            // disabled; the others follow the style's look.
+            static const QStringList painted = {"edtPIR_StaticPowerSaveTime",
+                                                "edtPIR_StaticPowerSaveAlarmDelay",
+                                                "edtPIR_DoorOutPassageTime",
+                                                "edtPIR_ExitCloseDoorTime",
+                                                "edtPIR_MotionTimeWindow",
+                                                "edtPIR_StaticPowerSaveTime_Read",
+                                                "edtPIR_StaticPowerSaveAlarmDelay_Read",
+                                                "edtPIR_DoorOutPassageTime_Read",
+                                                "edtPIR_ExitCloseDoorTime_Read",
+                                                "edtPIR_MotionTimeWindow_Read"};
+            edit->setProperty("detvikPainted", painted.contains(name));
             // The user's edits, pasted text included; texts set by the program
             // come from the form and are only mirrored.
             connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& text) {

@@ -61,7 +61,6 @@ public:
         auto* c = add(new QComboBox, name);
         c->setEditable(false); // a drop-down list: the user picks, never types
         c->setFixedWidth(width);
-        c->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
         return c;
     }
     // A value control named by its prefix: "cbbx" gives a drop-down list.
