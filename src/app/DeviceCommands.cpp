@@ -29,7 +29,6 @@ namespace {
 
 const QString Common = QStringLiteral("COMMON");
 const QString Communication = QStringLiteral("COMMUNICATION");
-const QString HelpAbout = QStringLiteral("HELP-ABOUT");
 
 // Where a window of outer size `size` goes to sit over the middle of `anchor`'s
 // outer frame; the divisions truncate toward zero.
@@ -64,7 +63,7 @@ void TfrmEdit::SetUpKobLink() {
     if (Switches.simulateKob)
         Link.setDriver(MakeTrainingKobDriver());
     else
-        Link.setDriver(MakeSerialKobDriver(ReadSetting(QStringLiteral("KobPort"))));
+        Link.setDriver(MakeSerialKobDriver(ReadSetting(QString::fromLatin1(DetvikSettings::KobPort))));
     // While the link waits for the KOB the windows keep painting.
     Link.setEventProcessing([] { QCoreApplication::processEvents(); });
 }
@@ -132,7 +131,7 @@ QString TfrmEdit::SessionFailureText(int result, const QString& entry, const cha
     case SessionKobFirmwareTooOld:
         return LookupText(Common, QStringLiteral("MESSAGE-PLEASE_UPGRADE_KOB_FIRMWARE"));
     case SessionTimeout:
-        return FormatText(LookupText(Communication, QStringLiteral("MESSAGE-READ_WRITE_TIMEOUT")), {entry});
+        return CommunicationText("MESSAGE-READ_WRITE_TIMEOUT", entry);
     default:
         return QString();
     }

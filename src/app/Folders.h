@@ -24,6 +24,8 @@ public:
     static constexpr char Language[] = "Language";
     static constexpr char OpenSaveDirectory[] = "OpenSaveDirectory";
     static constexpr char DefaultPirConfig[] = "DefaultPirConfig";
+    // The serial device of the KOB, for a system that does not report its USB description.
+    static constexpr char KobPort[] = "KobPort";
 
     explicit DetvikSettings(const QString& folder);
     ~DetvikSettings();

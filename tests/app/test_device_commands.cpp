@@ -6,6 +6,7 @@
 #include "comm/ComWait.h"
 #include "comm/CommTestSupport.h"
 #include "comm/SelectDevice.h"
+#include "comm/SerialKobDriver.h"
 #include "params/ParamCodec.h"
 #include "params/ParamMap.h"
 
@@ -230,6 +231,7 @@ private slots:
 
     void trainingMode_usesTheSimulatedKob_data();
     void trainingMode_usesTheSimulatedKob();
+    void serialDriver_takesTheKobPortSetting();
 };
 
 void TestDeviceCommands::read_showsTheDetectorAndMarksTheOrigin() {
@@ -558,6 +560,17 @@ void TestDeviceCommands::trainingMode_usesTheSimulatedKob_data() {
     QTest::newRow("any letter case") << "-SimulateKOB" << true;
     QTest::newRow("no switch") << "" << false;
     QTest::newRow("with a value") << "-simulatekob=1" << false;
+}
+
+void TestDeviceCommands::serialDriver_takesTheKobPortSetting() {
+    Folders folders;
+    ScriptedDialogs dialogs;
+    writeFile(folders.data() + "English-1033.lang", deviceLanguage());
+    writeFile(folders.data() + "Detvik.ini", "[Detvik]\nKobPort=/dev/ttyKOB7\n");
+    const auto window = makeWindow(folders, dialogs);
+    auto* driver = dynamic_cast<SerialKobDriver*>(&window->Link.driver());
+    QVERIFY(driver);
+    QCOMPARE(driver->portName(), QStringLiteral("/dev/ttyKOB7"));
 }
 
 void TestDeviceCommands::trainingMode_usesTheSimulatedKob() {
