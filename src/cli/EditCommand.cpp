@@ -5,8 +5,6 @@
 #include "ExitStatus.h"
 #include "params/ParamCodec.h"
 
-#include <QFileInfo>
-
 namespace {
 
 struct Assignment {
@@ -101,8 +99,7 @@ int EditCommand::execute(const QCommandLineParser& parser) {
         config.reportConversion(encoded, true);
         return ExitStatus::InvalidData;
     }
-    const QFileInfo targetInfo(target);
-    if (targetInfo.exists() && !targetInfo.isWritable()) {
+    if (ProgData::IsReadOnlyFile(target)) {
         config.printMessage(QStringLiteral("FILE"),
                             QStringLiteral("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"));
         err() << target << "\n";

@@ -6,7 +6,6 @@
 #include "comm/Session.h"
 #include "comm/Workflow.h"
 
-#include <QFileInfo>
 #include <cstring>
 
 namespace {
@@ -58,8 +57,7 @@ int ReadCommand::execute(const QCommandLineParser& parser) {
                                 {QString::number(notRead)});
         return ExitStatus::NotAllTransferred;
     }
-    const QFileInfo targetInfo(target);
-    if ((targetInfo.exists() && !targetInfo.isWritable()) || !ProgData::WriteConfigFile(target, data.Image)) {
+    if (!ProgData::WriteConfigFile(target, data.Image)) {
         run.config.printMessage(QStringLiteral("FILE"),
                                 QStringLiteral("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"));
         err() << target << "\n";

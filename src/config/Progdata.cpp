@@ -84,11 +84,21 @@ bool ProgData::ReadConfigFile(const QString& path, quint8* buffer) {
     return ReadFileBytes(path, buffer, ImageSize);
 }
 
+bool ProgData::IsReadOnlyFile(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return false;
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !info.isWritable() || !(info.permissions() & anyWrite);
+}
+
 // The bytes go to a temporary file beside the target, which replaces the target
 // only when every byte was written, so a failed write never leaves a half-written
 // file in place of a good one. The file gets the platform's default permissions.
+// Replacing goes through the folder, not the file, so it would get round a file's
+// read-only mark; such a target is refused as opening it for writing would be.
 bool ProgData::WriteFileBytes(const QString& path, const quint8* buffer, qint64 size) {
-    if (path.isEmpty() || size < 0)
+    if (path.isEmpty() || size < 0 || IsReadOnlyFile(path))
         return false;
     QSaveFile file(path);
     // Unbuffered, so that a short write (full disk, size limit) shows in the count

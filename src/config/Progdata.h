@@ -48,4 +48,7 @@ public:
     static bool WriteFileBytes(const QString& path, const quint8* buffer, qint64 size);
     static bool ReadFileBytes(const QString& path, quint8* buffer, qint64 size);
     static quint32 QueryFileSize(const QString& path);
+    // An existing file that may not be written: no write permission for anyone (the
+    // read-only mark), or none for this process.
+    static bool IsReadOnlyFile(const QString& path);
 };

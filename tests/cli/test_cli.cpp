@@ -40,6 +40,7 @@ private slots:
     void edit_output_leavesSourceAlone();
     void edit_refusedRangeCheck_leavesFileUntouched();
     void edit_refusedEncode_leavesFileUntouched();
+    void edit_readOnlyTarget_leavesFileUntouched();
     void edit_badAssignments_leaveFileUntouched_data();
     void edit_badAssignments_leaveFileUntouched();
 
@@ -297,6 +298,16 @@ void TestCli::edit_refusedEncode_leavesFileUntouched() {
                          QStringLiteral("--lang"), kEnglish});
     QCOMPARE(run.status, 5);
     QVERIFY2(run.err.contains(QStringLiteral("value 2 at offset 44")), qPrintable(run.err));
+    QCOMPARE(fileBytes(path), fileBytes(kDefault));
+}
+
+void TestCli::edit_readOnlyTarget_leavesFileUntouched() {
+    const QString path = copyDefault();
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const Run run = cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_EquipmentType=42"),
+                         QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(run.status, 65);
+    QVERIFY2(run.err.contains(QStringLiteral("The file is read-only.")), qPrintable(run.err));
     QCOMPARE(fileBytes(path), fileBytes(kDefault));
 }
 

@@ -1,12 +1,12 @@
 #include "config/Progdata.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
-#include <QDir>
 
 using Run = QPair<int, int>;
 
@@ -36,11 +36,11 @@ private slots:
         QTest::newRow("read areas") << QList<Run>{{0, 66}, {112, 136}}
                                     << QList<Run>{{0, 32}, {32, 32}, {64, 3}, {112, 25}} << 137;
         QTest::newRow("tail of image") << QList<Run>{{250, 255}} << QList<Run>{{250, 6}} << 256;
-        QTest::newRow("exactly one full run at the end") << QList<Run>{{224, 255}} << QList<Run>{{224, 32}}
-                                                         << 256;
+        QTest::newRow("exactly one full run at the end")
+            << QList<Run>{{224, 255}} << QList<Run>{{224, 32}} << 256;
         QTest::newRow("single byte at 0") << QList<Run>{{0, 0}} << QList<Run>{{0, 1}} << 1;
-        QTest::newRow("gap splits runs") << QList<Run>{{20, 28}, {32, 61}}
-                                         << QList<Run>{{20, 9}, {32, 30}} << 62;
+        QTest::newRow("gap splits runs")
+            << QList<Run>{{20, 28}, {32, 61}} << QList<Run>{{20, 9}, {32, 30}} << 62;
         QTest::newRow("nothing marked") << QList<Run>{} << QList<Run>{} << 0;
     }
 
@@ -51,7 +51,7 @@ private slots:
         ProgData data;
         for (const Run& r : marked)
             data.SetMarks(r.first, r.second, ProgData::MarkToRead);
-        data.SetMarks(5, 3, ProgData::MarkToRead);  // last < first marks nothing
+        data.SetMarks(5, 3, ProgData::MarkToRead); // last < first marks nothing
         QCOMPARE(allRuns(data, ProgData::MarkToRead), expected);
         QCOMPARE(data.Cursor, cursorAfter);
     }
@@ -93,7 +93,7 @@ private slots:
         QVERIFY(data.IsUnchanged());
         data.EditedImage[41] = 1;
         QVERIFY(!data.IsUnchanged());
-        data.Image[41] = 1;  // the image itself is never compared
+        data.Image[41] = 1; // the image itself is never compared
         data.EditedImage[41] = 0;
         QVERIFY(data.IsUnchanged());
     }
@@ -132,14 +132,14 @@ private slots:
         QCOMPARE(buffer[0], quint8(0xEE));
         QCOMPARE(buffer[255], quint8(0xEE));
         QCOMPARE(ProgData::QueryFileSize(dir.filePath("none.pir")), 0u);
-        QCOMPARE(ProgData::QueryFileSize(dir.path()), 0u);  // a folder is not a file
+        QCOMPARE(ProgData::QueryFileSize(dir.path()), 0u); // a folder is not a file
         QVERIFY(!ProgData::ReadConfigFile(dir.path(), buffer));
     }
 
     void writeConfigFile_writesExactly256Bytes() {
         QTemporaryDir dir;
         const QString path = dir.filePath("out.pir");
-        writeBytes(path, QByteArray(1000, 'x'));  // replaced whole, not overwritten in place
+        writeBytes(path, QByteArray(1000, 'x')); // replaced whole, not overwritten in place
         quint8 buffer[ProgData::ImageSize];
         for (int i = 0; i < ProgData::ImageSize; ++i)
             buffer[i] = quint8(255 - i);
@@ -171,6 +171,21 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray(256, 'k'));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.pir"});
+    }
+
+    void writeConfigFile_readOnlyTarget_isLeftAlone() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("locked.pir");
+        writeBytes(path, QByteArray(256, 'k'));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(ProgData::IsReadOnlyFile(path));
+        quint8 buffer[ProgData::ImageSize] = {};
+        QVERIFY(!ProgData::WriteConfigFile(path, buffer));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray(256, 'k'));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"locked.pir"});
+        QVERIFY(!ProgData::IsReadOnlyFile(dir.filePath("missing.pir")));
     }
 
     void writeConfigFile_missingFolder_fails() {
