@@ -125,37 +125,29 @@ void ParamForm::setText(const QString& name, const QString& text) {
     runChangeCheck(name);
 }
 
-void ParamForm::setIndex(const QString& name, int index) {
+template <typename T> void ParamForm::assign(const QString& name, T ControlState::*field, const T& value) {
     ControlState& c = mutableControl(name);
-    const int valid = index >= 0 && index < c.items.size() ? index : -1;
-    if (c.index == valid)
+    if (c.*field == value)
         return;
-    c.index = valid;
+    c.*field = value;
     emit controlChanged(name);
+}
+
+void ParamForm::setIndex(const QString& name, int index) {
+    const qsizetype count = control(name).items.size();
+    assign(name, &ControlState::index, index >= 0 && index < count ? index : -1);
 }
 
 void ParamForm::setMaxLength(const QString& name, int maxLength) {
-    ControlState& c = mutableControl(name);
-    if (c.maxLength == maxLength)
-        return;
-    c.maxLength = maxLength;
-    emit controlChanged(name);
+    assign(name, &ControlState::maxLength, maxLength);
 }
 
 void ParamForm::setEnabled(const QString& name, bool enabled) {
-    ControlState& c = mutableControl(name);
-    if (c.enabled == enabled)
-        return;
-    c.enabled = enabled;
-    emit controlChanged(name);
+    assign(name, &ControlState::enabled, enabled);
 }
 
 void ParamForm::setColour(const QString& name, ColourRole colour) {
-    ControlState& c = mutableControl(name);
-    if (c.colour == colour)
-        return;
-    c.colour = colour;
-    emit controlChanged(name);
+    assign(name, &ControlState::colour, colour);
 }
 
 void ParamForm::refillCombo(const QString& name, const QStringList& texts) {

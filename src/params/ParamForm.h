@@ -95,6 +95,8 @@ signals:
 
 private:
     ControlState& mutableControl(const QString& name);
+    // Sets one field of a control and tells the change, unless it holds the value already.
+    template <typename T> void assign(const QString& name, T ControlState::*field, const T& value);
     void runChangeCheck(const QString& name);
     void showRangeMessage(const QString& low, const QString& high);
     void checkRange(const QString& name, int low, int high);
