@@ -27,6 +27,7 @@ class TfrmAbout;
 class TfrmSelectDevice;
 class TfrmWait;
 class UserDialogs;
+struct FileDialogRequest;
 
 // Where the configuration shown in the window came from.
 enum ConfigOriginValue : qint32 {
@@ -127,6 +128,8 @@ public:
     void ReportDecodeResult(int result, const quint8* image, const QString& fileName);
     void ReportConversionResult(int result);
     void HandleDroppedFiles(const QStringList& paths);
+    // The question before the window closes (Exit or the close box); true when it may close.
+    bool FormClose();
     // New as the last step of the first show: a missing default file is passed over.
     void FileNewAtStartUp();
 
@@ -178,11 +181,15 @@ private:
     // character is replaced, by the null character when the edit refuses it.
     static bool ApplyKeyFilter(const QString& editName, QChar& key);
     bool FilterTypedKey(QLineEdit* edit, QKeyEvent* event);
-    bool QuitRequested(bool closing);
+    void FileNew(bool atStartUp);
+    bool Save();
+    // Save as; true when the configuration was written.
+    bool SaveAs();
     void WriteOpenSaveDirectory();
-    bool SaveAsForQuestion();
-    int SaveAs();
-    int Save();
+    void ShowDecodeReport(int result, const quint8* image);
+    QString FileText(const char* key, const QStringList& values = {}) const;
+    FileDialogRequest FileDialog(const char* titleKey) const;
+    void RunActiveModeHandlers();
     bool ReadIntoImage(const QString& path);
 
     // Device commands: the busy state around a transfer, and their texts.

@@ -22,14 +22,14 @@ inline Lists englishLists() {
     return {{"0=No", "1=Yes"},
             {"0=off", "1=static", "2=power save", "3=door"},
             {"1=one pulse", "2=two pulses", "3=three pulses", "4=four pulses"},
-            {"0=none", "1=burglary", "2=technical", "3=fire"}};
+            {"0=none", "1=burglary", "2=technical", "3=fire", "4=technical alarm", "5=information"}};
 }
 
 inline Lists swedishLists() {
     return {{"0=Nej", "1=Ja"},
             {"0=av", "1=statisk", "2=energispar", "3=dörr"},
             {"1=en puls", "2=två pulser", "3=tre pulser", "4=fyra pulser"},
-            {"0=inget", "1=inbrott", "2=tekniskt", "3=brand"}};
+            {"0=inget", "1=inbrott", "2=tekniskt", "3=brand", "4=tekniskt larm", "5=information"}};
 }
 
 // Text keys of every text section that the window looks up; each text reads
@@ -121,7 +121,25 @@ inline QByteArray languageText(const QString& prefix, const Lists& lists, const 
     text += QStringLiteral("TEXT-APPLICATION_TITLE=Detvik\n");
     text +=
         QStringLiteral("MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N=%1 between %s and %s\n").arg(prefix);
+    // Message and status texts show their key and their values: "KEY(a,b)".
+    text += QStringLiteral("MESSAGE-ENCOUNTERED_ERROR_NN_WHEN_CONVERTING_DATA="
+                           "MESSAGE-ENCOUNTERED_ERROR_NN_WHEN_CONVERTING_DATA(%s)\n");
+    text += QStringLiteral("MESSAGE-ERROR_CONVERTING_DATA=MESSAGE-ERROR_CONVERTING_DATA(%s,%s)\n");
     text += QStringLiteral("[FILE]\nSTATUS-LANGUAGE_WAS_CHANGED_TO_NN=%1 language %s\n").arg(prefix);
+    for (const char* key :
+         {"MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW",
+          "MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION", "MESSAGE-COULD_NOT_SAVE_CONFIGURATION",
+          "MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE", "MESSAGE-DO_YOU_WANT_TO_SAVE_CHANGES",
+          "MESSAGE-DROPPED_FILE_IS_NOT_A_PIR_CONFIG_FILE",
+          "MESSAGE-CANNOT_DRAG_DROP_MORE_THAN_ONE_CONFIG_FILE", "TITLE-OPEN", "TITLE-SAVE_AS",
+          "TITLE-SELECT_NEW_DEFAULT_CONFIG"})
+        text += QStringLiteral("%1=%1\n").arg(QLatin1String(key));
+    for (const char* key :
+         {"MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", "MESSAGE-CONFIG_NN_NOT_FOUND_SELECT_NEW_CONFIG",
+          "MESSAGE-ERROR_SELECTED_CONFIG_FILE_NN_IS_INCORRECT_TYPE", "STATUS-CONFIGURATION_NN_LOADED",
+          "STATUS-CONFIGURATION_NN_SAVED", "STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN"})
+        text += QStringLiteral("%1=%1(%s)\n").arg(QLatin1String(key));
+    text += QStringLiteral("FILTER-PIR_CONFIGURATION_FILE=PIR configuration file\n");
     auto list = [&](const char* name, const QStringList& entries) {
         text += QStringLiteral("[%1]\n").arg(QLatin1String(name)) + entries.join(u'\n') + u'\n';
     };

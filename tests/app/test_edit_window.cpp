@@ -490,7 +490,7 @@ private slots:
         QCOMPARE(items(w->Combo("cbbxPIR_ActiveMode")), QStringList({"off", "static", "power save", "door"}));
         QCOMPARE(items(w->Combo("cbbxPIR_IgnoreAck")), QStringList({"No", "Yes"}));
         QCOMPARE(items(w->Combo("cbbxPIR_AlarmTypeBatteryLow")),
-                 QStringList({"none", "burglary", "technical", "fire"}));
+                 QStringList({"none", "burglary", "technical", "fire", "technical alarm", "information"}));
         QCOMPARE(items(w->Combo("cbbxPIR_RadioTestIntervalUnits")),
                  QStringList({"EN TEXT-MINUTES", "EN TEXT-HOURS"}));
         QCOMPARE(items(w->Combo("cbbxPIR_ConfigFrequencyBand")).value(0), QStringLiteral(" KOB Standard"));

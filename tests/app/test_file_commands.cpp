@@ -1,0 +1,478 @@
+// The File commands of the window with the chooser and the message boxes answered
+// in advance: New, Open, Save, Save as, Change default config, Exit and closing,
+// dropped files, and the rules that keep unsaved work from being lost.
+#include "WindowFixture.h"
+
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+using namespace fixture;
+using namespace Dialog;
+
+namespace {
+
+QByteArray shippedImage() {
+    QFile file(QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QByteArray imageOfType(quint8 productType, int size = 256) {
+    QByteArray bytes = shippedImage();
+    bytes[122] = char(productType);
+    bytes.resize(size, '\x11');
+    return bytes;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestFileCommands : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<Folders> folders;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TfrmEdit> w;
+
+    QString configPath(const QString& name) const { return folders->config() + name; }
+    QString put(const QString& name, const QByteArray& bytes) {
+        writeFile(configPath(name), bytes);
+        return configPath(name);
+    }
+    // Starts the window (first show included) and forgets start-up's dialogs.
+    void start(bool withDefault = true) {
+        if (withDefault)
+            put("Default_PIR.pir", shippedImage());
+        w = makeWindow(*folders, *dialogs);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        dialogs->clear();
+    }
+    // An edit the user makes: a different number of bursts.
+    void edit() {
+        const QString now = w->Form.text("edtPIR_MaxBursts");
+        w->Form.setText("edtPIR_MaxBursts", now == "7" ? "8" : "7");
+    }
+
+private slots:
+    void init() {
+        folders = std::make_unique<Folders>();
+        writeStandardLanguages(folders->data());
+        DetvikSettings(folders->data()).Write("Language", "English-1033.lang");
+        dialogs = std::make_unique<ScriptedDialogs>();
+        QCOMPARE(shippedImage().size(), 256);
+    }
+    void cleanup() {
+        w.reset();
+        dialogs.reset();
+        folders.reset();
+    }
+
+    void startLoadsTheDefaultConfiguration() {
+        start();
+        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+        QVERIFY(w->Data.FileName.isEmpty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("EN FORM_CAPTION-DEFAULT - Detvik"));
+        QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_LOADED(Default_PIR.pir)"));
+        QCOMPARE(w->Edit("edtPIR_MaxBursts")->text(), QStringLiteral("3"));
+        QVERIFY(!w->IsConfigChanged());
+    }
+
+    void startWithTheDefaultMissingIsSilent() {
+        start(false);
+        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(dialogs->fileRequests.isEmpty());
+        QCOMPARE(w->ConfigOrigin, qint32(OriginNone));
+        QCOMPARE(w->windowTitle(), QStringLiteral(" - Detvik"));
+        // Save acts as Save as, which reports the image's invalid product type.
+        dialogs->answerMessage(ResultOk);
+        w->MenuAction("mnuFileSave")->trigger();
+        QCOMPARE(dialogs->messageTexts(),
+                 QStringList{"MESSAGE-ENCOUNTERED_ERROR_NN_WHEN_CONVERTING_DATA(-2)"});
+        QCOMPARE(dialogs->messages[0].kind, int(KindError));
+        QVERIFY(dialogs->fileRequests.isEmpty());
+    }
+
+    void newFromTheMenuWithTheDefaultDeletedChoosesAndLoadsANewDefault() {
+        start();
+        const QString other = put("other.pir", imageOfType(25));
+        QFile::remove(configPath("Default_PIR.pir"));
+        dialogs->answerMessage(ResultOk);
+        dialogs->answerFile(other);
+        w->MenuAction("mnuFileNew")->trigger();
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-CONFIG_NN_NOT_FOUND_SELECT_NEW_CONFIG(" +
+                                                      configPath("Default_PIR.pir") + ")"});
+        QCOMPARE(dialogs->fileRequests.size(), 1);
+        QCOMPARE(dialogs->fileRequests[0].request.title, QStringLiteral("TITLE-SELECT_NEW_DEFAULT_CONFIG"));
+        QCOMPARE(dialogs->fileRequests[0].request.fileName, QStringLiteral("Default_PIR.pir"));
+        QCOMPARE(dialogs->fileRequests[0].request.folder + "/", folders->config());
+        QCOMPARE(w->DefaultConfigPath, other);
+        QCOMPARE(iniValue(*folders, "DefaultPirConfig"), other);
+        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+        QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_LOADED(other.pir)"));
+    }
+
+    void newAsksBeforeDiscardingEdits() {
+        start();
+        edit();
+        dialogs->answerMessage(ResultCancel);
+        w->MenuAction("mnuFileNew")->trigger();
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW"});
+        QCOMPARE(dialogs->messages[0].kind, int(KindInformation));
+        QCOMPARE(dialogs->messages[0].buttons, quint16(ButtonYes | ButtonNo | ButtonCancel));
+        QVERIFY(w->IsConfigChanged()); // Cancel kept the edit
+
+        dialogs->clear();
+        dialogs->answerMessage(ResultNo);
+        w->MenuAction("mnuFileNew")->trigger();
+        QVERIFY(!w->IsConfigChanged()); // No reloaded the default
+        QCOMPARE(w->Edit("edtPIR_MaxBursts")->text(), QStringLiteral("3"));
+    }
+
+    // Yes to the question, then the save chooser cancelled: New stops and the
+    // edit stays.
+    void newStopsWhenTheSaveItAskedForDoesNotHappen() {
+        start();
+        edit();
+        const QString edited = w->Form.text("edtPIR_MaxBursts");
+        dialogs->answerMessage(ResultYes);
+        dialogs->answerFile(QString());
+        w->MenuAction("mnuFileNew")->trigger();
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW"});
+        QCOMPARE(dialogs->fileRequests.size(), 1);
+        QVERIFY(dialogs->fileRequests[0].save);
+        QCOMPARE(w->Form.text("edtPIR_MaxBursts"), edited);
+        QVERIFY(w->IsConfigChanged());
+    }
+
+    void openFindsANameWithoutExtension() {
+        start();
+        const QString unit7 = put("unit7.pir", imageOfType(9));
+        dialogs->answerFile(configPath("unit7"));
+        w->MenuAction("mnuFileOpen")->trigger();
+        QCOMPARE(dialogs->fileRequests.size(), 1);
+        const FileDialogRequest& r = dialogs->fileRequests[0].request;
+        QCOMPARE(r.title, QStringLiteral("TITLE-OPEN"));
+        QCOMPARE(r.filterName, QStringLiteral("PIR configuration file"));
+        QCOMPARE(r.filterPattern, QStringLiteral("*.pir"));
+        QCOMPARE(r.fileName, QString());
+        QCOMPARE(r.folder, folders->config()); // OpenSaveDirectory
+        QCOMPARE(w->Data.FileName, unit7);
+        QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
+        QCOMPARE(w->windowTitle(), QStringLiteral("unit7.pir - Detvik"));
+        QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_LOADED(unit7.pir)"));
+        QCOMPARE(w->Edit("edtPIR_ProductName")->text(), QStringLiteral("BQT540"));
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+
+    void openShowsTheChooserAgainForAMissingFile() {
+        start();
+        const QString unit = put("unit.pir", imageOfType(25));
+        dialogs->answerFile(configPath("missing.pir"));
+        dialogs->answerFile(unit);
+        w->MenuAction("mnuFileOpen")->trigger();
+        QCOMPARE(dialogs->fileRequests.size(), 2);
+        QCOMPARE(dialogs->fileRequests[1].request.fileName, QStringLiteral("missing.pir"));
+        QCOMPARE(w->Data.FileName, unit);
+        // The next Open starts at the open file.
+        dialogs->clear();
+        w->MenuAction("mnuFileOpen")->trigger();
+        QCOMPARE(dialogs->fileRequests[0].request.fileName, QStringLiteral("unit.pir"));
+        QCOMPARE(dialogs->fileRequests[0].request.folder + "/", folders->config());
+    }
+
+    void longFileOpenedLoadsItsFirstBytesButDroppedIsRefused() {
+        start();
+        const QString long300 = put("long.pir", imageOfType(9, 300));
+        dialogs->answerFile(long300);
+        w->MenuAction("mnuFileOpen")->trigger();
+        QCOMPARE(w->Data.FileName, long300);
+        QCOMPARE(w->Data.Image[122], quint8(9));
+
+        dialogs->clear();
+        dialogs->answerMessage(ResultOk);
+        const QString other = put("long2.pir", imageOfType(25, 300));
+        w->HandleDroppedFiles({other});
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-DROPPED_FILE_IS_NOT_A_PIR_CONFIG_FILE"});
+        QCOMPARE(w->Data.FileName, long300);
+    }
+
+    void shortFileCannotBeLoadedAndNothingChanges() {
+        start();
+        const QByteArray before(reinterpret_cast<const char*>(w->Data.Image), 256);
+        dialogs->answerFile(put("short.pir", imageOfType(9, 100)));
+        dialogs->answerMessage(ResultOk);
+        w->MenuAction("mnuFileOpen")->trigger();
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION"});
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->Data.Image), 256), before);
+        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+    }
+
+    void droppedFileOf1024BytesWithCapitalExtensionIsLoaded() {
+        start();
+        const QString big = put("BIG.PIR", imageOfType(9, 1024));
+        // Through the window's drop event, as the desktop delivers it.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(big)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.get(), &drop);
+        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(w->Data.FileName, big);
+        QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
+        QCOMPARE(w->Data.Image[122], quint8(9));
+        QCOMPARE(w->windowTitle(), QStringLiteral("BIG.PIR - Detvik"));
+        QVERIFY(!w->IsConfigChanged());
+    }
+
+    void twoDroppedFilesAreRefused() {
+        start();
+        dialogs->answerMessage(ResultOk);
+        w->HandleDroppedFiles({put("a.pir", imageOfType(9)), put("b.pir", imageOfType(9))});
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-CANNOT_DRAG_DROP_MORE_THAN_ONE_CONFIG_FILE"});
+        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+    }
+
+    void droppedFileWithInvalidTypeStaysLoadedAndIsReported() {
+        start();
+        dialogs->answerMessage(ResultOk);
+        const QString bad = put("bad.pir", imageOfType(7));
+        w->HandleDroppedFiles({bad});
+        QCOMPARE(dialogs->messageTexts(),
+                 QStringList{"[COMMON] 'MESSAGE-INVALID_PRODUCT_TYPE_NN' IS UNDEFINED"});
+        QCOMPARE(dialogs->messages[0].kind, int(KindError));
+        QCOMPARE(w->Data.FileName, bad);
+        QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
+    }
+
+    void saveAsWritesAndSaveThenWritesToTheSameFile() {
+        start();
+        edit();
+        const QString target = configPath("unit7");
+        dialogs->answerFile(target);
+        w->MenuAction("mnuFileSaveAs")->trigger();
+        const FileDialogRequest& r = dialogs->fileRequests[0].request;
+        QCOMPARE(r.title, QStringLiteral("TITLE-SAVE_AS"));
+        QCOMPARE(r.fileName, QStringLiteral("*.pir"));
+        QCOMPARE(w->Data.FileName, target + ".pir");
+        QCOMPARE(w->ConfigOrigin, qint32(OriginSaved));
+        QCOMPARE(w->windowTitle(), QStringLiteral("unit7.pir - Detvik"));
+        QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_SAVED(unit7.pir)"));
+        QCOMPARE(readAll(target + ".pir"), QByteArray(reinterpret_cast<const char*>(w->Data.Image), 256));
+        QVERIFY(!w->IsConfigChanged());
+
+        edit();
+        w->MenuAction("mnuFileSave")->trigger();
+        QCOMPARE(dialogs->fileRequests.size(), 1); // no chooser for Save
+        QCOMPARE(readAll(target + ".pir").at(21), char(w->Form.text("edtPIR_MaxBursts").toInt()));
+        QVERIFY(!w->IsConfigChanged());
+    }
+
+    void saveAsOntoAnExistingFileAnsweredNoWritesNothing() {
+        start();
+        const QString opened = put("opened.pir", imageOfType(25));
+        dialogs->answerFile(opened);
+        w->MenuAction("mnuFileOpen")->trigger();
+        edit();
+        const QByteArray existing = imageOfType(9);
+        const QString other = put("existing.pir", existing);
+        dialogs->clear();
+        dialogs->answerFile(other);
+        dialogs->answerMessage(ResultNo);
+        w->MenuAction("mnuFileSaveAs")->trigger();
+        QCOMPARE(dialogs->messageTexts(),
+                 QStringList{"MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE(existing.pir)"});
+        QCOMPARE(dialogs->messages[0].buttons, quint16(ButtonYes | ButtonNo));
+        QCOMPARE(readAll(other), existing);
+        QCOMPARE(w->Data.FileName, opened);
+        QCOMPARE(w->windowTitle(), QStringLiteral("opened.pir - Detvik"));
+        // Save writes to the file that was open before.
+        w->MenuAction("mnuFileSave")->trigger();
+        QCOMPARE(readAll(opened).at(21), char(w->Form.text("edtPIR_MaxBursts").toInt()));
+    }
+
+    void saveAsOntoAReadOnlyFileWritesNothing() {
+        start();
+        const QByteArray existing = imageOfType(9);
+        const QString locked = put("locked.pir", existing);
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        dialogs->answerFile(locked);
+        dialogs->answerMessage(ResultOk);
+        w->MenuAction("mnuFileSaveAs")->trigger();
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"});
+        QCOMPARE(dialogs->messages[0].kind, int(KindInformation));
+        QCOMPARE(readAll(locked), existing);
+        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+    }
+
+    // A failed save keeps the configuration counted as changed, so Exit still asks.
+    void failedSaveLeavesTheConfigurationUnsaved() {
+        start();
+        QDir(folders->config()).mkdir("gone");
+        const QString inGone = put("gone/unit.pir", imageOfType(25));
+        dialogs->answerFile(inGone);
+        w->MenuAction("mnuFileOpen")->trigger();
+        edit();
+        QVERIFY(QDir(folders->config() + "gone").removeRecursively());
+        dialogs->clear();
+        dialogs->answerMessage(ResultOk);
+        w->MenuAction("mnuFileSave")->trigger();
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-COULD_NOT_SAVE_CONFIGURATION"});
+        QVERIFY(w->IsConfigChanged());
+        QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
+    }
+
+    void exitAsksOnlyAfterEdits() {
+        start();
+        w->MenuAction("mnuFileExit")->trigger();
+        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(!w->isVisible());
+        QCOMPARE(iniValue(*folders, "OpenSaveDirectory"), folders->config());
+    }
+
+    void exitWithEditsAsks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("no") << int(ResultNo) << true;
+        QTest::newRow("cancel") << int(ResultCancel) << false;
+        QTest::newRow("close box") << int(ResultCancel) << false;
+    }
+    void exitWithEditsAsks() {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        start();
+        edit();
+        dialogs->answerMessage(answer);
+        w->MenuAction("mnuFileExit")->trigger();
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-DO_YOU_WANT_TO_SAVE_CHANGES"});
+        QCOMPARE(dialogs->messages[0].buttons, quint16(ButtonYes | ButtonNo | ButtonCancel));
+        QCOMPARE(!w->isVisible(), closed);
+        QCOMPARE(iniValue(*folders, "OpenSaveDirectory").isEmpty(), !closed);
+    }
+
+    void exitComparesWithTheLastSnapshot() {
+        start();
+        edit();
+        dialogs->answerFile(configPath("saved.pir"));
+        w->MenuAction("mnuFileSaveAs")->trigger();
+        dialogs->clear();
+        w->MenuAction("mnuFileExit")->trigger();
+        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(!w->isVisible());
+    }
+
+    // Yes, then the save chooser cancelled: the window stays open with the edit.
+    void exitStopsWhenTheSaveItAskedForDoesNotHappen() {
+        start();
+        edit();
+        dialogs->answerMessage(ResultYes);
+        dialogs->answerFile(QString());
+        w->MenuAction("mnuFileExit")->trigger();
+        QVERIFY(w->isVisible());
+        QVERIFY(w->IsConfigChanged());
+        // Yes and a completed save ends the program.
+        dialogs->answerMessage(ResultYes);
+        dialogs->answerFile(configPath("kept.pir"));
+        w->MenuAction("mnuFileExit")->trigger();
+        QVERIFY(!w->isVisible());
+        QVERIFY(QFileInfo::exists(configPath("kept.pir")));
+    }
+
+    void closingTheWindowAsksAndMayBeRefused() {
+        start();
+        edit();
+        dialogs->answerMessage(ResultCancel);
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        dialogs->answerMessage(ResultNo);
+        QVERIFY(w->close());
+        QCOMPARE(dialogs->messages.size(), 2);
+    }
+
+    void changeDefaultConfigAcceptsAValidType() {
+        start();
+        const QString type9 = put("type9.pir", imageOfType(9));
+        dialogs->answerFile(type9);
+        w->MenuAction("mnuFileChangeDefaultConfig")->trigger();
+        QVERIFY(dialogs->messages.isEmpty()); // the current default exists
+        QCOMPARE(w->DefaultConfigPath, type9);
+        QCOMPARE(iniValue(*folders, "DefaultPirConfig"), type9);
+        QCOMPARE(w->StatusText(), QStringLiteral("STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN(type9.pir)"));
+        // Not loaded by this command.
+        QCOMPARE(w->Data.Image[122], quint8(25));
+    }
+
+    void changeDefaultConfigWithAWrongType_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("choosers");
+        QTest::newRow("cancel") << int(ResultCancel) << 1;
+        QTest::newRow("yes shows the chooser again") << int(ResultYes) << 2;
+    }
+    void changeDefaultConfigWithAWrongType() {
+        QFETCH(int, answer);
+        QFETCH(int, choosers);
+        start();
+        const QString before = w->DefaultConfigPath;
+        dialogs->answerFile(put("type7.pir", imageOfType(7)));
+        dialogs->answerMessage(answer);
+        w->SetStatusText("old");
+        w->MenuAction("mnuFileChangeDefaultConfig")->trigger();
+        QCOMPARE(dialogs->messageTexts(),
+                 QStringList{"MESSAGE-ERROR_SELECTED_CONFIG_FILE_NN_IS_INCORRECT_TYPE(type7.pir)"});
+        QCOMPARE(dialogs->messages[0].kind, int(KindError));
+        QCOMPARE(dialogs->messages[0].buttons, quint16(ButtonYes | ButtonCancel));
+        QCOMPARE(dialogs->fileRequests.size(), choosers);
+        QCOMPARE(w->DefaultConfigPath, before);
+        QCOMPARE(w->StatusText(), QString());
+    }
+
+    void changeDefaultConfigWithAShortFileThenCancel() {
+        start();
+        const QString before = w->DefaultConfigPath;
+        dialogs->answerFile(put("short.pir", imageOfType(9, 100)));
+        w->MenuAction("mnuFileChangeDefaultConfig")->trigger();
+        QCOMPARE(dialogs->fileRequests.size(), 2); // the chooser came again, then was cancelled
+        QCOMPARE(dialogs->fileRequests[1].request.fileName, QStringLiteral("short.pir"));
+        QCOMPARE(w->DefaultConfigPath, before);
+    }
+
+    void changeDefaultConfigDoesNothingWithAnInvalidImage() {
+        start(false);
+        w->MenuAction("mnuFileChangeDefaultConfig")->trigger();
+        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(dialogs->fileRequests.isEmpty());
+    }
+
+    void openEditSaveAndReopenShowsTheEdit() {
+        start();
+        const QString unit = put("unit.pir", imageOfType(25));
+        dialogs->answerFile(unit);
+        w->MenuAction("mnuFileOpen")->trigger();
+        QLineEdit* bursts = w->Edit("edtPIR_MaxBursts");
+        bursts->setFocus();
+        bursts->selectAll();
+        QTest::keyClicks(bursts, "9");
+        w->MenuAction("mnuFileSave")->trigger();
+        dialogs->answerMessage(ResultNo);
+        w->MenuAction("mnuFileNew")->trigger();
+        QCOMPARE(bursts->text(), QStringLiteral("3"));
+        dialogs->answerFile(unit);
+        w->MenuAction("mnuFileOpen")->trigger();
+        QCOMPARE(bursts->text(), QStringLiteral("9"));
+        QCOMPARE(dialogs->unexpected, 0);
+    }
+};
+
+QTEST_MAIN(TestFileCommands)
+#include "test_file_commands.moc"
