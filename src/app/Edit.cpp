@@ -300,7 +300,9 @@ void TfrmEdit::MirrorControl(const QString& name) {
             edit->setText(state.text);
         edit->setMaxLength(qMax(state.maxLength, static_cast<int>(state.text.size())));
         const bool inactive = state.colour == ColourRole::InactiveCaption;
-        if (inactive || edit->property("detvikPainted").toBool()) {
+        const QVariant colour(static_cast<int>(state.colour));
+        if ((inactive || edit->property("detvikPainted").toBool()) &&
+            edit->property("detvikColour") != colour) {
             const QColor base =
                 inactive ? InactiveCaptionColour() : QApplication::palette(edit).color(QPalette::Base);
             QPalette palette = edit->palette();
@@ -308,6 +310,7 @@ void TfrmEdit::MirrorControl(const QString& name) {
                 palette.setColor(group, QPalette::Base, base);
             edit->setPalette(palette);
             edit->setProperty("detvikPainted", true);
+            edit->setProperty("detvikColour", colour);
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         QStringList items;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTabWidget>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,5 +22,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         window.grab().save(arguments.first() + QStringLiteral("/page%1.png").arg(i + 1));
     }
+    std::printf("caption: %s\nstatus: %s\n", qPrintable(window.windowTitle()),
+                qPrintable(window.StatusText()));
     return 0;
 }
