@@ -16,6 +16,9 @@ QString runFileDialog(const FileDialogRequest& request, QWidget* anchor, QFileDi
     dialog.setFileMode(QFileDialog::AnyFile);
     if (mode == QFileDialog::AcceptSave)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The list shows the language's name of the filter as written, without the
+    // pattern repeated after it.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(request.filterName + QStringLiteral(" (") + request.filterPattern + u')');
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
