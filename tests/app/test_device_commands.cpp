@@ -225,6 +225,7 @@ private slots:
     void write_optionalRowsOnlyWhenShown();
     void write_withoutUnitIdCodeAsksNothing();
     void write_failedUnitIdCheckWritesNothing();
+    void write_kobLostAfterTheUnitIdCheckIsReported();
 
     void about_showsTheKobIdentification_data();
     void about_showsTheKobIdentification();
@@ -516,6 +517,26 @@ void TestDeviceCommands::write_failedUnitIdCheckWritesNothing() {
     QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("No answer from 999"));
     QCOMPARE(w.status(), QStringLiteral("No answer from 999"));
     QVERIFY(w.writes().isEmpty());
+    w.verifyIdle();
+}
+
+void TestDeviceCommands::write_kobLostAfterTheUnitIdCheckIsReported() {
+    DeviceWindow w;
+    // The same unit id code as the detector's, so no question comes between the
+    // check and the write; the KOB answers the check and is gone for the write.
+    w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
+    w.kob->unplugAfterOpens = 1;
+    w.window->mnuCommWriteToDeviceClick();
+
+    QCOMPARE(w.blocks(), (QList<Block>{{false, 16, 3}}));
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("No KOB"));
+    QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
+    QCOMPARE(w.dialogs.messages[0].buttons, quint16(Dialog::ButtonOk));
+    QCOMPARE(w.status(), QStringLiteral("No KOB"));
+    // The write ran in the busy window with its own status text.
+    QVERIFY(!w.samples.isEmpty());
+    QCOMPARE(w.samples.last().waitText, QStringLiteral("Writing to 4660"));
     w.verifyIdle();
 }
 
