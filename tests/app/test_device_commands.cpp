@@ -226,6 +226,7 @@ private slots:
     void write_withoutUnitIdCodeAsksNothing();
     void write_failedUnitIdCheckWritesNothing();
     void write_kobLostAfterTheUnitIdCheckIsReported();
+    void write_encodingErrorStopsBeforeTheDialog();
 
     void about_showsTheKobIdentification_data();
     void about_showsTheKobIdentification();
@@ -537,6 +538,25 @@ void TestDeviceCommands::write_kobLostAfterTheUnitIdCheckIsReported() {
     // The write ran in the busy window with its own status text.
     QVERIFY(!w.samples.isEmpty());
     QCOMPARE(w.samples.last().waitText, QStringLiteral("Writing to 4660"));
+    w.verifyIdle();
+}
+
+void TestDeviceCommands::write_encodingErrorStopsBeforeTheDialog() {
+    DeviceWindow w;
+    // A list without a choice cannot be encoded.
+    w.window->Form.setIndex(QStringLiteral("cbbxPIR_IgnoreAck"), -1);
+    w.window->mnuCommWriteToDeviceClick();
+
+    const QString expected = QStringLiteral("MESSAGE-ERROR_CONVERTING_DATA(%1,%2)")
+                                 .arg(startImage()[ParamMap::IgnoreAck])
+                                 .arg(int(ParamMap::IgnoreAck));
+    QCOMPARE(w.dialogUses, 0);
+    QCOMPARE(w.kob->opens, 0);
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages[0].text, expected);
+    QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
+    QCOMPARE(w.dialogs.messages[0].buttons, quint16(Dialog::ButtonOk));
+    QCOMPARE(w.status(), expected);
     w.verifyIdle();
 }
 
