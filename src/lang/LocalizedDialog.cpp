@@ -89,6 +89,14 @@ LocalizedMessageBox::LocalizedMessageBox(const ListIni& language, const QString&
             help_->installEventFilter(this);
         }
     }
+    if (results_.isEmpty()) {
+        // The message box adds an OK button of its own when it is shown without
+        // any; adding one and taking it away again keeps the box as asked: with
+        // no button, ended only by its close box.
+        QPushButton* placeholder = addButton(QMessageBox::Ok);
+        removeButton(placeholder);
+        delete placeholder;
+    }
     for (int preferred : {Dialog::ResultOk, Dialog::ResultYes, Dialog::ResultRetry}) {
         if (QPushButton* button = buttonFor(preferred)) {
             setDefaultButton(button);

@@ -93,6 +93,13 @@ private slots:
         QCOMPARE(box.buttons().size(), 1);
     }
 
+    // No caller passes an empty set, but the box must not make up a button of
+    // its own, with a caption the language does not give.
+    void emptyButtonSetShowsNoButton() {
+        LocalizedMessageBox box(language, QStringLiteral("m"), KindError, 0xF000);
+        QCOMPARE(buttonTexts(box), QStringList());
+    }
+
     void missingKeyShowsUndefinedText() {
         ListIni empty;
         LocalizedMessageBox box(empty, QStringLiteral("m"), KindError, ButtonOk);
