@@ -413,6 +413,25 @@ private slots:
         QCOMPARE(w->Data.Image[122], quint8(25));
     }
 
+    // A changed default serves every New of this run; the next start goes back
+    // to the configuration folder's own default.
+    void changedDefaultLastsUntilTheProgramEnds() {
+        start();
+        const QString type9 = put("type9.pir", imageOfType(9));
+        dialogs->answerFile(type9);
+        w->MenuAction("mnuFileChangeDefaultConfig")->trigger();
+        w->MenuAction("mnuFileNew")->trigger();
+        QCOMPARE(w->Data.Image[122], quint8(9));
+        QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_LOADED(type9.pir)"));
+
+        w.reset();
+        start();
+        QCOMPARE(w->DefaultConfigPath, configPath("Default_PIR.pir"));
+        QCOMPARE(iniValue(*folders, "DefaultPirConfig"), configPath("Default_PIR.pir"));
+        QCOMPARE(w->Data.Image[122], quint8(25));
+        QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_LOADED(Default_PIR.pir)"));
+    }
+
     void changeDefaultConfigWithAWrongType_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("choosers");
