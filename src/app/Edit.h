@@ -124,7 +124,8 @@ public:
     void mnuFileChangeDefaultConfigClick();
     void mnuFileExitClick();
     bool IsConfigChanged();
-    void LoadConfigFile(const QString& path);
+    // Reads a file into the image and shows it; false when the read failed.
+    bool LoadConfigFile(const QString& path, bool repaintBeforeDecoding = false);
     void ReportDecodeResult(int result, const quint8* image, const QString& fileName);
     void ReportConversionResult(int result);
     void HandleDroppedFiles(const QStringList& paths);

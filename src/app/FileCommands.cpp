@@ -180,18 +180,22 @@ void TfrmEdit::mnuFileOpenClick() {
     RunActiveModeHandlers();
 }
 
-void TfrmEdit::LoadConfigFile(const QString& path) {
+bool TfrmEdit::LoadConfigFile(const QString& path, bool repaintBeforeDecoding) {
     if (!ReadIntoImage(path)) {
         ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION"), Dialog::KindError,
                             Dialog::ButtonOk);
-        return;
+        return false;
     }
     Data.TakeSnapshot();
     Data.FileName = path;
     ConfigOrigin = OriginOpened;
     UpdateCaption();
+    // After a drop the window repaints before the controls are filled; no user input meanwhile.
+    if (repaintBeforeDecoding)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const int result = ConvertMemoryToForm(Data.Image, Form, Lists);
     ReportDecodeResult(result, Data.Image, namePart(path));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -380,18 +384,6 @@ void TfrmEdit::HandleDroppedFiles(const QStringList& paths) {
                             Dialog::ButtonOk);
         return;
     }
-    if (!ReadIntoImage(path)) {
-        ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION"), Dialog::KindError,
-                            Dialog::ButtonOk);
-        return;
-    }
-    Data.TakeSnapshot();
-    Data.FileName = path;
-    ConfigOrigin = OriginOpened;
-    UpdateCaption();
-    // Repaint after the drop before the controls are filled; no user input meanwhile.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const int result = ConvertMemoryToForm(Data.Image, Form, Lists);
-    ReportDecodeResult(result, Data.Image, namePart(path));
-    RunActiveModeHandlers();
+    if (LoadConfigFile(path, true))
+        RunActiveModeHandlers();
 }
