@@ -295,10 +295,16 @@ void TfrmEdit::MirrorControl(const QString& name) {
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         // A text set by the program is never cut: the limit only stops typing,
         // so the edit's own limit is raised to the text's length when needed.
-        edit->setMaxLength(qMax(state.maxLength, qMax(state.text.size(), edit->text().size())));
+        // Setting a limit lays the text out anew even when nothing changes, so
+        // an unchanged limit is left alone.
+        const auto setLimit = [edit](qsizetype limit) {
+            if (edit->maxLength() != limit)
+                edit->setMaxLength(static_cast<int>(limit));
+        };
+        setLimit(qMax(qsizetype(state.maxLength), qMax(state.text.size(), edit->text().size())));
         if (edit->text() != state.text)
             edit->setText(state.text);
-        edit->setMaxLength(qMax(state.maxLength, static_cast<int>(state.text.size())));
+        setLimit(qMax(qsizetype(state.maxLength), state.text.size()));
         const bool inactive = state.colour == ColourRole::InactiveCaption;
         const QVariant colour(static_cast<int>(state.colour));
         if ((inactive || edit->property("detvikPainted").toBool()) &&

@@ -7,9 +7,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,11 +18,48 @@
 
 namespace {
 
-// Widths of the value controls as designed; heights follow the style.
+// The controls sit at fixed places, as designed, rather than in layouts: the
+// window never changes size, and laying out about 150 widgets would make the first
+// show noticeably slower. The places follow the design, widened where the
+// toolkit's font needs more room, so that the longest texts of the shipped
+// languages fit.
+
+// Widths of the value controls as designed; their height is the style's.
 constexpr int kValueWidth = 145;
 constexpr int kShortWidth = 57;
 constexpr int kUnitsWidth = 129;
 constexpr int kAlarmTypeWidth = 209;
+
+// Row tops inside a group are the designed ones moved down by this much, because
+// the toolkit draws a group's title above its frame rather than on it.
+constexpr int kTitleRoom = 8;
+// Labels start at this left edge and end this far before their row's control.
+constexpr int kLabelLeft = 16;
+constexpr int kLabelGap = 8;
+// The groups keep this distance from the edge of their page.
+constexpr int kPageMargin = 2;
+
+// The settings page: the settings group on the left with its columns, the three
+// information groups on the right.
+constexpr int kSettingsWidth = 606;
+constexpr int kDipRight = 260;
+constexpr int kReadLeft = 272;
+constexpr int kOverrideLeft = 440;
+constexpr int kInfoLeft = 610;
+constexpr int kInfoWidth = 526;
+constexpr int kInfoValueLeft = 384;
+constexpr int kInactivityLeft = 320;
+
+// The radio page: two columns of two groups.
+constexpr int kRadioColumnWidth = 565;
+constexpr int kRadioRightLeft = 568;
+constexpr int kIntervalLeft = 336;
+constexpr int kSupervisionValueLeft = 408;
+constexpr int kAlarmTypeLeft = 328;
+constexpr int kTransmitterValueLeft = 400;
+
+// Both pages are this tall.
+constexpr int kPageHeight = 486;
 
 struct Row {
     const char* label;
@@ -32,143 +67,162 @@ struct Row {
     const char* control;
 };
 
-} // namespace
-
-namespace {
-
 class Builder {
 public:
-    explicit Builder(QHash<QString, QWidget*>& controls) : controls_(controls) {}
+    explicit Builder(QHash<QString, QWidget*>& controls) : controls_(controls) {
+        QLineEdit probe;
+        rowHeight_ = qMax(21, probe.sizeHint().height());
+    }
 
-    template <typename W> W* add(W* widget, const char* name) {
+    int rowHeight() const { return rowHeight_; }
+
+    template <typename W> W* add(W* widget, const char* name, QWidget* parent) {
         widget->setObjectName(QString::fromLatin1(name));
+        if (parent)
+            widget->setParent(parent);
         controls_.insert(widget->objectName(), widget);
         return widget;
     }
-    QLabel* label(const char* name, const char* caption) {
-        auto* l = add(new QLabel(QString::fromLatin1(caption)), name);
-        // A text longer than its place (an undefined text, say) is cut at the
-        // edge instead of pushing the fixed-size window's columns apart.
-        l->setMinimumWidth(1);
+    // A label of the row whose designed top is `top`, vertically centred on the
+    // row's controls. A longer text than its place is cut at the place's edge.
+    QLabel* label(QWidget* box, const char* name, const char* caption, int left, int top, int width) {
+        auto* l = add(new QLabel(QString::fromLatin1(caption)), name, box);
+        l->setGeometry(left, top + kTitleRoom, width, rowHeight_);
         return l;
     }
-    QLineEdit* edit(const char* name, int width) {
-        auto* e = add(new QLineEdit, name);
-        e->setFixedWidth(width);
+    // A row's label from the left edge up to the gap before the given control.
+    QLabel* rowLabel(QWidget* box, const char* name, const char* caption, int top, int controlLeft) {
+        return label(box, name, caption, kLabelLeft, top, controlLeft - kLabelGap - kLabelLeft);
+    }
+    QLineEdit* edit(QWidget* box, const char* name, int left, int top, int width) {
+        auto* e = add(new QLineEdit, name, box);
+        e->setGeometry(left, top + kTitleRoom, width, rowHeight_);
         return e;
     }
-    QComboBox* combo(const char* name, int width) {
-        auto* c = add(new QComboBox, name);
+    QComboBox* combo(QWidget* box, const char* name, int left, int top, int width) {
+        auto* c = add(new QComboBox, name, box);
         c->setEditable(false); // a drop-down list: the user picks, never types
-        c->setFixedWidth(width);
+        c->setGeometry(left, top + kTitleRoom, width, rowHeight_);
         return c;
     }
     // A value control named by its prefix: "cbbx" gives a drop-down list.
-    QWidget* value(const char* name, int width) {
+    QWidget* value(QWidget* box, const char* name, int left, int top, int width) {
         if (QLatin1String(name).startsWith(QLatin1String("cbbx")))
-            return combo(name, width);
-        return edit(name, width);
+            return combo(box, name, left, top, width);
+        return edit(box, name, left, top, width);
     }
-    QGroupBox* group(const char* name, const char* caption) {
-        return add(new QGroupBox(QString::fromLatin1(caption)), name);
+    QGroupBox* group(QWidget* page, const char* name, const char* caption, const QRect& place) {
+        auto* g = add(new QGroupBox(QString::fromLatin1(caption)), name, page);
+        g->setGeometry(place.translated(kPageMargin, kPageMargin));
+        return g;
     }
-    QFrame* separator(const char* name) {
-        auto* f = add(new QFrame, name);
+    QFrame* separator(QWidget* box, const char* name, int top, int width) {
+        auto* f = add(new QFrame, name, box);
         f->setFrameShape(QFrame::HLine);
         f->setFrameShadow(QFrame::Sunken);
-        f->setFixedHeight(2);
+        f->setGeometry(kLabelLeft, top + kTitleRoom, width, 2);
         return f;
     }
-    QGridLayout* grid(QGroupBox* box) {
-        auto* g = new QGridLayout(box);
-        g->setHorizontalSpacing(12);
-        g->setVerticalSpacing(6);
-        g->setContentsMargins(16, 10, 12, 8);
-        return g;
+    QWidget* page(const char* name, int width) {
+        auto* p = add(new QWidget, name, nullptr);
+        // Without a layout the page tells the tab control its size this way.
+        p->setMinimumSize(width + 2 * kPageMargin, kPageHeight + 2 * kPageMargin);
+        return p;
     }
 
 private:
     QHash<QString, QWidget*>& controls_;
+    int rowHeight_ = 21;
 };
 
 } // namespace
 
 QWidget* TfrmEdit::BuildSettingsPage() {
     Builder b(controls_);
-    auto* page = b.add(new QWidget, "tbsPirSettings");
+    QWidget* page = b.page("tbsPirSettings", kInfoLeft + kInfoWidth);
 
     // The settings group: a label column, the DIP labels, the read-only column of
     // switch presets and the editable override column.
-    QGroupBox* settings = b.group("gbPIR_Settings", "settings");
-    QGridLayout* g = b.grid(settings);
-    g->addWidget(b.label("lblPIR_ReadOfSwitches", "read of switches"), 0, 2);
-    g->addWidget(b.label("lblPIR_Override", "override when dip1=on"), 0, 3);
+    QGroupBox* settings = b.group(page, "gbPIR_Settings", "settings", {0, 0, kSettingsWidth, kPageHeight});
+    b.label(settings, "lblPIR_ReadOfSwitches", "read of switches", kReadLeft, 24,
+            kOverrideLeft - kLabelGap - kReadLeft);
+    b.label(settings, "lblPIR_Override", "override when dip1=on", kOverrideLeft, 24,
+            kSettingsWidth - kLabelGap - kOverrideLeft);
 
     struct SettingsRow {
+        int top;
         const char* label;
         const char* caption;
         const char* dip; // null: no DIP label
         const char* dipCaption;
         const char* read;
         const char* edit;
-        const char* separatorAfter; // null: none
     };
     const SettingsRow rows[] = {
-        {"lblPIR_ActiveMode", "active mode", "lblPIR_Dip2_3", "DIP2, DIP3", "cbbxPIR_ActiveMode_Read",
-         "cbbxPIR_ActiveMode", "pnl_Delimiter_1"},
-        {"lblPIR_StaticPowerSaveTime", "static, power save time (s)", nullptr, nullptr,
-         "edtPIR_StaticPowerSaveTime_Read", "edtPIR_StaticPowerSaveTime", nullptr},
-        {"lblPIR_AlarmDelay", "alam delay (s)", "lblPIR_Dip8a", "DIP8",
-         "edtPIR_StaticPowerSaveAlarmDelay_Read", "edtPIR_StaticPowerSaveAlarmDelay", "pnl_Delimiter_2"},
-        {"lblPIR_DoorOutPassageTime", "door out passage time (s)", "lblPIR_Dip4", "DIP4",
-         "edtPIR_DoorOutPassageTime_Read", "edtPIR_DoorOutPassageTime", nullptr},
-        {"lblPIR_ExitCloseDoorTime", "exit and close door time (s)", nullptr, nullptr,
-         "edtPIR_ExitCloseDoorTime_Read", "edtPIR_ExitCloseDoorTime", nullptr},
-        {"lblPIR_MotionTimeWindow", "motion time window (s)", nullptr, nullptr,
-         "edtPIR_MotionTimeWindow_Read", "edtPIR_MotionTimeWindow", "pnl_Delimiter_3"},
-        {"lblPIR_Sensitivity", "pulse count (sensitivity)", "lblPIR_Dip5", "DIP5", "cbbxPIR_PulseCount_Read",
-         "cbbxPIR_PulseCount", nullptr},
-        {"lblPIR_MovementTimeFrame", "movement time frame(s)", nullptr, nullptr,
-         "edtPIR_MovementTimeFrame_Read", "edtPIR_MovementTimeFrame", "pnl_Delimiter_4"},
-        {"lblPIR_OperationLedAfterAlarm", "operation led after alarm", "lblPIR_Dip6", "DIP6",
-         "cbbxPIR_LedAfterAlarm_Read", "cbbxPIR_LedAfterAlarm", nullptr},
-        {"lblPIR_DetectionLedAfterMovement", "detection led after movement", "lblPIR_Dip7", "DIP7",
-         "cbbxPIR_LedAfterMovement_Read", "cbbxPIR_LedAfterMovement", "pnl_Delimiter_6"},
-        {"lblPIR_DisableOffMode", "disable off button/mode", "lblPIR_Dip8", "DIP8",
-         "cbbxPIR_DisableOffMode_Read", "cbbxPIR_DisableOffMode", nullptr},
+        {48, "lblPIR_ActiveMode", "active mode", "lblPIR_Dip2_3", "DIP2, DIP3", "cbbxPIR_ActiveMode_Read",
+         "cbbxPIR_ActiveMode"},
+        {96, "lblPIR_StaticPowerSaveTime", "static, power save time (s)", nullptr, nullptr,
+         "edtPIR_StaticPowerSaveTime_Read", "edtPIR_StaticPowerSaveTime"},
+        {128, "lblPIR_AlarmDelay", "alam delay (s)", "lblPIR_Dip8a", "DIP8",
+         "edtPIR_StaticPowerSaveAlarmDelay_Read", "edtPIR_StaticPowerSaveAlarmDelay"},
+        {176, "lblPIR_DoorOutPassageTime", "door out passage time (s)", "lblPIR_Dip4", "DIP4",
+         "edtPIR_DoorOutPassageTime_Read", "edtPIR_DoorOutPassageTime"},
+        {208, "lblPIR_ExitCloseDoorTime", "exit and close door time (s)", nullptr, nullptr,
+         "edtPIR_ExitCloseDoorTime_Read", "edtPIR_ExitCloseDoorTime"},
+        {240, "lblPIR_MotionTimeWindow", "motion time window (s)", nullptr, nullptr,
+         "edtPIR_MotionTimeWindow_Read", "edtPIR_MotionTimeWindow"},
+        {288, "lblPIR_Sensitivity", "pulse count (sensitivity)", "lblPIR_Dip5", "DIP5",
+         "cbbxPIR_PulseCount_Read", "cbbxPIR_PulseCount"},
+        {320, "lblPIR_MovementTimeFrame", "movement time frame(s)", nullptr, nullptr,
+         "edtPIR_MovementTimeFrame_Read", "edtPIR_MovementTimeFrame"},
+        {368, "lblPIR_OperationLedAfterAlarm", "operation led after alarm", "lblPIR_Dip6", "DIP6",
+         "cbbxPIR_LedAfterAlarm_Read", "cbbxPIR_LedAfterAlarm"},
+        {400, "lblPIR_DetectionLedAfterMovement", "detection led after movement", "lblPIR_Dip7", "DIP7",
+         "cbbxPIR_LedAfterMovement_Read", "cbbxPIR_LedAfterMovement"},
+        {448, "lblPIR_DisableOffMode", "disable off button/mode", "lblPIR_Dip8", "DIP8",
+         "cbbxPIR_DisableOffMode_Read", "cbbxPIR_DisableOffMode"},
     };
-    int r = 1;
     for (const SettingsRow& row : rows) {
-        g->addWidget(b.label(row.label, row.caption), r, 0);
-        if (row.dip)
-            g->addWidget(b.label(row.dip, row.dipCaption), r, 1, Qt::AlignRight | Qt::AlignVCenter);
-        g->addWidget(b.value(row.read, kValueWidth), r, 2);
-        g->addWidget(b.value(row.edit, kValueWidth), r, 3);
-        ++r;
-        if (row.separatorAfter)
-            g->addWidget(b.separator(row.separatorAfter), r++, 0, 1, 4);
+        int labelEnd = kReadLeft;
+        if (row.dip) {
+            // The DIP labels keep their design captions in every language, so
+            // their width is known here.
+            const int dipWidth =
+                settings->fontMetrics().horizontalAdvance(QString::fromLatin1(row.dipCaption));
+            QLabel* dip = b.label(settings, row.dip, row.dipCaption, kDipRight - dipWidth, row.top, dipWidth);
+            dip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            labelEnd = kDipRight - dipWidth;
+        }
+        b.rowLabel(settings, row.label, row.caption, row.top, labelEnd);
+        b.value(settings, row.read, kReadLeft, row.top, kValueWidth);
+        b.value(settings, row.edit, kOverrideLeft, row.top, kValueWidth);
     }
-    g->setColumnStretch(0, 1);
-    g->setRowStretch(r, 1);
+    const int separatorWidth = kOverrideLeft + kValueWidth - kLabelLeft;
+    const struct {
+        const char* name;
+        int top;
+    } separators[] = {{"pnl_Delimiter_1", 80},
+                      {"pnl_Delimiter_2", 160},
+                      {"pnl_Delimiter_3", 272},
+                      {"pnl_Delimiter_4", 352},
+                      {"pnl_Delimiter_6", 432}};
+    for (const auto& separator : separators)
+        b.separator(settings, separator.name, separator.top, separatorWidth);
 
     // The DIP switch text.
-    QGroupBox* dip = b.group("gbPIR_DipSwitches", "read of dip switch");
-    QGridLayout* gd = b.grid(dip);
-    gd->addWidget(b.label("lblPIR_DipSwitches", "dip switches (dip1-dip8)"), 0, 0);
-    gd->addWidget(b.edit("edtPIR_DipSwitch", kUnitsWidth), 0, 2);
-    gd->setColumnStretch(0, 1);
+    QGroupBox* dip = b.group(page, "gbPIR_DipSwitches", "read of dip switch", {kInfoLeft, 0, kInfoWidth, 69});
+    b.rowLabel(dip, "lblPIR_DipSwitches", "dip switches (dip1-dip8)", 24, kInfoValueLeft);
+    b.edit(dip, "edtPIR_DipSwitch", kInfoValueLeft, 24, kUnitsWidth);
 
     // Passive mode: the inactivity time and its units.
-    QGroupBox* passive = b.group("gbPIR_PassiveMode", "passive mode");
-    QGridLayout* gp = b.grid(passive);
-    gp->addWidget(b.label("lblPIR_InactivityAlarmTime", "inactivity alarm time (0=off)"), 0, 0);
-    gp->addWidget(b.edit("edtPIR_InactivityTime", kShortWidth), 0, 1);
-    gp->addWidget(b.combo("cbbxPIR_InactivityTimeUnits", kUnitsWidth), 0, 2);
-    gp->setColumnStretch(0, 1);
+    QGroupBox* passive = b.group(page, "gbPIR_PassiveMode", "passive mode", {kInfoLeft, 72, kInfoWidth, 77});
+    b.rowLabel(passive, "lblPIR_InactivityAlarmTime", "inactivity alarm time (0=off)", 24, kInactivityLeft);
+    b.edit(passive, "edtPIR_InactivityTime", kInactivityLeft, 24, kShortWidth);
+    b.combo(passive, "cbbxPIR_InactivityTimeUnits", kInfoValueLeft, 24, kUnitsWidth);
 
     // General information: values only.
-    QGroupBox* info = b.group("gbPIR_GeneralInfo", "general info");
-    QGridLayout* gi = b.grid(info);
+    QGroupBox* info =
+        b.group(page, "gbPIR_GeneralInfo", "general info", {kInfoLeft, 152, kInfoWidth, kPageHeight - 152});
     const Row infoRows[] = {
         {"lblPIR_ProductionDate", "production date (yymmdd)", "edtPIR_ProductionDate"},
         {"lblPIR_FirmwareType", "firmware type", "edtPIR_Firmwaretype"},
@@ -177,64 +231,48 @@ QWidget* TfrmEdit::BuildSettingsPage() {
         {"lblPIR_SerialNumber", "serial number", "edtPIR_SerialNumber"},
         {"lblPIR_WatchdogReset", "Watchdog reset counter", "edtPIR_WatchdogReset"},
     };
-    int ri = 0;
+    int top = 24;
     for (const Row& row : infoRows) {
-        gi->addWidget(b.label(row.label, row.caption), ri, 0);
-        gi->addWidget(b.edit(row.control, kUnitsWidth), ri, 2);
-        ++ri;
+        b.rowLabel(info, row.label, row.caption, top, kInfoValueLeft);
+        b.edit(info, row.control, kInfoValueLeft, top, kUnitsWidth);
+        top += 32;
     }
-    gi->setColumnStretch(0, 1);
-    gi->setRowStretch(ri, 1);
-
-    auto* right = new QVBoxLayout;
-    right->setSpacing(3);
-    right->addWidget(dip);
-    right->addWidget(passive);
-    right->addWidget(info, 1);
-
-    auto* h = new QHBoxLayout(page);
-    h->setContentsMargins(4, 4, 4, 4);
-    h->setSpacing(6);
-    // The settings group takes what the right-hand groups leave: its labels are
-    // the longest texts of the page.
-    h->addWidget(settings, 1);
-    h->addLayout(right, 0);
     return page;
 }
 
 QWidget* TfrmEdit::BuildRadioPage() {
     Builder b(controls_);
-    auto* page = b.add(new QWidget, "tbsPirRadio");
+    QWidget* page = b.page("tbsPirRadio", kRadioRightLeft + kRadioColumnWidth);
 
     // Supervision: intervals with their units, and the service-view thresholds.
-    QGroupBox* supervision = b.group("gbPIR_Supervision", "supervision");
-    QGridLayout* gs = b.grid(supervision);
-    gs->addWidget(b.label("lblPIR_RadioTestAlarmInterval", "radio test alarm interval (0=off)"), 0, 0);
-    gs->addWidget(b.edit("edtPIR_RadioTestInterval", kShortWidth), 0, 1);
-    gs->addWidget(b.combo("cbbxPIR_RadioTestIntervalUnits", kUnitsWidth), 0, 2);
-    gs->addWidget(b.label("lblPIR_MissingAckBeforeSleep", "missing ACK before sleep"), 1, 0);
-    gs->addWidget(b.edit("edtPIR_MissingAckBeforeSleep", kUnitsWidth), 1, 2);
-    gs->addWidget(b.label("lblPIR_BatteryCheckInterval", "battery check interval (0=off)"), 2, 0);
-    gs->addWidget(b.edit("edtPIR_BatteryCheckInterval", kShortWidth), 2, 1);
-    gs->addWidget(b.combo("cbbxPIR_BatteryCheckIntervalUnits", kUnitsWidth), 2, 2);
+    QGroupBox* supervision =
+        b.group(page, "gbPIR_Supervision", "supervision", {0, 0, kRadioColumnWidth, 222});
+    b.rowLabel(supervision, "lblPIR_RadioTestAlarmInterval", "radio test alarm interval (0=off)", 24,
+               kIntervalLeft);
+    b.edit(supervision, "edtPIR_RadioTestInterval", kIntervalLeft, 24, kShortWidth);
+    b.combo(supervision, "cbbxPIR_RadioTestIntervalUnits", kSupervisionValueLeft, 24, kUnitsWidth);
+    b.rowLabel(supervision, "lblPIR_MissingAckBeforeSleep", "missing ACK before sleep", 56,
+               kSupervisionValueLeft);
+    b.edit(supervision, "edtPIR_MissingAckBeforeSleep", kSupervisionValueLeft, 56, kUnitsWidth);
+    b.rowLabel(supervision, "lblPIR_BatteryCheckInterval", "battery check interval (0=off)", 88,
+               kIntervalLeft);
+    b.edit(supervision, "edtPIR_BatteryCheckInterval", kIntervalLeft, 88, kShortWidth);
+    b.combo(supervision, "cbbxPIR_BatteryCheckIntervalUnits", kSupervisionValueLeft, 88, kUnitsWidth);
     const Row thresholds[] = {
         {"lblPIR_LowBatteryThreshold", "Low battery threshold (V)", "edtPIR_LowBatteryThreshold"},
         {"lblPIR_EmptyBatteryThreshold", "Empty battery threshold (V)", "edtPIR_EmptyBatteryThreshold"},
         {"lblPIR_PirDisableBatteryThreshold", "PIR disable battery threshold (V)",
          "edtPIR_PirDisableBatteryThreshold"},
     };
-    int rs = 3;
+    int top = 120;
     for (const Row& row : thresholds) {
-        gs->addWidget(b.label(row.label, row.caption), rs, 0);
-        gs->addWidget(b.edit(row.control, kUnitsWidth), rs, 2);
-        ++rs;
+        b.rowLabel(supervision, row.label, row.caption, top, kSupervisionValueLeft);
+        b.edit(supervision, row.control, kSupervisionValueLeft, top, kUnitsWidth);
+        top += 32;
     }
-    gs->setColumnStretch(0, 1);
-    gs->setRowStretch(rs, 1);
 
     // Alarm types.
-    QGroupBox* alarms = b.group("gbPIR_AlarmTypes", "alarm types");
-    QGridLayout* ga = b.grid(alarms);
+    QGroupBox* alarms = b.group(page, "gbPIR_AlarmTypes", "alarm types", {0, 226, kRadioColumnWidth, 260});
     const Row alarmRows[] = {
         {"lblPIR_AlarmTypeMovement", "movement", "cbbxPIR_AlarmTypeMovement"},
         {"lblPIR_AlarmTypeDoorOut", "door out", "cbbxPIR_AlarmTypeDoorOut"},
@@ -244,18 +282,16 @@ QWidget* TfrmEdit::BuildRadioPage() {
         {"lblPIR_AlarmTypeBatteryLow", "battery low", "cbbxPIR_AlarmTypeBatteryLow"},
         {"lblPIR_AlarmTypeTechnicalFailure", "Technical failure", "cbbxPIR_AlarmTypeTechnicalFailure"},
     };
-    int ra = 0;
+    top = 24;
     for (const Row& row : alarmRows) {
-        ga->addWidget(b.label(row.label, row.caption), ra, 0);
-        ga->addWidget(b.combo(row.control, kAlarmTypeWidth), ra, 1);
-        ++ra;
+        b.rowLabel(alarms, row.label, row.caption, top, kAlarmTypeLeft);
+        b.combo(alarms, row.control, kAlarmTypeLeft, top, kAlarmTypeWidth);
+        top += 32;
     }
-    ga->setColumnStretch(0, 1);
-    ga->setRowStretch(ra, 1);
 
     // Radio transmitter.
-    QGroupBox* radio = b.group("gbPIR_RadioTransmitter", "radio transmitter");
-    QGridLayout* gr = b.grid(radio);
+    QGroupBox* radio = b.group(page, "gbPIR_RadioTransmitter", "radio transmitter",
+                               {kRadioRightLeft, 0, kRadioColumnWidth, 416});
     const Row radioRows[] = {
         {"lblPIR_UnitIdCode", "unit id code", "edtPIR_UnitIdCode"},
         {"lblPIR_MaxShort", "max number of short transmissions", "edtPIR_MaxShort"},
@@ -270,36 +306,18 @@ QWidget* TfrmEdit::BuildRadioPage() {
         {"lblPIR_RadioXtalError", "Radio XTAL error", "edtPIR_RadioXtalError"},
         {"lblPIR_RadioTxPower", "Radio TX power (dBm)", "edtPIR_RadioTxPower"},
     };
-    int rr = 0;
+    top = 24;
     for (const Row& row : radioRows) {
-        gr->addWidget(b.label(row.label, row.caption), rr, 0);
-        gr->addWidget(b.value(row.control, kValueWidth), rr, 1);
-        ++rr;
+        b.rowLabel(radio, row.label, row.caption, top, kTransmitterValueLeft);
+        b.value(radio, row.control, kTransmitterValueLeft, top, kValueWidth);
+        top += 32;
     }
-    gr->setColumnStretch(0, 1);
-    gr->setRowStretch(rr, 1);
 
     // Plug-n-play.
-    QGroupBox* plug = b.group("gbPIR_PlugNPlay", "plug-n-play");
-    QGridLayout* gq = b.grid(plug);
-    gq->addWidget(b.label("lblPIR_EquipmentType", "equipment type"), 0, 0);
-    gq->addWidget(b.edit("edtPIR_EquipmentType", kValueWidth), 0, 1);
-    gq->setColumnStretch(0, 1);
-
-    auto* left = new QVBoxLayout;
-    left->setSpacing(3);
-    left->addWidget(supervision, 225);
-    left->addWidget(alarms, 262);
-    auto* right = new QVBoxLayout;
-    right->setSpacing(3);
-    right->addWidget(radio, 415);
-    right->addWidget(plug, 71);
-
-    auto* h = new QHBoxLayout(page);
-    h->setContentsMargins(4, 4, 4, 4);
-    h->setSpacing(6);
-    h->addLayout(left, 1);
-    h->addLayout(right, 1);
+    QGroupBox* plug = b.group(page, "gbPIR_PlugNPlay", "plug-n-play",
+                              {kRadioRightLeft, 420, kRadioColumnWidth, kPageHeight - 420});
+    b.rowLabel(plug, "lblPIR_EquipmentType", "equipment type", 24, kTransmitterValueLeft);
+    b.edit(plug, "edtPIR_EquipmentType", kTransmitterValueLeft, 24, kValueWidth);
     return page;
 }
 

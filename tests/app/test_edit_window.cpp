@@ -297,6 +297,57 @@ private slots:
         QVERIFY(x("gbPIR_Supervision") < x("gbPIR_RadioTransmitter"));
     }
 
+    // The controls sit at fixed places: with every row shown, in every shipped
+    // language, each label's text fits its place, and nothing overlaps or leaves
+    // its group or page.
+    void shippedTextsFitAndNothingOverlaps_data() {
+        QTest::addColumn<QString>("language");
+        const QDir lang(QStringLiteral(DETVIK_DATA_DIR "/lang"));
+        const QStringList files = lang.entryList({"*.lang"}, QDir::Files, QDir::Name);
+        QVERIFY(!files.isEmpty());
+        for (const QString& file : files)
+            QTest::newRow(qPrintable(file)) << file;
+    }
+    void shippedTextsFitAndNothingOverlaps() {
+        QFETCH(QString, language);
+        Folders folders;
+        QVERIFY(QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/lang/") + language, folders.data() + language));
+        fixture::writeFile(folders.data() + "Detvik.ini", "[Detvik]\nLanguage=" + language.toUtf8() + "\n");
+        ScriptedDialogs dialogs;
+        auto w = makeWindow(folders, dialogs, {"-svcdetails", "-externaltransmitter"});
+        w->show();
+        QVERIFY(dialogs.messages.isEmpty());
+        auto* pages = w->findChild<QTabWidget*>("pgcEdit");
+        QVERIFY(text(*w, "lblPIR_ActiveMode") != QStringLiteral("active mode")); // the language was applied
+        for (int p = 0; p < pages->count(); ++p) {
+            pages->setCurrentIndex(p);
+            QWidget* page = pages->widget(p);
+            const QList<QGroupBox*> groups = page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+            QVERIFY(!groups.isEmpty());
+            for (QGroupBox* group : groups) {
+                QVERIFY2(page->rect().contains(group->geometry()), qPrintable(group->objectName()));
+                for (QGroupBox* other : groups)
+                    QVERIFY2(other == group || !other->geometry().intersects(group->geometry()),
+                             qPrintable(group->objectName() + " / " + other->objectName()));
+                QList<QWidget*> children;
+                for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (!child->isHidden())
+                        children.append(child);
+                for (QWidget* child : children) {
+                    const QString name = child->objectName();
+                    QVERIFY2(group->contentsRect().contains(child->geometry()), qPrintable(name));
+                    for (QWidget* other : children)
+                        QVERIFY2(other == child || !other->geometry().intersects(child->geometry()),
+                                 qPrintable(name + " / " + other->objectName()));
+                    if (auto* label = qobject_cast<QLabel*>(child))
+                        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                                     label->contentsRect().width(),
+                                 qPrintable(name + ": " + label->text()));
+                }
+            }
+        }
+    }
+
     void windowIsFixedSizeAndHoldsTheDesignedClientArea() {
         Folders folders;
         ScriptedDialogs dialogs;
