@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <span>
 
 namespace {
 
@@ -58,6 +59,8 @@ constexpr int kSupervisionValueLeft = 408;
 constexpr int kAlarmTypeLeft = 328;
 constexpr int kTransmitterValueLeft = 400;
 
+// Rows follow each other this far apart.
+constexpr int kRowPitch = 32;
 // Both pages are this tall.
 constexpr int kPageHeight = 486;
 
@@ -110,6 +113,14 @@ public:
         if (QLatin1String(name).startsWith(QLatin1String("cbbx")))
             return combo(box, name, left, top, width);
         return edit(box, name, left, top, width);
+    }
+    // Rows of a label and one value control, a row every 32 pixels from `top`.
+    void rows(QWidget* box, std::span<const Row> rows, int top, int controlLeft, int width) {
+        for (const Row& row : rows) {
+            rowLabel(box, row.label, row.caption, top, controlLeft);
+            value(box, row.control, controlLeft, top, width);
+            top += kRowPitch;
+        }
     }
     QGroupBox* group(QWidget* page, const char* name, const char* caption, const QRect& place) {
         auto* g = add(new QGroupBox(QString::fromLatin1(caption)), name, page);
@@ -231,12 +242,7 @@ QWidget* TfrmEdit::BuildSettingsPage() {
         {"lblPIR_SerialNumber", "serial number", "edtPIR_SerialNumber"},
         {"lblPIR_WatchdogReset", "Watchdog reset counter", "edtPIR_WatchdogReset"},
     };
-    int top = 24;
-    for (const Row& row : infoRows) {
-        b.rowLabel(info, row.label, row.caption, top, kInfoValueLeft);
-        b.edit(info, row.control, kInfoValueLeft, top, kUnitsWidth);
-        top += 32;
-    }
+    b.rows(info, infoRows, 24, kInfoValueLeft, kUnitsWidth);
     return page;
 }
 
@@ -264,12 +270,7 @@ QWidget* TfrmEdit::BuildRadioPage() {
         {"lblPIR_PirDisableBatteryThreshold", "PIR disable battery threshold (V)",
          "edtPIR_PirDisableBatteryThreshold"},
     };
-    int top = 120;
-    for (const Row& row : thresholds) {
-        b.rowLabel(supervision, row.label, row.caption, top, kSupervisionValueLeft);
-        b.edit(supervision, row.control, kSupervisionValueLeft, top, kUnitsWidth);
-        top += 32;
-    }
+    b.rows(supervision, thresholds, 120, kSupervisionValueLeft, kUnitsWidth);
 
     // Alarm types.
     QGroupBox* alarms = b.group(page, "gbPIR_AlarmTypes", "alarm types", {0, 226, kRadioColumnWidth, 260});
@@ -282,12 +283,7 @@ QWidget* TfrmEdit::BuildRadioPage() {
         {"lblPIR_AlarmTypeBatteryLow", "battery low", "cbbxPIR_AlarmTypeBatteryLow"},
         {"lblPIR_AlarmTypeTechnicalFailure", "Technical failure", "cbbxPIR_AlarmTypeTechnicalFailure"},
     };
-    top = 24;
-    for (const Row& row : alarmRows) {
-        b.rowLabel(alarms, row.label, row.caption, top, kAlarmTypeLeft);
-        b.combo(alarms, row.control, kAlarmTypeLeft, top, kAlarmTypeWidth);
-        top += 32;
-    }
+    b.rows(alarms, alarmRows, 24, kAlarmTypeLeft, kAlarmTypeWidth);
 
     // Radio transmitter.
     QGroupBox* radio = b.group(page, "gbPIR_RadioTransmitter", "radio transmitter",
@@ -306,12 +302,7 @@ QWidget* TfrmEdit::BuildRadioPage() {
         {"lblPIR_RadioXtalError", "Radio XTAL error", "edtPIR_RadioXtalError"},
         {"lblPIR_RadioTxPower", "Radio TX power (dBm)", "edtPIR_RadioTxPower"},
     };
-    top = 24;
-    for (const Row& row : radioRows) {
-        b.rowLabel(radio, row.label, row.caption, top, kTransmitterValueLeft);
-        b.value(radio, row.control, kTransmitterValueLeft, top, kValueWidth);
-        top += 32;
-    }
+    b.rows(radio, radioRows, 24, kTransmitterValueLeft, kValueWidth);
 
     // Plug-n-play.
     QGroupBox* plug = b.group(page, "gbPIR_PlugNPlay", "plug-n-play",
