@@ -77,8 +77,6 @@ public:
         rowHeight_ = qMax(21, probe.sizeHint().height());
     }
 
-    int rowHeight() const { return rowHeight_; }
-
     template <typename W> W* add(W* widget, const char* name, QWidget* parent) {
         widget->setObjectName(QString::fromLatin1(name));
         if (parent)
