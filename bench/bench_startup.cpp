@@ -207,15 +207,21 @@ void BM_WindowBare(benchmark::State& state) {
 
 // --- a plain copy of the window's widgets ------------------------------------
 
+// A label, edit or drop-down list of the window, as the plain copy rebuilds it.
+struct PlainControl {
+    enum Kind { Label, Edit, Combo } kind;
+    QString text;      // a label's or an edit's
+    QStringList items; // a drop-down list's
+    int current = -1;
+    bool hidden = false;
+};
+
 // What one page of the window holds, widget by widget.
 struct PageCensus {
     QString title;
     int groups = 0;
     int separators = 0;
-    QStringList labels;
-    std::vector<std::pair<QString, bool>> edits;     // text, hidden
-    std::vector<std::pair<QStringList, int>> combos; // items, current index
-    int hiddenLabels = 0;
+    std::vector<PlainControl> controls;
 };
 
 std::vector<PageCensus> TakeCensus(const TfrmEdit& window) {
@@ -226,27 +232,38 @@ std::vector<PageCensus> TakeCensus(const TfrmEdit& window) {
         PageCensus census;
         census.title = tabs->tabText(i);
         census.groups = int(page->findChildren<QGroupBox*>().size());
-        for (const QLabel* label : page->findChildren<QLabel*>()) {
-            census.labels.append(label->text());
-            census.hiddenLabels += label->isHidden() ? 1 : 0;
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            census.controls.push_back({PlainControl::Label, label->text(), {}, -1, label->isHidden()});
+        for (const QLineEdit* edit : page->findChildren<QLineEdit*>())
+            census.controls.push_back({PlainControl::Edit, edit->text(), {}, -1, edit->isHidden()});
+        for (const QComboBox* combo : page->findChildren<QComboBox*>()) {
+            QStringList items;
+            for (int k = 0; k < combo->count(); ++k)
+                items.append(combo->itemText(k));
+            census.controls.push_back(
+                {PlainControl::Combo, {}, items, combo->currentIndex(), combo->isHidden()});
         }
-        for (const QLineEdit* edit : page->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
-            census.edits.emplace_back(edit->text(), edit->isHidden());
-        for (const QGroupBox* group : page->findChildren<QGroupBox*>()) {
-            for (const QLineEdit* edit : group->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
-                census.edits.emplace_back(edit->text(), edit->isHidden());
-            for (const QComboBox* combo : group->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly)) {
-                QStringList items;
-                for (int k = 0; k < combo->count(); ++k)
-                    items.append(combo->itemText(k));
-                census.combos.emplace_back(items, combo->currentIndex());
-            }
-            for (const QFrame* frame : group->findChildren<QFrame*>(Qt::FindDirectChildrenOnly))
-                census.separators += frame->metaObject() == &QFrame::staticMetaObject ? 1 : 0;
-        }
+        for (const QFrame* frame : page->findChildren<QFrame*>())
+            census.separators += frame->metaObject() == &QFrame::staticMetaObject ? 1 : 0;
         pages.push_back(census);
     }
     return pages;
+}
+
+QWidget* PlainWidget(const PlainControl& control) {
+    switch (control.kind) {
+    case PlainControl::Label:
+        return new QLabel(control.text);
+    case PlainControl::Edit:
+        return new QLineEdit(control.text);
+    case PlainControl::Combo: {
+        auto* combo = new QComboBox;
+        combo->addItems(control.items);
+        combo->setCurrentIndex(control.current);
+        return combo;
+    }
+    }
+    return nullptr;
 }
 
 // One page: its groups side by side, each with rows of a label and a value
@@ -263,27 +280,14 @@ QWidget* PlainPage(const PageCensus& census) {
         boxes.push_back(box);
     }
     std::vector<int> rows(boxes.size(), 0);
-    auto place = [&](QWidget* widget, int index, int left, int w) {
-        const int g = index % groups;
+    for (std::size_t i = 0; i < census.controls.size(); ++i) {
+        const PlainControl& control = census.controls[i];
+        QWidget* widget = PlainWidget(control);
+        const std::size_t g = i % boxes.size();
         widget->setParent(boxes[g]);
-        widget->setGeometry(left, 30 + 30 * (rows[g]++ / 2), w, 22);
-    };
-    int index = 0;
-    for (int i = 0; i < census.labels.size(); ++i) {
-        auto* label = new QLabel(census.labels.at(i));
-        place(label, index++, 10, width / 2 - 20);
-        label->setHidden(i < census.hiddenLabels);
-    }
-    for (const auto& [text, hidden] : census.edits) {
-        auto* edit = new QLineEdit(text);
-        place(edit, index++, width / 2, width / 2 - 20);
-        edit->setHidden(hidden);
-    }
-    for (const auto& [items, current] : census.combos) {
-        auto* combo = new QComboBox;
-        combo->addItems(items);
-        combo->setCurrentIndex(current);
-        place(combo, index++, width / 2, width / 2 - 20);
+        const int left = control.kind == PlainControl::Label ? 10 : width / 2;
+        widget->setGeometry(left, 30 + 30 * (rows[g]++ / 2), width / 2 - 20, 22);
+        widget->setHidden(control.hidden);
     }
     for (int i = 0; i < census.separators; ++i) {
         auto* line = new QFrame(boxes[i % groups]);
