@@ -14,10 +14,10 @@
 // The ratios are printed at the end; start-up should cost at most about one and
 // a half bare windows.
 #include "about/About.h"
-#include "app/Edit.h"
-#include "app/ScriptedDialogs.h"
-#include "comm/ComWait.h"
-#include "comm/SelectDevice.h"
+#include "window/Edit.h"
+#include "ScriptedDialogs.h"
+#include "dialogs/ComWait.h"
+#include "dialogs/SelectDevice.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,22 +1,20 @@
-# detvik_add_test(<name> SOURCES <files...> [GUI] [TIMEOUT <seconds>])
-# Core tests link the core library only; GUI tests link the widget library and
-# run on the offscreen platform so that no display is needed.
+# detvik_add_test(<name> SOURCES <files...> LINK <targets...> [TIMEOUT <seconds>])
+# Every test links the test-support library (scripted dialogs, virtual clock, test
+# peers) and runs on the offscreen platform, so that no display is needed. Tests
+# are built with assertions on in every build type.
 function(detvik_add_test name)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LINK" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
+    QT_FORCE_ASSERTS
     DETVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     DETVIK_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     DETVIK_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
-  if(ARG_GUI)
-    target_link_libraries(${name} PRIVATE detvik_gui Qt6::Test)
-  else()
-    target_link_libraries(${name} PRIVATE detvik_core Qt6::Test)
-  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} detvik_test_support)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}

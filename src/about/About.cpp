@@ -1,6 +1,5 @@
 #include "About.h"
 
-#include "VersionInfo.h"
 #include "lang/Listini.h"
 
 #include <QLabel>
@@ -25,11 +24,6 @@ void setAutoSizedText(QLabel* label, const QString& text) {
 }
 
 } // namespace
-
-VersionResource VersionResource::Embedded() {
-    return {QStringLiteral(DETVIK_FILE_DESCRIPTION), QStringLiteral(DETVIK_FILE_VERSION),
-            QStringLiteral(DETVIK_COMPANY_NAME), QStringLiteral(DETVIK_LEGAL_COPYRIGHT)};
-}
 
 TfrmAbout::TfrmAbout(QWidget* parent)
     : QDialog(parent,
@@ -69,7 +63,7 @@ AboutVersion TfrmAbout::VersionTexts(const VersionResource* resource, const List
                 resource->legalCopyright};
     return {language.LookupText(QStringLiteral("COMMON"), QStringLiteral("TEXT-APPLICATION_TITLE")),
             NotFoundText(language), QString::fromLatin1(FallbackCompany),
-            QStringLiteral(DETVIK_LEGAL_COPYRIGHT)};
+            VersionResource::Embedded().legalCopyright};
 }
 
 QString TfrmAbout::NotFoundText(const ListIni& language) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "startup/VersionResource.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -14,16 +16,6 @@ struct AboutVersion {
     QString version;
     QString company;
     QString copyright;
-};
-
-// The four entries of the version information embedded at build time.
-struct VersionResource {
-    QString fileDescription;
-    QString fileVersion;
-    QString companyName;
-    QString legalCopyright;
-
-    static VersionResource Embedded();
 };
 
 // The About box: the program's name, version, copyright and maker, the KOB's

@@ -1,8 +1,8 @@
-#include "Edit.h"
+#include "window/Edit.h"
 
 #include "about/About.h"
-#include "comm/ComWait.h"
-#include "comm/SelectDevice.h"
+#include "dialogs/ComWait.h"
+#include "dialogs/SelectDevice.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #include "CommonOptions.h"
 
 #include "Command.h"
-#include "app/Folders.h"
-#include "lang/LanguageChoice.h"
+#include "startup/Folders.h"
+#include "startup/LanguageChoice.h"
 #include "lang/Listini.h"
 
 #include <QFileInfo>

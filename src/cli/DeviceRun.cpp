@@ -7,7 +7,7 @@
 #include "comm/SerialNumber.h"
 #include "comm/Session.h"
 #include "comm/SimulatedKob.h"
-#include "comm/Workflow.h"
+#include "transfer/Workflow.h"
 #include "params/ParamMap.h"
 
 #include <QLoggingCategory>

@@ -4,7 +4,7 @@
 #include "DeviceRun.h"
 #include "ExitStatus.h"
 #include "comm/Session.h"
-#include "comm/Workflow.h"
+#include "transfer/Workflow.h"
 
 #include <cstring>
 

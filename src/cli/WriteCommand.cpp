@@ -3,7 +3,7 @@
 #include "DeviceRun.h"
 #include "ExitStatus.h"
 #include "comm/Session.h"
-#include "comm/Workflow.h"
+#include "transfer/Workflow.h"
 #include "params/ParamMap.h"
 
 #include <cstring>

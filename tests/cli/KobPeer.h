@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/PseudoTerminal.h"
+#include "PseudoTerminal.h"
 #include "comm/SimulatedKob.h"
 
 #include <atomic>

@@ -1,0 +1,56 @@
+#include "UserDialogs.h"
+
+#include "dialogs/LocalizedDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+// The platform's own chooser with its default options: it neither insists that
+// the file exists nor asks before overwriting; the file commands do both checks.
+QString runFileDialog(const FileDialogRequest& request, QWidget* anchor, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(anchor, request.title, request.folder);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (mode == QFileDialog::AcceptSave)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The list shows the language's name of the filter as written, without the
+    // pattern repeated after it.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(request.filterName + QStringLiteral(" (") + request.filterPattern + u')');
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+} // namespace
+
+int QtUserDialogs::showMessage(const ListIni& language, const QString& text, int kind, quint16 buttons,
+                               QWidget* anchor) {
+    return ExecLocalizedDialog(language, text, kind, buttons, anchor);
+}
+
+QString QtUserDialogs::getOpenFileName(const FileDialogRequest& request, QWidget* anchor) {
+    return runFileDialog(request, anchor, QFileDialog::AcceptOpen);
+}
+
+QString QtUserDialogs::getSaveFileName(const FileDialogRequest& request, QWidget* anchor) {
+    return runFileDialog(request, anchor, QFileDialog::AcceptSave);
+}
+
+void QtUserDialogs::showPlatformMessage(PlatformKind kind, const QString& text, QWidget* anchor) {
+    const QString title = QApplication::applicationDisplayName();
+    // The texts join their lines with a line feed and a carriage return; a
+    // message box here breaks the line at each of them, so one is enough.
+    QString shown = text;
+    shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    if (kind == PlatformKind::Error)
+        QMessageBox::critical(anchor, title, shown);
+    else
+        QMessageBox::information(anchor, title, shown);
+}

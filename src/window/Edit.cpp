@@ -1,0 +1,380 @@
+#include "Edit.h"
+
+#include "dialogs/UserDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+
+namespace {
+
+// The client area as designed; the window is never smaller.
+constexpr int kClientWidth = 1144;
+constexpr int kClientHeight = 543;
+
+// Every folder path of the program ends with the separator.
+QString withSeparator(const QString& folder) {
+    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(QDir::separator()))
+        return folder;
+    return folder + u'/';
+}
+
+} // namespace
+
+TfrmEdit::TfrmEdit(const StartOptions& options, QWidget* parent) : QMainWindow(parent), options_(options) {
+    setObjectName(QStringLiteral("frmEdit"));
+    dialogs_ = options.dialogs;
+    if (!dialogs_) {
+        ownedDialogs_ = std::make_unique<QtUserDialogs>();
+        dialogs_ = ownedDialogs_.get();
+    }
+    // A single fixed border with system menu and minimize box, no maximize box.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    BuildWidgets();
+    Form.setLanguage(&Language);
+    Form.setMessageSink([this](const QString& message) {
+        ShowLocalizedDialog(message, Dialog::KindError, Dialog::ButtonOk);
+    });
+    WireParamControls();
+
+    const QSize hint = sizeHint();
+    const int menuHeight = menuBar()->sizeHint().height();
+    setFixedSize(qMax(kClientWidth, hint.width()), qMax(kClientHeight + menuHeight, hint.height()));
+
+    FormCreate();
+}
+
+TfrmEdit::~TfrmEdit() = default;
+
+void TfrmEdit::SetCompanionWindows(TfrmSelectDevice* selectDevice, TfrmWait* wait, TfrmAbout* about) {
+    frmSelectDevice = selectDevice;
+    frmWait = wait;
+    frmAbout = about;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void TfrmEdit::FormCreate() {
+    // 1-2: the string lists start empty; nothing is being decoded.
+    Lists = ParamLists();
+    LanguageFiles.clear();
+    Form.IsDecoding = false;
+
+    // 3: centred on the screen by the outer size.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const QSize outer = frameGeometry().size();
+        move(area.left() + (area.width() - outer.width()) / 2,
+             area.top() + (area.height() - outer.height()) / 2);
+    }
+
+    // 4-6: the folders, the settings file and the folder of the file dialogs.
+    DataFolder = withSeparator(options_.dataFolder.isEmpty() ? GetDataFolder() : options_.dataFolder);
+    ConfigFolder = withSeparator(options_.configFolder.isEmpty() ? GetConfigFolder() : options_.configFolder);
+    settings_ = std::make_unique<DetvikSettings>(DataFolder);
+    OpenSaveDirectory = ReadSetting(QString::fromLatin1(DetvikSettings::OpenSaveDirectory));
+    if (OpenSaveDirectory.isEmpty())
+        OpenSaveDirectory = ConfigFolder;
+
+    // 7-9.
+    Language.SetFolder(DataFolder);
+    pgcEdit_->setTabVisible(0, true);
+    pgcEdit_->setTabVisible(1, true);
+    ConfigOrigin = OriginNone;
+
+    // 10-12.
+    ChooseStartLanguage();
+    ApplyCommandLine();
+    SetUpKobLink();
+    setAcceptDrops(true);
+}
+
+void TfrmEdit::ApplyCommandLine() {
+    Switches = ParseCommandLine(options_.arguments);
+    ServiceView = Switches.serviceView;
+    static const char* const serviceRows[] = {
+        "lblPIR_RadioXtalError",
+        "edtPIR_RadioXtalError",
+        "lblPIR_RadioTxPower",
+        "edtPIR_RadioTxPower",
+        "lblPIR_WatchdogReset",
+        "edtPIR_WatchdogReset",
+        "lblPIR_LowBatteryThreshold",
+        "edtPIR_LowBatteryThreshold",
+        "lblPIR_EmptyBatteryThreshold",
+        "edtPIR_EmptyBatteryThreshold",
+        "lblPIR_PirDisableBatteryThreshold",
+        "edtPIR_PirDisableBatteryThreshold",
+        "lblPIR_AlarmTypeTechnicalFailure",
+        "cbbxPIR_AlarmTypeTechnicalFailure",
+        "lblPIR_ConfigFrequencyBand",
+        "cbbxPIR_ConfigFrequencyBand",
+    };
+    for (const char* name : serviceRows)
+        Control(QString::fromLatin1(name))->setVisible(ServiceView);
+    const bool external = Switches.showsExternalTransmitter();
+    Control(QStringLiteral("lblExternalTransmitter"))->setVisible(external);
+    Control(QStringLiteral("cbbxPIR_ExternalTransmitter"))->setVisible(external);
+}
+
+void TfrmEdit::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TfrmEdit::FormShow() {
+    ApplyLanguage(DataFolder + LanguageFile);
+    ResetDefaultConfig();
+    Lists.FillFrequencyBands();
+    RefillCombo(QStringLiteral("cbbxPIR_AlarmFrequencyBand"), ListIni::ListTexts(Lists.FrequencyBands));
+    RefillCombo(QStringLiteral("cbbxPIR_ConfigFrequencyBand"), ListIni::ListTexts(Lists.FrequencyBands));
+    pgcEdit_->setCurrentIndex(0);
+    UpdateCaption();
+    FileNewAtStartUp();
+}
+
+void TfrmEdit::ResetDefaultConfig() {
+    DefaultConfigPath = ConfigFolder + QStringLiteral("Default_PIR.pir");
+    WriteSetting(QString::fromLatin1(DetvikSettings::DefaultPirConfig), DefaultConfigPath);
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+QString TfrmEdit::ReadSetting(const QString& key) const {
+    return settings_->Read(key);
+}
+
+bool TfrmEdit::WriteSetting(const QString& key, const QString& value) {
+    // A value the file already holds is not written again: the file would come out
+    // the same, and every write replaces the whole file on disk.
+    if (settings_->Read(key) == value && QFileInfo::exists(settings_->FilePath()))
+        return true;
+    if (settings_->Write(key, value))
+        return true;
+    // Reported as the platform reports any file it cannot write; the program goes
+    // on without the value stored.
+    const QString path = QDir::toNativeSeparators(settings_->FilePath());
+    dialogs_->showPlatformMessage(UserDialogs::PlatformKind::Error,
+                                  QStringLiteral("Cannot write the settings file %1: "
+                                                 "the value of \"%2\" was not saved.")
+                                      .arg(path, key),
+                                  this);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Caption, status bar, dialogs
+
+void TfrmEdit::UpdateCaption() {
+    QString part;
+    switch (ConfigOrigin) {
+    case OriginDefault:
+        part = LookupText(QStringLiteral("COMMON"), QStringLiteral("FORM_CAPTION-DEFAULT"));
+        break;
+    case OriginOpened:
+    case OriginSaved:
+        part = QFileInfo(Data.FileName).fileName();
+        break;
+    case OriginDevice:
+        part = LookupText(QStringLiteral("COMMON"), QStringLiteral("FORM_CAPTION-READ_FROM_DEVICE"));
+        break;
+    default:
+        break;
+    }
+    setWindowTitle(part + QStringLiteral(" - ") +
+                   LookupText(QStringLiteral("COMMON"), QStringLiteral("TEXT-APPLICATION_TITLE")));
+}
+
+void TfrmEdit::SetStatusText(const QString& text) {
+    statusText_->setText(text);
+}
+
+QString TfrmEdit::StatusText() const {
+    return statusText_->text();
+}
+
+int TfrmEdit::ShowLocalizedDialog(const QString& text, int kind, quint16 buttons) {
+    return dialogs_->showMessage(Language, text, kind, buttons & Dialog::ButtonMask, this);
+}
+
+// ---------------------------------------------------------------------------
+// Controls
+
+QWidget* TfrmEdit::Control(const QString& name) const {
+    return controls_.value(name);
+}
+
+QLineEdit* TfrmEdit::Edit(const QString& name) const {
+    return qobject_cast<QLineEdit*>(Control(name));
+}
+
+QComboBox* TfrmEdit::Combo(const QString& name) const {
+    return qobject_cast<QComboBox*>(Control(name));
+}
+
+QAction* TfrmEdit::MenuAction(const QString& name) const {
+    return actions_.value(name);
+}
+
+bool TfrmEdit::IsControlShown(const QString& name) const {
+    const QWidget* widget = Control(name);
+    if (!widget)
+        return false;
+    const QWidget* page = widget;
+    while (page->parentWidget() && page->objectName() != QLatin1String("tbsPirSettings") &&
+           page->objectName() != QLatin1String("tbsPirRadio"))
+        page = page->parentWidget();
+    return widget->isVisibleTo(page);
+}
+
+QColor TfrmEdit::InactiveCaptionColour() {
+    return QColor(0xBF, 0xCD, 0xDB);
+}
+
+void TfrmEdit::WireParamControls() {
+    for (const ControlState& state : Form.controls()) {
+        QWidget* widget = Control(state.name);
+        Q_ASSERT_X(widget, "TfrmEdit", qPrintable(state.name));
+        paramNames_.insert(widget, state.name);
+        const QString name = state.name;
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            edit->installEventFilter(this);
+            // The edits that the active mode paints keep their colour also while
+            // disabled; the others follow the style's look.
+            static const QStringList painted = {"edtPIR_StaticPowerSaveTime",
+                                                "edtPIR_StaticPowerSaveAlarmDelay",
+                                                "edtPIR_DoorOutPassageTime",
+                                                "edtPIR_ExitCloseDoorTime",
+                                                "edtPIR_MotionTimeWindow",
+                                                "edtPIR_StaticPowerSaveTime_Read",
+                                                "edtPIR_StaticPowerSaveAlarmDelay_Read",
+                                                "edtPIR_DoorOutPassageTime_Read",
+                                                "edtPIR_ExitCloseDoorTime_Read",
+                                                "edtPIR_MotionTimeWindow_Read"};
+            edit->setProperty("detvikPainted", painted.contains(name));
+            // The user's edits, pasted text included; texts set by the program
+            // come from the form and are only mirrored.
+            connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+                if (!mirroring_)
+                    Form.setText(name, text);
+            });
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            connect(combo, &QComboBox::activated, this, [this, name](int index) {
+                if (!mirroring_)
+                    Form.pickItem(name, index);
+            });
+        }
+        MirrorControl(name);
+    }
+    connect(&Form, &ParamForm::controlChanged, this, &TfrmEdit::MirrorControl);
+}
+
+void TfrmEdit::MirrorControl(const QString& name) {
+    const ControlState& state = Form.control(name);
+    QWidget* widget = Control(name);
+    ++mirroring_;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        // A text set by the program is never cut: the limit only stops typing,
+        // so the edit's own limit is raised to the text's length when needed.
+        // Setting a limit lays the text out anew even when nothing changes, so
+        // an unchanged limit is left alone.
+        const auto setLimit = [edit](qsizetype limit) {
+            if (edit->maxLength() != limit)
+                edit->setMaxLength(static_cast<int>(limit));
+        };
+        setLimit(qMax(qsizetype(state.maxLength), qMax(state.text.size(), edit->text().size())));
+        if (edit->text() != state.text)
+            edit->setText(state.text);
+        setLimit(qMax(qsizetype(state.maxLength), state.text.size()));
+        const bool inactive = state.colour == ColourRole::InactiveCaption;
+        const QVariant colour(static_cast<int>(state.colour));
+        if ((inactive || edit->property("detvikPainted").toBool()) &&
+            edit->property("detvikColour") != colour) {
+            const QColor base =
+                inactive ? InactiveCaptionColour() : QApplication::palette(edit).color(QPalette::Base);
+            QPalette palette = edit->palette();
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                palette.setColor(group, QPalette::Base, base);
+            edit->setPalette(palette);
+            edit->setProperty("detvikPainted", true);
+            edit->setProperty("detvikColour", colour);
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+        if (items != state.items) {
+            combo->clear();
+            combo->addItems(state.items);
+        }
+        if (combo->currentIndex() != state.index)
+            combo->setCurrentIndex(state.index);
+    }
+    widget->setEnabled(state.enabled);
+    --mirroring_;
+}
+
+bool TfrmEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !forwardingKey_) {
+        if (auto* edit = qobject_cast<QLineEdit*>(watched))
+            return FilterTypedKey(edit, static_cast<QKeyEvent*>(event));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmEdit::FilterTypedKey(QLineEdit* edit, QKeyEvent* event) {
+    const QString typed = event->text();
+    // Keys without a character (arrows, Delete) and shortcut keys (paste, copy,
+    // select all) are not typed characters; pasted text arrives unfiltered.
+    if (typed.size() != 1 ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    QChar key = typed.at(0);
+    if (!ApplyKeyFilter(paramNames_.value(edit), key))
+        return false; // no filter on this edit
+    if (key.isNull())
+        return true; // the edit ignores the character
+    if (key == typed.at(0))
+        return false;
+    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(key), event->isAutoRepeat(),
+                       event->count());
+    forwardingKey_ = true;
+    QCoreApplication::sendEvent(edit, &replaced);
+    forwardingKey_ = false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Drag and drop of files from the desktop
+
+void TfrmEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmEdit::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        paths.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
+    event->acceptProposedAction();
+    HandleDroppedFiles(paths);
+}

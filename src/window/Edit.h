@@ -1,0 +1,222 @@
+#pragma once
+
+#include "startup/CommandLine.h"
+#include "startup/Folders.h"
+#include "comm/KobLink.h"
+#include "comm/Transaction.h"
+#include "config/Progdata.h"
+#include "dialogs/DialogCodes.h"
+#include "startup/LanguageChoice.h"
+#include "lang/Listini.h"
+#include "params/ParamForm.h"
+#include "params/ParamLists.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class TfrmAbout;
+class TfrmSelectDevice;
+class TfrmWait;
+class UserDialogs;
+struct FileDialogRequest;
+
+// Where the configuration shown in the window came from.
+enum ConfigOriginValue : qint32 {
+    OriginNone = 0,
+    OriginDefault = 1,
+    OriginOpened = 2,
+    OriginSaved = 3,
+    OriginDevice = 4,
+};
+
+// How the window is started. The program passes the command line only; tests
+// also point the two folders into temporary folders and script the dialogs.
+struct StartOptions {
+    QStringList arguments;          // without the program name
+    QString dataFolder;             // empty: the program-data folder by the folder rule
+    QString configFolder;           // empty: the configuration folder by the folder rule
+    UserDialogs* dialogs = nullptr; // null: the real dialogs
+    // The installer's language code; tests give their own instead of the system's.
+    InstallLanguageReader readInstallCode = ReadInstallLanguageCode;
+};
+
+// The main window. It owns all working state of the program: the configuration
+// image, the language, the code/text lists behind the combo boxes, the settings
+// file and the form state of every parameter control (`Form`), which its widgets
+// mirror in both directions.
+class TfrmEdit : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmEdit(const StartOptions& options = {}, QWidget* parent = nullptr);
+    ~TfrmEdit() override;
+
+    // --- working state ---
+    ListIni Language;
+    ProgData Data;
+    ProgData ScratchData;
+    qint32 ConfigOrigin = OriginNone;
+    ParamForm Form;
+
+    // The code/text lists behind the combo boxes: YesNoItems, ActiveModeItems,
+    // PulseCountItems, AlarmTypeItems, FrequencyBands, RadioProtocols, ProductTypes.
+    ParamLists Lists;
+    QStringList LanguageFiles;
+
+    QString DataFolder;
+    QString ConfigFolder;
+    QString OpenSaveDirectory;
+    QString LanguageFile;
+    QString DefaultConfigPath;
+    bool ServiceView = false;
+    CommandLineSwitches Switches;
+
+    bool IsDecoding() const { return Form.IsDecoding; }
+    DetvikSettings& Settings() const { return *settings_; }
+    UserDialogs& Dialogs() const { return *dialogs_; }
+
+    // The select-device dialog, wait window and About box, created once after the
+    // main window and reused; null until the process entry hands them over.
+    void SetCompanionWindows(TfrmSelectDevice* selectDevice, TfrmWait* wait, TfrmAbout* about);
+    TfrmSelectDevice* frmSelectDevice = nullptr;
+    TfrmWait* frmWait = nullptr;
+    TfrmAbout* frmAbout = nullptr;
+
+    // --- start-up ---
+    void FormCreate();
+    void FormShow();
+    bool HasBeenShown() const { return shown_; }
+
+    // --- texts ---
+    void UpdateCaption();
+    void ApplyLanguage(const QString& path);
+    void RefillCombo(const QString& comboName, const QStringList& texts);
+    void LanguageItemClick(QObject* sender);
+    QString LookupText(const QString& section, const QString& key) const {
+        return Language.LookupText(section, key);
+    }
+
+    // The one modal message dialog of the running program; returns the result
+    // number of the button pressed (Dialog::Result).
+    int ShowLocalizedDialog(const QString& text, int kind, quint16 buttons);
+
+    void SetStatusText(const QString& text);
+    QString StatusText() const;
+
+    // Writes one value of section "Detvik" of Detvik.ini at once. A value that
+    // cannot be written is reported naming the file; the caller goes on.
+    bool WriteSetting(const QString& key, const QString& value);
+    QString ReadSetting(const QString& key) const;
+
+    // --- file commands ---
+    void mnuFileNewClick();
+    void mnuFileOpenClick();
+    void mnuFileSaveClick();
+    void mnuFileSaveAsClick();
+    void mnuFileChangeDefaultConfigClick();
+    void mnuFileExitClick();
+    bool IsConfigChanged();
+    // Reads a file into the image and shows it; false when the read failed.
+    bool LoadConfigFile(const QString& path, bool repaintBeforeDecoding = false);
+    void ReportDecodeResult(int result, const quint8* image, const QString& fileName);
+    void ReportConversionResult(int result);
+    void HandleDroppedFiles(const QStringList& paths);
+    // The question before the window closes (Exit or the close box); true when it may close.
+    bool FormClose();
+    // New as the last step of the first show: a missing default file is passed over.
+    void FileNewAtStartUp();
+
+    // --- the communication and help commands (bound to the menu) ---
+    void mnuCommReadFromDeviceClick();
+    void mnuCommWriteToDeviceClick();
+    void mnuHelpAboutClick();
+
+    // --- the KOB and the device commands (DeviceCommands.cpp) ---
+    KobLink Link;
+    TransferRequest Request;
+    // Training mode's simulated KOB, or the serial driver (on the "KobPort" setting when given).
+    void SetUpKobLink();
+    // Sets the select-device dialog's texts for reading or writing and places it.
+    void PrepareSelectDevice(bool writing);
+    void ReadFromDevice();
+    void WriteToDevice();
+
+    // The controls by their names.
+    QWidget* Control(const QString& name) const;
+    QLineEdit* Edit(const QString& name) const;
+    QComboBox* Combo(const QString& name) const;
+    QAction* MenuAction(const QString& name) const;
+    // Whether a control is shown on its page (the page itself may be behind the other).
+    bool IsControlShown(const QString& name) const;
+
+    // The colour an edit of the active-mode groups is painted in when switched off.
+    static QColor InactiveCaptionColour();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildWidgets();
+    void BuildMenu();
+    QWidget* BuildSettingsPage();
+    QWidget* BuildRadioPage();
+    void WireParamControls();
+    void MirrorControl(const QString& name);
+    void BuildLanguageMenu();
+    void ApplyCommandLine();
+    void ChooseStartLanguage();
+    void ResetDefaultConfig();
+    // The key filter bound to an edit: false when the edit has none; otherwise the
+    // character is replaced, by the null character when the edit refuses it.
+    static bool ApplyKeyFilter(const QString& editName, QChar& key);
+    bool FilterTypedKey(QLineEdit* edit, QKeyEvent* event);
+    void FileNew(bool atStartUp);
+    bool Save();
+    // Save as; true when the configuration was written.
+    bool SaveAs();
+    void WriteOpenSaveDirectory();
+    void ShowDecodeReport(int result, const quint8* image);
+    QString FileText(const char* key, const QStringList& values = {}) const;
+    FileDialogRequest FileDialog(const char* titleKey) const;
+    void RunActiveModeHandlers();
+    bool ReadIntoImage(const QString& path);
+
+    // Device commands: the busy state around a transfer, and their texts.
+    void EnterBusyState();
+    void CloseBusyWindows();
+    void LeaveBusyState();
+    QString ShowReadImage(const QString& entry);
+    QString WriteToSelectedDevice(const QString& entry);
+    QString SessionFailureText(int result, const QString& entry, const char* nothingText) const;
+    QString CommunicationText(const char* key, const QString& argument) const;
+    void ShowCommandError(const QString& text);
+
+    std::unique_ptr<UserDialogs> ownedDialogs_;
+    UserDialogs* dialogs_ = nullptr;
+    std::unique_ptr<DetvikSettings> settings_;
+    StartOptions options_;
+
+    QTabWidget* pgcEdit_ = nullptr;
+    QLabel* statusText_ = nullptr;
+    QMenu* languageMenu_ = nullptr;
+    QActionGroup* languageGroup_ = nullptr;
+    QHash<QString, QWidget*> controls_;
+    QHash<QString, QAction*> actions_;
+    QHash<QObject*, QString> paramNames_;
+    int mirroring_ = 0;
+    bool shown_ = false;
+    bool forwardingKey_ = false;
+    bool quitting_ = false;
+};

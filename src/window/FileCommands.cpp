@@ -1,0 +1,389 @@
+// The File menu's configuration commands, closing the window and dropped files.
+//
+// Every load reads the file into a buffer of its own first, so a failed read never
+// touches the image. Saving never loses work: the snapshot follows a completed
+// write only, and a save question answered Yes whose save does not happen stops
+// the command that asked.
+#include "Edit.h"
+
+#include "dialogs/UserDialogs.h"
+#include "lang/TextFormat.h"
+#include "params/ConversionReport.h"
+#include "params/ParamCodec.h"
+#include "params/ParamMap.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
+namespace {
+
+const QString kFile = QStringLiteral("FILE");
+
+QString namePart(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+// The folder of a path without a trailing separator.
+QString folderPart(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+bool hasValidProductType(const quint8* image) {
+    const quint8 type = image[ParamMap::ProductType];
+    return type == 9 || type == 25;
+}
+
+bool isFile(const QString& path) {
+    return QFileInfo(path).isFile();
+}
+
+// The "read-only attribute" of a file: no write permission for its owner.
+bool isReadOnly(const QString& path) {
+    return !(QFile::permissions(path) & QFile::WriteOwner);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Shared rules
+
+bool TfrmEdit::ReadIntoImage(const QString& path) {
+    quint8 buffer[ProgData::ImageSize];
+    if (!ProgData::ReadConfigFile(path, buffer))
+        return false;
+    std::memcpy(Data.Image, buffer, sizeof buffer);
+    return true;
+}
+
+bool TfrmEdit::IsConfigChanged() {
+    // The encoder writes into the copy taken at the last snapshot; only bytes it
+    // writes can differ, and it writes nothing into an image of invalid type.
+    ConvertFormToMemory(Data.EditedImage, Form, Lists);
+    return !Data.IsUnchanged();
+}
+
+void TfrmEdit::ShowDecodeReport(int result, const quint8* image) {
+    if (const auto report = ConversionReport(result, image, Conversion::Decoding))
+        ShowLocalizedDialog(report->text(Language), Dialog::KindError, Dialog::ButtonOk);
+}
+
+void TfrmEdit::ReportDecodeResult(int result, const quint8* image, const QString& fileName) {
+    if (result == ConvertSuccess)
+        SetStatusText(FileText("STATUS-CONFIGURATION_NN_LOADED", {fileName}));
+    else
+        ShowDecodeReport(result, image);
+}
+
+void TfrmEdit::ReportConversionResult(int result) {
+    if (const auto report = ConversionReport(result, Data.Image, Conversion::Encoding))
+        ShowLocalizedDialog(report->text(Language), Dialog::KindError, Dialog::ButtonOk);
+}
+
+QString TfrmEdit::FileText(const char* key, const QStringList& values) const {
+    return FormatText(LookupText(kFile, QString::fromLatin1(key)), values);
+}
+
+FileDialogRequest TfrmEdit::FileDialog(const char* titleKey) const {
+    FileDialogRequest request;
+    request.title = LookupText(kFile, QString::fromLatin1(titleKey));
+    request.filterName = LookupText(kFile, QStringLiteral("FILTER-PIR_CONFIGURATION_FILE"));
+    request.filterPattern = QStringLiteral("*.pir");
+    return request;
+}
+
+void TfrmEdit::RunActiveModeHandlers() {
+    Form.cbbxPIR_ActiveMode_ReadChange();
+    Form.cbbxPIR_ActiveModeChange();
+}
+
+void TfrmEdit::WriteOpenSaveDirectory() {
+    WriteSetting(QString::fromLatin1(DetvikSettings::OpenSaveDirectory), OpenSaveDirectory);
+}
+
+// ---------------------------------------------------------------------------
+// New
+
+void TfrmEdit::mnuFileNewClick() {
+    FileNew(false);
+}
+
+void TfrmEdit::FileNewAtStartUp() {
+    FileNew(true);
+}
+
+void TfrmEdit::FileNew(bool atStartUp) {
+    if (IsDecoding())
+        return;
+    if (ConfigOrigin != OriginNone && IsConfigChanged()) {
+        const int answer = ShowLocalizedDialog(
+            FileText("MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW"), Dialog::KindInformation,
+            Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel);
+        // Yes whose save did not happen keeps the unsaved configuration.
+        if (answer == Dialog::ResultYes) {
+            if (!SaveAs())
+                return;
+        } else if (answer != Dialog::ResultNo) {
+            return;
+        }
+    }
+    if (!atStartUp && !isFile(DefaultConfigPath))
+        mnuFileChangeDefaultConfigClick();
+    if (!ReadIntoImage(DefaultConfigPath)) {
+        if (QFileInfo::exists(DefaultConfigPath))
+            ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION"), Dialog::KindError,
+                                Dialog::ButtonOk);
+        return;
+    }
+    Data.TakeSnapshot();
+    const int result = ConvertMemoryToForm(Data.Image, Form, Lists);
+    RunActiveModeHandlers();
+    ShowDecodeReport(result, Data.Image);
+    Data.FileName.clear();
+    ConfigOrigin = OriginDefault;
+    UpdateCaption();
+    SetStatusText(FileText("STATUS-CONFIGURATION_NN_LOADED", {namePart(DefaultConfigPath)}));
+}
+
+// ---------------------------------------------------------------------------
+// Open and loading a file
+
+void TfrmEdit::mnuFileOpenClick() {
+    FileDialogRequest request = FileDialog("TITLE-OPEN");
+    if (Data.FileName.isEmpty()) {
+        request.folder = OpenSaveDirectory;
+    } else {
+        request.fileName = namePart(Data.FileName);
+        request.folder = folderPart(Data.FileName);
+    }
+    QString path;
+    for (;;) {
+        const QString chosen = dialogs_->getOpenFileName(request, this);
+        if (chosen.isEmpty())
+            return;
+        OpenSaveDirectory = folderPart(chosen) + u'/';
+        path = chosen;
+        if (isFile(path))
+            break;
+        if (QFileInfo(chosen).suffix().isEmpty()) {
+            path = chosen + QStringLiteral(".pir");
+            if (isFile(path))
+                break;
+        }
+        request.fileName = namePart(chosen);
+        request.folder = folderPart(chosen);
+    }
+    LoadConfigFile(path);
+    RunActiveModeHandlers();
+}
+
+bool TfrmEdit::LoadConfigFile(const QString& path, bool repaintBeforeDecoding) {
+    if (!ReadIntoImage(path)) {
+        ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION"), Dialog::KindError,
+                            Dialog::ButtonOk);
+        return false;
+    }
+    Data.TakeSnapshot();
+    Data.FileName = path;
+    ConfigOrigin = OriginOpened;
+    UpdateCaption();
+    // After a drop the window repaints before the controls are filled; no user input meanwhile.
+    if (repaintBeforeDecoding)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const int result = ConvertMemoryToForm(Data.Image, Form, Lists);
+    ReportDecodeResult(result, Data.Image, namePart(path));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Save and Save as
+
+void TfrmEdit::mnuFileSaveClick() {
+    Save();
+}
+
+void TfrmEdit::mnuFileSaveAsClick() {
+    SaveAs();
+}
+
+bool TfrmEdit::Save() {
+    if (ConfigOrigin != OriginOpened && ConfigOrigin != OriginSaved)
+        return SaveAs();
+    bool saved = false;
+    const int result = ConvertFormToMemory(Data.Image, Form, Lists);
+    if (result == ConvertSuccess) {
+        if (ProgData::WriteConfigFile(Data.FileName, Data.Image)) {
+            // The snapshot follows the write: a failed save still counts as unsaved.
+            Data.TakeSnapshot();
+            SetStatusText(FileText("STATUS-CONFIGURATION_NN_SAVED", {namePart(Data.FileName)}));
+            ConfigOrigin = OriginSaved;
+            saved = true;
+        } else {
+            ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"), Dialog::KindError,
+                                Dialog::ButtonOk);
+        }
+    } else {
+        ReportConversionResult(result);
+    }
+    UpdateCaption();
+    return saved;
+}
+
+bool TfrmEdit::SaveAs() {
+    const int result = ConvertFormToMemory(Data.Image, Form, Lists);
+    if (result != ConvertSuccess) {
+        ReportConversionResult(result);
+        UpdateCaption();
+        return false;
+    }
+    FileDialogRequest request = FileDialog("TITLE-SAVE_AS");
+    if (Data.FileName.isEmpty()) {
+        request.fileName = QStringLiteral("*.pir");
+        request.folder = OpenSaveDirectory;
+    } else {
+        request.fileName = namePart(Data.FileName);
+        request.folder = folderPart(Data.FileName);
+    }
+    bool saved = false;
+    const QString chosen = dialogs_->getSaveFileName(request, this);
+    if (!chosen.isEmpty()) {
+        OpenSaveDirectory = folderPart(chosen) + u'/';
+        const QString target =
+            QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".pir") : chosen;
+        bool write = true;
+        if (QFileInfo::exists(target)) {
+            if (isReadOnly(target)) {
+                ShowLocalizedDialog(FileText("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"),
+                                    Dialog::KindInformation, Dialog::ButtonOk);
+                write = false;
+            } else {
+                write =
+                    ShowLocalizedDialog(
+                        FileText("MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", {namePart(target)}),
+                        Dialog::KindInformation, Dialog::ButtonYes | Dialog::ButtonNo) == Dialog::ResultYes;
+            }
+        }
+        if (write) {
+            if (ProgData::WriteConfigFile(target, Data.Image)) {
+                Data.FileName = target;
+                Data.TakeSnapshot();
+                SetStatusText(FileText("STATUS-CONFIGURATION_NN_SAVED", {namePart(target)}));
+                ConfigOrigin = OriginSaved;
+                saved = true;
+            } else {
+                ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"), Dialog::KindError,
+                                    Dialog::ButtonOk);
+            }
+        }
+    }
+    UpdateCaption();
+    return saved;
+}
+
+// ---------------------------------------------------------------------------
+// Change default config
+
+void TfrmEdit::mnuFileChangeDefaultConfigClick() {
+    if (!hasValidProductType(Data.Image))
+        return;
+    QString candidate = DefaultConfigPath;
+    if (!isFile(candidate))
+        ShowLocalizedDialog(FileText("MESSAGE-CONFIG_NN_NOT_FOUND_SELECT_NEW_CONFIG", {candidate}),
+                            Dialog::KindError, Dialog::ButtonOk);
+    bool found = false;
+    for (;;) {
+        FileDialogRequest request = FileDialog("TITLE-SELECT_NEW_DEFAULT_CONFIG");
+        request.fileName = namePart(candidate);
+        request.folder = folderPart(candidate);
+        const QString chosen = dialogs_->getOpenFileName(request, this);
+        if (chosen.isEmpty())
+            break;
+        candidate = chosen;
+        found = isFile(candidate);
+        if (!found && QFileInfo(candidate).suffix().isEmpty()) {
+            candidate += QStringLiteral(".pir");
+            found = isFile(candidate);
+        }
+        if (!found)
+            continue;
+        if (!ProgData::ReadConfigFile(candidate, ScratchData.Image)) {
+            found = false;
+            continue;
+        }
+        if (hasValidProductType(ScratchData.Image))
+            break;
+        found = false;
+        const int answer = ShowLocalizedDialog(
+            FileText("MESSAGE-ERROR_SELECTED_CONFIG_FILE_NN_IS_INCORRECT_TYPE", {namePart(candidate)}),
+            Dialog::KindError, Dialog::ButtonYes | Dialog::ButtonCancel);
+        if (answer != Dialog::ResultYes)
+            break;
+    }
+    if (found) {
+        DefaultConfigPath = candidate;
+        WriteSetting(QString::fromLatin1(DetvikSettings::DefaultPirConfig), candidate);
+        SetStatusText(FileText("STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN", {namePart(candidate)}));
+    } else {
+        SetStatusText(QString());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Exit and closing the window
+
+bool TfrmEdit::FormClose() {
+    if (IsConfigChanged()) {
+        const int answer =
+            ShowLocalizedDialog(FileText("MESSAGE-DO_YOU_WANT_TO_SAVE_CHANGES"), Dialog::KindInformation,
+                                Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel);
+        // Yes whose save did not happen keeps the window open: nothing is discarded.
+        if (answer == Dialog::ResultYes) {
+            if (!SaveAs())
+                return false;
+        } else if (answer != Dialog::ResultNo) {
+            return false;
+        }
+    }
+    WriteOpenSaveDirectory();
+    return true;
+}
+
+void TfrmEdit::mnuFileExitClick() {
+    if (!FormClose())
+        return;
+    // Decided already: closing must not ask a second time.
+    quitting_ = true;
+    close();
+}
+
+void TfrmEdit::closeEvent(QCloseEvent* event) {
+    if (quitting_ || FormClose()) {
+        quitting_ = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files dropped on the window
+
+void TfrmEdit::HandleDroppedFiles(const QStringList& paths) {
+    if (paths.size() != 1) {
+        ShowLocalizedDialog(FileText("MESSAGE-CANNOT_DRAG_DROP_MORE_THAN_ONE_CONFIG_FILE"), Dialog::KindError,
+                            Dialog::ButtonOk);
+        return;
+    }
+    const QString path = paths.first();
+    const quint32 size = ProgData::QueryFileSize(path);
+    if (QFileInfo(path).suffix().toLower() != QLatin1String("pir") || (size != 256 && size != 1024)) {
+        ShowLocalizedDialog(FileText("MESSAGE-DROPPED_FILE_IS_NOT_A_PIR_CONFIG_FILE"), Dialog::KindError,
+                            Dialog::ButtonOk);
+        return;
+    }
+    if (LoadConfigFile(path, true))
+        RunActiveModeHandlers();
+}

@@ -1,0 +1,229 @@
+#include "dialogs/ComWait.h"
+#include "dialogs/SelectDevice.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestSelectDevice : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void designState_matchesTheForm();
+    void typedKeys_areFilteredAndUpperCased_data();
+    void typedKeys_areFilteredAndUpperCased();
+    void pastedText_isNotFiltered();
+    void entryText_enablesTheButton();
+    void confirm_closesOnlyForAValidEntry_data();
+    void confirm_closesOnlyForAValidEntry();
+    void enterInTheEntry_appliesTheRuleEvenWhileTheButtonIsDisabled();
+    void escape_cancelsFromEveryControl_data();
+    void escape_cancelsFromEveryControl();
+    void cancelButton_cancels();
+    void show_focusesTheEntry();
+    void showModal_letsTheHookAnswer();
+
+    void waitWindow_hasItsFixedLookAndIgnoresKeys();
+
+private:
+    // The dialog shown without a modal loop, so the test can type into it.
+    TfrmSelectDevice* dialog = nullptr;
+};
+
+void TestSelectDevice::init() {
+    dialog = new TfrmSelectDevice;
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+}
+
+void TestSelectDevice::cleanup() {
+    delete dialog;
+    dialog = nullptr;
+}
+
+void TestSelectDevice::designState_matchesTheForm() {
+    QCOMPARE(dialog->objectName(), QStringLiteral("frmSelectDevice"));
+    QCOMPARE(dialog->size(), QSize(571, 234));
+    QCOMPARE(dialog->font().pixelSize(), 11);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("select device"));
+    for (const char* name : {"btnWriteOrRead", "btnCancel", "gbSelectDeviceInfo", "mmoInstructions",
+                             "lblSerialNumber", "edtSerialNumber", "lblFrequencyBand", "cbbxFrequencyBand"})
+        QVERIFY2(dialog->findChild<QWidget*>(QLatin1String(name)), name);
+    QVERIFY(!dialog->btnWriteOrRead->isEnabled());
+    QCOMPARE(dialog->btnWriteOrRead->geometry(), QRect(352, 199, 97, 25));
+    QCOMPARE(dialog->edtSerialNumber->maxLength(), 10);
+    QCOMPARE(dialog->edtSerialNumber->parentWidget(), dialog->gbSelectDeviceInfo);
+    QVERIFY(dialog->mmoInstructions->isReadOnly());
+    QCOMPARE(dialog->mmoInstructions->palette().color(QPalette::Base),
+             dialog->mmoInstructions->palette().color(QPalette::Button));
+    QCOMPARE(dialog->lblFrequencyBand->text(), QStringLiteral("Config frequency band"));
+    QVERIFY(dialog->lblFrequencyBand->isHidden());
+    QVERIFY(dialog->cbbxFrequencyBand->isHidden());
+    QVERIFY(!dialog->cbbxFrequencyBand->isEditable());
+}
+
+void TestSelectDevice::typedKeys_areFilteredAndUpperCased_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("lower-case hex digit") << "a"
+                                          << "A";
+    QTest::newRow("letter beyond F") << "x"
+                                     << "";
+    QTest::newRow("minus") << "-"
+                           << "";
+    QTest::newRow("blank") << " "
+                           << "";
+    QTest::newRow("mixed") << "1x2-f"
+                           << "12F";
+    QTest::newRow("ten hex digits") << "abcdef0123"
+                                    << "ABCDEF0123";
+    QTest::newRow("eleventh character dropped") << "12345678901"
+                                                << "1234567890";
+}
+
+void TestSelectDevice::typedKeys_areFilteredAndUpperCased() {
+    QFETCH(QString, typed);
+    QFETCH(QString, entry);
+    QTest::keyClicks(dialog->edtSerialNumber, typed);
+    QCOMPARE(dialog->edtSerialNumber->text(), entry);
+}
+
+void TestSelectDevice::pastedText_isNotFiltered() {
+    QApplication::clipboard()->setText(QStringLiteral("x-1"));
+    dialog->edtSerialNumber->setFocus();
+    QTest::keySequence(dialog->edtSerialNumber, QKeySequence::Paste);
+    QCOMPARE(dialog->edtSerialNumber->text(), QStringLiteral("x-1"));
+}
+
+void TestSelectDevice::entryText_enablesTheButton() {
+    QTest::keyClicks(dialog->edtSerialNumber, QStringLiteral("a"));
+    QVERIFY(dialog->btnWriteOrRead->isEnabled());
+    QTest::keyClick(dialog->edtSerialNumber, Qt::Key_Backspace);
+    QCOMPARE(dialog->edtSerialNumber->text(), QString());
+    QVERIFY(!dialog->btnWriteOrRead->isEnabled());
+    // A text set by the program counts as well.
+    dialog->edtSerialNumber->setText(QStringLiteral("12"));
+    QVERIFY(dialog->btnWriteOrRead->isEnabled());
+}
+
+void TestSelectDevice::confirm_closesOnlyForAValidEntry_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("decimal number") << "123" << true;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("hex letters, not decimal") << "ABC" << false;
+    QTest::newRow("ten characters") << "ABCDEF0123" << true;
+    QTest::newRow("ten characters of anything") << "x-x-x-x-x-" << true;
+    QTest::newRow("negative (pasted)") << "-5" << false;
+    QTest::newRow("beyond 16 bits") << "70000" << true;
+}
+
+void TestSelectDevice::confirm_closesOnlyForAValidEntry() {
+    QFETCH(QString, entry);
+    QFETCH(bool, accepted);
+    QSignalSpy finished(dialog, &QDialog::finished);
+    dialog->edtSerialNumber->setText(entry);
+    QTest::mouseClick(dialog->btnWriteOrRead, Qt::LeftButton);
+    if (accepted) {
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(!dialog->isVisible());
+    } else {
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(dialog->isVisible());
+    }
+}
+
+void TestSelectDevice::enterInTheEntry_appliesTheRuleEvenWhileTheButtonIsDisabled() {
+    QSignalSpy finished(dialog, &QDialog::finished);
+    QTest::keyClick(dialog->edtSerialNumber, Qt::Key_Return);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(dialog->isVisible());
+
+    // Pasted ten characters: the rule accepts them, also with the button switched off.
+    dialog->edtSerialNumber->setText(QStringLiteral("0000001234"));
+    dialog->btnWriteOrRead->setEnabled(false);
+    QTest::keyClick(dialog->edtSerialNumber, Qt::Key_Enter);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+}
+
+void TestSelectDevice::escape_cancelsFromEveryControl_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("entry") << "edtSerialNumber";
+    QTest::newRow("memo") << "mmoInstructions";
+    QTest::newRow("band selector") << "cbbxFrequencyBand";
+    QTest::newRow("dialog") << "frmSelectDevice";
+}
+
+void TestSelectDevice::escape_cancelsFromEveryControl() {
+    QFETCH(QString, control);
+    dialog->cbbxFrequencyBand->setVisible(true);
+    dialog->edtSerialNumber->setText(QStringLiteral("123"));
+    QWidget* target = control == dialog->objectName() ? dialog : dialog->findChild<QWidget*>(control);
+    QVERIFY(target);
+    QSignalSpy accepted(dialog, &QDialog::accepted);
+    QSignalSpy rejected(dialog, &QDialog::rejected);
+    QTest::keyClick(target, Qt::Key_Escape);
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestSelectDevice::cancelButton_cancels() {
+    dialog->edtSerialNumber->setText(QStringLiteral("123"));
+    QSignalSpy rejected(dialog, &QDialog::rejected);
+    QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+    QCOMPARE(rejected.count(), 1);
+}
+
+void TestSelectDevice::show_focusesTheEntry() {
+    dialog->hide();
+    dialog->btnCancel->setFocus();
+    dialog->show();
+    QCOMPARE(dialog->focusWidget(), dialog->edtSerialNumber);
+}
+
+void TestSelectDevice::showModal_letsTheHookAnswer() {
+    dialog->hide();
+    dialog->setModalHook([](TfrmSelectDevice& d) {
+        QTest::keyClicks(d.edtSerialNumber, QStringLiteral("4660"));
+        d.btnWriteOrReadClick();
+        return d.result();
+    });
+    QCOMPARE(dialog->ShowModal(), int(QDialog::Accepted));
+    QCOMPARE(dialog->edtSerialNumber->text(), QStringLiteral("4660"));
+}
+
+void TestSelectDevice::waitWindow_hasItsFixedLookAndIgnoresKeys() {
+    TfrmWait wait;
+    QCOMPARE(wait.objectName(), QStringLiteral("frmWait"));
+    QVERIFY(wait.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(wait.size(), QSize(700, 189));
+    QCOMPARE(wait.lblInformation->font().pixelSize(), 24);
+    QCOMPARE(wait.lblInformation->alignment(), Qt::Alignment(Qt::AlignCenter));
+    QVERIFY(wait.lblInformation->wordWrap());
+    QCOMPARE(wait.lblInformation->parentWidget(), wait.Panel1);
+    QVERIFY(wait.pbWait->isHidden());
+
+    wait.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wait));
+    QTest::keyClick(&wait, Qt::Key_Escape);
+    QTest::keyClick(&wait, Qt::Key_Return);
+    QVERIFY(wait.isVisible());
+    QVERIFY(wait.pbWait->isHidden());
+}
+
+QTEST_MAIN(TestSelectDevice)
+#include "test_selectdevice.moc"

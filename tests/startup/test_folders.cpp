@@ -1,0 +1,183 @@
+#include "startup/Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString executableFolder() {
+    return QCoreApplication::applicationDirPath() + '/';
+}
+
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+} // namespace
+
+class TestFolders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void folderUnder_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("underBase");
+        QTest::newRow("base exists, nothing below") << "" << true;
+        QTest::newRow("TARV exists") << "TARV/" << true;
+        QTest::newRow("all exist") << "TARV/Detvik/" << true;
+        QTest::newRow("creation fails, path still given") << "TARV=file" << true;
+        QTest::newRow("base missing") << "no base" << false;
+        QTest::newRow("base is a file") << "base=file" << false;
+        QTest::newRow("base empty") << "empty base" << false;
+    }
+
+    void folderUnder() {
+        QFETCH(QString, setup);
+        QFETCH(bool, underBase);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QString base = tmp.filePath("base");
+        if (setup == "base=file")
+            QVERIFY(writeFile(base, "x"));
+        else if (setup == "empty base")
+            base.clear();
+        else if (setup != "no base")
+            QVERIFY(QDir().mkpath(base));
+        if (setup == "TARV=file")
+            QVERIFY(writeFile(base + "/TARV", "x"));
+        else if (setup.endsWith('/'))
+            QVERIFY(QDir().mkpath(base + '/' + setup));
+
+        const QString folder = FolderUnder(base, "TARV/Detvik/");
+        if (underBase) {
+            QCOMPARE(folder, base + "/TARV/Detvik/");
+            QCOMPARE(QFileInfo(folder).isDir(), setup != "TARV=file");
+        } else {
+            QCOMPARE(folder, executableFolder());
+            QVERIFY(!QFileInfo::exists(tmp.filePath("base/TARV")));
+        }
+    }
+
+#ifdef Q_OS_UNIX
+    void createdFolders_notWritableByOthers() {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const mode_t oldMask = ::umask(0);
+        const QString folder = FolderUnder(tmp.path(), "TARV/PIR Config/");
+        ::umask(oldMask);
+        for (const QString& path : {tmp.filePath("TARV"), folder}) {
+            const QFile::Permissions p = QFileInfo(path).permissions();
+            QVERIFY2(QFileInfo(path).isDir(), qPrintable(path));
+            QVERIFY2(!(p & (QFile::WriteOther | QFile::WriteGroup)), qPrintable(path));
+            QVERIFY(p & QFile::WriteOwner);
+        }
+    }
+
+    void standardFolders_data() {
+        QTest::addColumn<bool>("basesExist");
+        QTest::newRow("standard folders exist") << true;
+        QTest::newRow("standard folders missing") << false;
+    }
+
+    // The data folder follows XDG_DATA_HOME and the documents folder HOME (with no
+    // user-dirs file in XDG_CONFIG_HOME), so both point into a temporary folder.
+    void standardFolders() {
+        QFETCH(bool, basesExist);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const ScopedEnv homeEnv("HOME", home.path().toLocal8Bit());
+        const ScopedEnv configEnv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+        const ScopedEnv dataEnv("XDG_DATA_HOME", home.filePath("share").toLocal8Bit());
+        if (basesExist) {
+            QVERIFY(QDir(home.path()).mkdir("share"));
+            QVERIFY(QDir(home.path()).mkdir("Documents"));
+            QCOMPARE(GetDataFolder(), home.filePath("share/TARV/Detvik/"));
+            QCOMPARE(GetConfigFolder(), home.filePath("Documents/TARV/PIR Config/"));
+            QVERIFY(QFileInfo(home.filePath("share/TARV/Detvik")).isDir());
+            QVERIFY(QFileInfo(home.filePath("Documents/TARV/PIR Config")).isDir());
+        } else {
+            QCOMPARE(GetDataFolder(), executableFolder());
+            QCOMPARE(GetConfigFolder(), executableFolder());
+            QVERIFY(QDir(home.path()).isEmpty());
+        }
+    }
+#endif
+
+    void settings_readWrite() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.path() + '/';
+        {
+            const DetvikSettings settings(folder);
+            QCOMPARE(settings.FilePath(), folder + "Detvik.ini");
+            QCOMPARE(settings.Read(DetvikSettings::Language), QString());
+            QVERIFY(!QFile::exists(folder + "Detvik.ini")); // reading creates nothing
+        }
+        {
+            DetvikSettings settings(folder);
+            QVERIFY(settings.Write(DetvikSettings::Language, "Svenska-1053.lang"));
+            QVERIFY(settings.Write(DetvikSettings::DefaultPirConfig, folder + "PIR Config/Default_PIR.pir"));
+        }
+        const DetvikSettings again(folder);
+        QCOMPARE(again.Read(DetvikSettings::Language), QStringLiteral("Svenska-1053.lang"));
+        QCOMPARE(again.Read(DetvikSettings::DefaultPirConfig), folder + "PIR Config/Default_PIR.pir");
+        QCOMPARE(again.Read(DetvikSettings::OpenSaveDirectory), QString());
+        QFile file(folder + "Detvik.ini");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.startsWith("[Detvik]"));
+        QVERIFY(text.contains("\nLanguage=Svenska-1053.lang"));
+    }
+
+    void settings_handWrittenFile() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFile(dir.filePath("Detvik.ini"), "[Detvik]\r\nLanguage=Deutsch-1031.lang\r\n"
+                                                      "OpenSaveDirectory=/home/a, b/configs\r\n"));
+        const DetvikSettings settings(dir.path());
+        QCOMPARE(settings.Read(DetvikSettings::Language), QStringLiteral("Deutsch-1031.lang"));
+        QCOMPARE(settings.Read(DetvikSettings::OpenSaveDirectory), QStringLiteral("/home/a, b/configs"));
+    }
+
+    void settings_writeFailureReported() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A folder path that is really a file: no user, not even an administrator,
+        // can create Detvik.ini below it.
+        QVERIFY(writeFile(dir.filePath("notAFolder"), "x"));
+        DetvikSettings settings(dir.filePath("notAFolder"));
+        QVERIFY(!settings.Write(DetvikSettings::Language, "English-1033.lang"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFolders)
+#include "test_folders.moc"

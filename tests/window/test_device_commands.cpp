@@ -1,0 +1,636 @@
+// Read from device, Write to device and the About box, driven through the main
+// window against the simulated KOB on a virtual clock, with every modal window
+// answered in advance.
+#include "WindowFixture.h"
+#include "about/About.h"
+#include "dialogs/ComWait.h"
+#include "CommTestSupport.h"
+#include "dialogs/SelectDevice.h"
+#include "comm/SerialKobDriver.h"
+#include "params/ParamCodec.h"
+#include "params/ParamMap.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace fixture;
+
+namespace {
+
+const char* const CommonTexts = "MESSAGE-KOB_NOT_FOUND=No KOB\n"
+                                "MESSAGE-PLEASE_UPGRADE_KOB_FIRMWARE=Upgrade the KOB\n"
+                                "MESSAGE-INVALID_PRODUCT_TYPE_NN=Unknown product type %s\n"
+                                "CAPTION-CONFIRMATION=Confirm\n";
+
+const char* const DeviceSections =
+    "[COMMUNICATION]\n"
+    "TITLE-READ_FROM_DEVICE=Read title\n"
+    "TITLE-WRITE_TO_DEVICE=Write title\n"
+    "GROUP-DEVICE_INFORMATION=Device information\n"
+    "LABEL-DEVICE_SERIAL_NUMBER=Serial number\n"
+    "BUTTON-READ=Read\n"
+    "BUTTON-WRITE=Write\n"
+    "MEMO-INSTRUCTIONS=Type the serial number~then press %s.\n"
+    "STATUS-READING_FROM_DEVICE_WITH_SERIAL_NUMBER_NN=Reading from %s\n"
+    "STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN=Writing to %s\n"
+    "STATUS-DEVICE_NNNN_READ_OK=Device %s read\n"
+    "STATUS-DEVICE_NNNN_WRITE_OK=Device %s written\n"
+    "MESSAGE-READ_WRITE_TIMEOUT=No answer from %s\n"
+    "MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_READ=%s not read\n"
+    "MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_WRITTEN=%s not written\n"
+    "MESSAGE-DO_YOU_WANT_TO_CHANGE_ID_CODE_FROM_XXXX_TO_YYYY=Change the id code from %0:s to %1:s?\n"
+    "[HELP-ABOUT]\n"
+    "FORM-CAPTION_ABOUT=About this program\n"
+    "TEXT-KOB_INFO=KOB:\n"
+    "TEXT-NOT_FOUND=not found\n"
+    "MEMO-CONTACT=Tarv Electronics~Service~www.example.com\n";
+
+QByteArray deviceLanguage() {
+    QByteArray text = languageText("EN", englishLists(), {});
+    text.replace("[COMMON]\n", QByteArray("[COMMON]\n") + CommonTexts);
+    return text + DeviceSections;
+}
+
+// The configuration the window shows before a command: detector 0x5678's, with
+// unit id code 4321 and a motion time window of 7 seconds.
+std::array<quint8, 256> startImage() {
+    auto image = SimulatedKob::typicalMemory(0x5678, 25);
+    image[16] = 0x43;
+    image[17] = 0x21;
+    image[ParamMap::MotionTimeWindow] = 7;
+    return image;
+}
+
+// The state of the windows, seen each time the link let the windows process events.
+struct BusySample {
+    bool mainEnabled;
+    bool waitShown;
+    QString waitText;
+    QPoint waitPos;
+    bool hourglass;
+};
+
+// A block request the KOB received: direction, start address and length.
+struct Block {
+    bool write;
+    int address;
+    int length;
+    bool operator==(const Block& other) const = default;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Block)
+
+namespace QTest {
+template <> char* toString(const Block& block) {
+    return qstrdup(QStringLiteral("%1 %2+%3")
+                       .arg(block.write ? "write" : "read")
+                       .arg(block.address)
+                       .arg(block.length)
+                       .toLatin1()
+                       .constData());
+}
+} // namespace QTest
+
+// A main window on temporary folders with its three companion windows, whose KOB
+// is simulated on a virtual clock.
+struct DeviceWindow {
+    Folders folders;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TfrmEdit> window;
+    std::unique_ptr<TfrmSelectDevice> selectDevice;
+    std::unique_ptr<TfrmWait> wait;
+    std::unique_ptr<TfrmAbout> about;
+
+    VirtualKobClock clock;
+    std::shared_ptr<SimulatedKob> kob = std::make_shared<SimulatedKob>();
+    std::shared_ptr<SimulatedKobDriver> driver = std::make_shared<SimulatedKobDriver>(kob, clock);
+
+    // What the select-device dialog is answered with; an empty entry cancels it.
+    QString entry = QStringLiteral("4660");
+    int dialogUses = 0;
+    QString dialogTitle;
+    QList<BusySample> samples;
+
+    explicit DeviceWindow(const QStringList& arguments = {}) {
+        writeFile(folders.data() + "English-1033.lang", deviceLanguage());
+        window = makeWindow(folders, dialogs, arguments);
+        selectDevice = std::make_unique<TfrmSelectDevice>(window.get());
+        wait = std::make_unique<TfrmWait>(window.get());
+        about = std::make_unique<TfrmAbout>(window.get());
+        window->SetCompanionWindows(selectDevice.get(), wait.get(), about.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        kob->loadDefaultDetectors();
+        window->Link.setDriver(driver);
+        window->Link.setEventProcessing([this] { sample(); });
+        selectDevice->setModalHook([this](TfrmSelectDevice& dialog) {
+            ++dialogUses;
+            dialogTitle = dialog.windowTitle();
+            if (entry.isEmpty()) {
+                dialog.reject();
+            } else {
+                dialog.edtSerialNumber->setText(entry);
+                dialog.btnWriteOrReadClick();
+            }
+            return dialog.result();
+        });
+        show(startImage());
+    }
+
+    ~DeviceWindow() {
+        // The windows go before the main window that is their parent.
+        about.reset();
+        wait.reset();
+        selectDevice.reset();
+    }
+
+    void show(const std::array<quint8, 256>& image) {
+        std::copy(image.begin(), image.end(), window->Data.Image);
+        QCOMPARE(ConvertMemoryToForm(window->Data.Image, window->Form, window->Lists), ConvertSuccess);
+        window->Form.cbbxPIR_ActiveMode_ReadChange();
+        window->Form.cbbxPIR_ActiveModeChange();
+    }
+
+    void sample() {
+        const QCursor* cursor = QApplication::overrideCursor();
+        const BusySample now{window->isEnabled(), wait->isVisible(), wait->lblInformation->text(),
+                             wait->pos(), cursor && cursor->shape() == Qt::WaitCursor};
+        if (samples.isEmpty() || samples.last().mainEnabled != now.mainEnabled ||
+            samples.last().waitShown != now.waitShown || samples.last().waitText != now.waitText)
+            samples.append(now);
+    }
+
+    QString text(const char* control) const { return window->Form.text(QLatin1String(control)); }
+    QString status() const { return window->StatusText(); }
+
+    QList<Block> blocks() const {
+        QList<Block> list;
+        for (const QByteArray& payload : kob->payloads) {
+            if (payload.size() >= 19 && payload.startsWith('Q'))
+                list.append({payload.mid(11, 2) == "01", payload.mid(13, 4).toInt(nullptr, 16),
+                             payload.mid(17, 2).toInt(nullptr, 16)});
+        }
+        return list;
+    }
+    QList<Block> writes() const {
+        QList<Block> list;
+        for (const Block& block : blocks())
+            if (block.write)
+                list.append(block);
+        return list;
+    }
+
+    // The window's state once a command is over: enabled, no wait window, normal cursor.
+    void verifyIdle() const {
+        QVERIFY(window->isEnabled());
+        QVERIFY(!wait->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    QPoint centred(const QWidget* over) const {
+        const QRect main = window->frameGeometry();
+        const QSize size = over->frameGeometry().size();
+        return {main.left() + (main.width() - size.width()) / 2,
+                main.top() + (main.height() - size.height()) / 2};
+    }
+};
+
+class TestDeviceCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void read_showsTheDetectorAndMarksTheOrigin();
+    void read_failureLeavesWindowAndImageAsTheyWere_data();
+    void read_failureLeavesWindowAndImageAsTheyWere();
+    void read_unknownProductTypeLandsInTheImageOnly();
+    void read_serialNumberEntry_data();
+    void read_serialNumberEntry();
+    void read_cancelledInTheDialogDoesNothing();
+    void commands_needAKnownProductType();
+
+    void prepareSelectDevice_setsTheTextsForTheCommand();
+    void prepareSelectDevice_bandChoiceInServiceView();
+
+    void write_unitIdQuestion_data();
+    void write_unitIdQuestion();
+    void write_optionalRowsOnlyWhenShown_data();
+    void write_optionalRowsOnlyWhenShown();
+    void write_withoutUnitIdCodeAsksNothing();
+    void write_failedUnitIdCheckWritesNothing();
+    void write_kobLostAfterTheUnitIdCheckIsReported();
+    void write_encodingErrorStopsBeforeTheDialog();
+
+    void about_showsTheKobIdentification_data();
+    void about_showsTheKobIdentification();
+
+    void trainingMode_usesTheSimulatedKob_data();
+    void trainingMode_usesTheSimulatedKob();
+    void serialDriver_takesTheKobPortSetting();
+};
+
+void TestDeviceCommands::read_showsTheDetectorAndMarksTheOrigin() {
+    DeviceWindow w;
+    QCOMPARE(w.text("edtPIR_UnitIdCode"), QStringLiteral("4321"));
+    w.window->mnuCommReadFromDeviceClick();
+
+    QCOMPARE(w.dialogUses, 1);
+    QCOMPARE(w.dialogTitle, QStringLiteral("Read title"));
+    QCOMPARE(w.text("edtPIR_UnitIdCode"), QStringLiteral("1234"));
+    QCOMPARE(w.text("edtPIR_MotionTimeWindow"), QStringLiteral("5"));
+    QCOMPARE(w.text("edtPIR_SerialNumber"), QStringLiteral("1900001234"));
+    QCOMPARE(w.window->Edit(QStringLiteral("edtPIR_UnitIdCode"))->text(), QStringLiteral("1234"));
+    QCOMPARE(w.status(), QStringLiteral("Device 4660 read"));
+    QCOMPARE(w.window->ConfigOrigin, qint32(OriginDevice));
+    QCOMPARE(w.window->windowTitle(), QStringLiteral("EN FORM_CAPTION-READ_FROM_DEVICE - Detvik"));
+    QVERIFY(w.dialogs.messages.isEmpty());
+    // A configuration from a detector counts as unsaved.
+    QVERIFY(!std::equal(w.window->Data.Image, w.window->Data.Image + 256, w.window->Data.SavedImage));
+
+    // Four runs read, in a busy window that kept processing events.
+    QCOMPARE(w.blocks(), (QList<Block>{{false, 0, 32}, {false, 32, 32}, {false, 64, 3}, {false, 112, 25}}));
+    QVERIFY(!w.samples.isEmpty());
+    for (const BusySample& s : w.samples) {
+        QVERIFY(!s.mainEnabled);
+        QVERIFY(s.waitShown);
+        QVERIFY(s.hourglass);
+        QCOMPARE(s.waitText, QStringLiteral("Reading from 4660"));
+        QCOMPARE(s.waitPos, w.centred(w.wait.get()));
+    }
+    w.verifyIdle();
+}
+
+void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("KOB missing") << "unplugged"
+                                 << "4660"
+                                 << "No KOB";
+    QTest::newRow("KOB firmware refused") << "old firmware"
+                                          << "4660"
+                                          << "Upgrade the KOB";
+    QTest::newRow("time-out names the entry as typed") << ""
+                                                       << "0999"
+                                                       << "No answer from 0999";
+    QTest::newRow("KOB lost after the first run") << "lost"
+                                                  << "4660"
+                                                  << "No KOB";
+}
+
+void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere() {
+    QFETCH(QString, fault);
+    QFETCH(QString, entry);
+    QFETCH(QString, message);
+    DeviceWindow w;
+    if (fault == "unplugged")
+        w.kob->attached = false;
+    else if (fault == "old firmware")
+        w.kob->identification = "16-1 SIMKOB";
+    else if (fault == "lost")
+        w.kob->unplugAfterOpens = 1;
+    w.entry = entry;
+    const auto before = startImage();
+    const QString caption = w.window->windowTitle();
+    const qint32 origin = w.window->ConfigOrigin;
+
+    w.window->mnuCommReadFromDeviceClick();
+
+    QCOMPARE(w.status(), message);
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages[0].text, message);
+    QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
+    QCOMPARE(w.dialogs.messages[0].buttons, quint16(Dialog::ButtonOk));
+    // The status bar showed the reading text first; the wait window took it over.
+    QCOMPARE(w.wait->lblInformation->text(), QStringLiteral("Reading from ") + entry);
+    QVERIFY(std::equal(before.begin(), before.end(), w.window->Data.Image));
+    QCOMPARE(w.text("edtPIR_UnitIdCode"), QStringLiteral("4321"));
+    QCOMPARE(w.window->windowTitle(), caption);
+    QCOMPARE(w.window->ConfigOrigin, origin);
+    w.verifyIdle();
+}
+
+void TestDeviceCommands::read_unknownProductTypeLandsInTheImageOnly() {
+    DeviceWindow w;
+    w.entry = QStringLiteral("2576");
+    w.window->mnuCommReadFromDeviceClick();
+
+    QCOMPARE(w.window->Data.Image[ParamMap::ProductType], quint8(10));
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("Unknown product type 10"));
+    QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
+    // The controls keep their values, the status bar its reading text.
+    QCOMPARE(w.text("edtPIR_UnitIdCode"), QStringLiteral("4321"));
+    QCOMPARE(w.text("edtPIR_MotionTimeWindow"), QStringLiteral("7"));
+    QCOMPARE(w.status(), QStringLiteral("Reading from 2576"));
+    QCOMPARE(w.window->ConfigOrigin, qint32(OriginDevice));
+    QCOMPARE(w.window->windowTitle(), QStringLiteral("EN FORM_CAPTION-READ_FROM_DEVICE - Detvik"));
+}
+
+void TestDeviceCommands::read_serialNumberEntry_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("serialDigits");
+    QTest::newRow("ten characters: the last four in hex") << "0000001234" << QByteArray("001234");
+    QTest::newRow("decimal") << "4660" << QByteArray("001234");
+    QTest::newRow("decimal beyond 16 bits") << "70000" << QByteArray("001170");
+}
+
+void TestDeviceCommands::read_serialNumberEntry() {
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, serialDigits);
+    DeviceWindow w;
+    w.entry = entry;
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(w.window->Request.serial, quint32(serialDigits.toUInt(nullptr, 16)));
+    bool sent = false;
+    for (const QByteArray& payload : w.kob->payloads)
+        sent = sent || (payload.size() >= 19 && payload.startsWith('Q') && payload.mid(5, 6) == serialDigits);
+    QVERIFY(sent);
+    // The entry stays for the next use.
+    QCOMPARE(w.selectDevice->edtSerialNumber->text(), entry);
+}
+
+void TestDeviceCommands::read_cancelledInTheDialogDoesNothing() {
+    DeviceWindow w;
+    w.window->SetStatusText(QStringLiteral("before"));
+    w.entry.clear();
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(w.dialogUses, 1);
+    QCOMPARE(w.kob->opens, 0);
+    QCOMPARE(w.status(), QStringLiteral("before"));
+    QVERIFY(w.dialogs.messages.isEmpty());
+    w.verifyIdle();
+}
+
+void TestDeviceCommands::commands_needAKnownProductType() {
+    DeviceWindow w;
+    w.window->Data.Image[ParamMap::ProductType] = 0;
+    TraceCapture traces;
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(traces.lines, QStringList());
+    w.window->mnuCommWriteToDeviceClick();
+    QCOMPARE(traces.lines, QStringList{QStringLiteral("mnuCommWriteToDevice(): Invalid product type")});
+    QCOMPARE(w.dialogUses, 0);
+    QCOMPARE(w.kob->opens, 0);
+    QVERIFY(w.dialogs.messages.isEmpty());
+}
+
+void TestDeviceCommands::prepareSelectDevice_setsTheTextsForTheCommand() {
+    DeviceWindow w;
+    TfrmSelectDevice& d = *w.selectDevice;
+    w.window->PrepareSelectDevice(true);
+    QCOMPARE(d.windowTitle(), QStringLiteral("Write title"));
+    QCOMPARE(d.gbSelectDeviceInfo->title(), QStringLiteral("Device information"));
+    QCOMPARE(d.lblSerialNumber->text(), QStringLiteral("Serial number"));
+    QCOMPARE(d.btnWriteOrRead->text(), QStringLiteral("Write"));
+    QCOMPARE(d.btnCancel->text(), QStringLiteral("EN BUTTON-CANCEL"));
+    QCOMPARE(d.mmoInstructions->toPlainText(), QStringLiteral("Type the serial number\nthen press Write."));
+    QVERIFY(d.cbbxFrequencyBand->isHidden());
+    QVERIFY(d.lblFrequencyBand->isHidden());
+    QCOMPARE(d.pos(), w.centred(&d));
+
+    // A second use replaces the memo's lines rather than adding to them.
+    w.window->PrepareSelectDevice(false);
+    QCOMPARE(d.windowTitle(), QStringLiteral("Read title"));
+    QCOMPARE(d.mmoInstructions->toPlainText(), QStringLiteral("Type the serial number\nthen press Read."));
+    QCOMPARE(d.lblFrequencyBand->text(), QStringLiteral("Config frequency band"));
+}
+
+void TestDeviceCommands::prepareSelectDevice_bandChoiceInServiceView() {
+    DeviceWindow w({QStringLiteral("-svcdetails")});
+    TfrmSelectDevice& d = *w.selectDevice;
+    w.window->PrepareSelectDevice(false);
+    QVERIFY(!d.cbbxFrequencyBand->isHidden());
+    QVERIFY(!d.lblFrequencyBand->isHidden());
+    QCOMPARE(d.cbbxFrequencyBand->count(), 7);
+    QCOMPARE(d.cbbxFrequencyBand->currentIndex(), 0);
+
+    // The first band asks the KOB for its own.
+    w.window->mnuCommReadFromDeviceClick();
+    QVERIFY(w.kob->count(SimulatedKob::Command::Band) > 0);
+
+    // A band chosen once stays chosen and goes to the KOB without asking.
+    const int band3 = ListIni::CodeToListIndex(w.window->Lists.FrequencyBands, 3);
+    d.cbbxFrequencyBand->setCurrentIndex(band3);
+    w.kob->payloads.clear();
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(d.cbbxFrequencyBand->currentIndex(), band3);
+    QVERIFY(w.kob->payloads.contains("q03040006"));
+    QVERIFY(!w.kob->payloads.contains("b"));
+}
+
+void TestDeviceCommands::write_unitIdQuestion_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("detectorCode");
+    QTest::newRow("yes") << int(Dialog::ResultYes) << QByteArray("\xAB\xCD");
+    QTest::newRow("no") << int(Dialog::ResultNo) << QByteArray("\x12\x34");
+    QTest::newRow("cancel") << int(Dialog::ResultCancel) << QByteArray("\x12\x34");
+}
+
+void TestDeviceCommands::write_unitIdQuestion() {
+    QFETCH(int, answer);
+    QFETCH(QByteArray, detectorCode);
+    DeviceWindow w;
+    w.window->mnuCommReadFromDeviceClick();
+    w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("ABCD"));
+    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("7"));
+    w.kob->payloads.clear();
+    w.samples.clear();
+    w.dialogs.answerMessage(answer);
+
+    w.window->mnuCommWriteToDeviceClick();
+
+    QCOMPARE(w.dialogTitle, QStringLiteral("Write title"));
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("Change the id code from 1234 to ABCD?"));
+    QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindConfirmation));
+    QCOMPARE(w.dialogs.messages[0].buttons,
+             quint16(Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel));
+    const auto& memory = w.kob->detector(0x1234).memory;
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&memory[16]), 2), detectorCode);
+    // The unit id code was read first, in the busy window.
+    QCOMPARE(w.blocks().first(), (Block{false, 16, 3}));
+    QVERIFY(!w.samples.isEmpty());
+    QCOMPARE(w.samples.first().waitText, QStringLiteral("Writing to 4660"));
+    QVERIFY(!w.samples.first().mainEnabled);
+
+    if (answer == Dialog::ResultCancel) {
+        QVERIFY(w.writes().isEmpty());
+        QCOMPARE(memory[ParamMap::MaxBursts], quint8(3));
+        QCOMPARE(w.status(), QString());
+    } else {
+        QCOMPARE(memory[ParamMap::MaxBursts], quint8(7));
+        QCOMPARE(w.status(), QStringLiteral("Device 4660 written"));
+        QCOMPARE(w.writes().first().address, answer == Dialog::ResultYes ? 16 : 20);
+    }
+    w.verifyIdle();
+}
+
+void TestDeviceCommands::write_optionalRowsOnlyWhenShown_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<Block>>("writes");
+    QTest::newRow("rows hidden: not 29-31, not 62")
+        << QStringList() << QList<Block>{{true, 20, 9}, {true, 32, 30}, {true, 63, 4}};
+    QTest::newRow("external transmitter: 62")
+        << QStringList{"-externaltransmitter"} << QList<Block>{{true, 20, 9}, {true, 32, 32}, {true, 64, 3}};
+    QTest::newRow("service view: all of 20-66")
+        << QStringList{"-SVCDETAILS"} << QList<Block>{{true, 20, 32}, {true, 52, 15}};
+}
+
+void TestDeviceCommands::write_optionalRowsOnlyWhenShown() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<Block>, writes);
+    DeviceWindow w(arguments);
+    w.window->mnuCommReadFromDeviceClick();
+    w.kob->payloads.clear();
+    w.window->mnuCommWriteToDeviceClick();
+    // Same unit id code in window and detector: no question.
+    QVERIFY(w.dialogs.messages.isEmpty());
+    QCOMPARE(w.writes(), writes);
+    QCOMPARE(w.status(), QStringLiteral("Device 4660 written"));
+}
+
+void TestDeviceCommands::write_withoutUnitIdCodeAsksNothing() {
+    DeviceWindow w;
+    w.entry = QStringLiteral("22136");
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(w.text("edtPIR_UnitIdCode"), QString());
+    w.kob->payloads.clear();
+    w.window->mnuCommWriteToDeviceClick();
+    QVERIFY(w.dialogs.messages.isEmpty());
+    QCOMPARE(w.writes().first().address, 20);
+    QCOMPARE(w.status(), QStringLiteral("Device 22136 written"));
+}
+
+void TestDeviceCommands::write_failedUnitIdCheckWritesNothing() {
+    DeviceWindow w;
+    w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("ABCD"));
+    w.entry = QStringLiteral("999");
+    w.window->mnuCommWriteToDeviceClick();
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("No answer from 999"));
+    QCOMPARE(w.status(), QStringLiteral("No answer from 999"));
+    QVERIFY(w.writes().isEmpty());
+    w.verifyIdle();
+}
+
+void TestDeviceCommands::write_kobLostAfterTheUnitIdCheckIsReported() {
+    DeviceWindow w;
+    // The same unit id code as the detector's, so no question comes between the
+    // check and the write; the KOB answers the check and is gone for the write.
+    w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
+    w.kob->unplugAfterOpens = 1;
+    w.window->mnuCommWriteToDeviceClick();
+
+    QCOMPARE(w.blocks(), (QList<Block>{{false, 16, 3}}));
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("No KOB"));
+    QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
+    QCOMPARE(w.dialogs.messages[0].buttons, quint16(Dialog::ButtonOk));
+    QCOMPARE(w.status(), QStringLiteral("No KOB"));
+    // The write ran in the busy window with its own status text.
+    QVERIFY(!w.samples.isEmpty());
+    QCOMPARE(w.samples.last().waitText, QStringLiteral("Writing to 4660"));
+    w.verifyIdle();
+}
+
+void TestDeviceCommands::write_encodingErrorStopsBeforeTheDialog() {
+    DeviceWindow w;
+    // A list without a choice cannot be encoded.
+    w.window->Form.setIndex(QStringLiteral("cbbxPIR_IgnoreAck"), -1);
+    w.window->mnuCommWriteToDeviceClick();
+
+    const QString expected = QStringLiteral("MESSAGE-ERROR_CONVERTING_DATA(%1,%2)")
+                                 .arg(startImage()[ParamMap::IgnoreAck])
+                                 .arg(int(ParamMap::IgnoreAck));
+    QCOMPARE(w.dialogUses, 0);
+    QCOMPARE(w.kob->opens, 0);
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages[0].text, expected);
+    QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
+    QCOMPARE(w.dialogs.messages[0].buttons, quint16(Dialog::ButtonOk));
+    QCOMPARE(w.status(), expected);
+    w.verifyIdle();
+}
+
+void TestDeviceCommands::about_showsTheKobIdentification_data() {
+    QTest::addColumn<bool>("attached");
+    QTest::addColumn<QString>("kobInfo");
+    QTest::newRow("KOB attached") << true << "KOB: 17-1 SIMKOB";
+    QTest::newRow("no KOB") << false << "KOB: not found";
+}
+
+void TestDeviceCommands::about_showsTheKobIdentification() {
+    QFETCH(bool, attached);
+    QFETCH(QString, kobInfo);
+    DeviceWindow w;
+    w.kob->attached = attached;
+    bool shownModally = false;
+    w.about->setModalHook([&](TfrmAbout& box) {
+        shownModally = true;
+        box.btnOk->click();
+        return box.result();
+    });
+    w.window->mnuHelpAboutClick();
+
+    QVERIFY(shownModally);
+    QCOMPARE(w.about->lblKobInfo->text(), kobInfo);
+    QCOMPARE(w.about->windowTitle(), QStringLiteral("About this program"));
+    QCOMPARE(w.about->lblApplicationName->text(), QStringLiteral("Detvik"));
+    QVERIFY(w.about->lblApplicationVersion->text().startsWith(QStringLiteral("Version ")));
+    QCOMPARE(w.about->mmoInfo->toPlainText(), QStringLiteral("Tarv Electronics\nService\nwww.example.com"));
+    QCOMPARE(w.about->btnOk->text(), QStringLiteral("EN BUTTON-OK"));
+    QCOMPARE(w.about->pos(), w.centred(w.about.get()));
+    // One identification question and no reset pulse before it.
+    QCOMPARE(w.kob->count(SimulatedKob::Command::Version), attached ? 1 : 0);
+    QVERIFY(w.clock.nowMs() < KobLink::DtrHighMs);
+    QVERIFY(!w.window->Link.handle);
+}
+
+void TestDeviceCommands::trainingMode_usesTheSimulatedKob_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<bool>("simulated");
+    QTest::newRow("-simulatekob") << "-simulatekob" << true;
+    QTest::newRow("any letter case") << "-SimulateKOB" << true;
+    QTest::newRow("no switch") << "" << false;
+    QTest::newRow("with a value") << "-simulatekob=1" << false;
+}
+
+void TestDeviceCommands::serialDriver_takesTheKobPortSetting() {
+    Folders folders;
+    ScriptedDialogs dialogs;
+    writeFile(folders.data() + "English-1033.lang", deviceLanguage());
+    writeFile(folders.data() + "Detvik.ini", "[Detvik]\nKobPort=/dev/ttyKOB7\n");
+    const auto window = makeWindow(folders, dialogs);
+    auto* driver = dynamic_cast<SerialKobDriver*>(&window->Link.driver());
+    QVERIFY(driver);
+    QCOMPARE(driver->portName(), QStringLiteral("/dev/ttyKOB7"));
+}
+
+void TestDeviceCommands::trainingMode_usesTheSimulatedKob() {
+    QFETCH(QString, argument);
+    QFETCH(bool, simulated);
+    Folders folders;
+    ScriptedDialogs dialogs;
+    writeFile(folders.data() + "English-1033.lang", deviceLanguage());
+    const auto window =
+        makeWindow(folders, dialogs, argument.isEmpty() ? QStringList() : QStringList{argument});
+    auto* driver = dynamic_cast<SimulatedKobDriver*>(&window->Link.driver());
+    QCOMPARE(driver != nullptr, simulated);
+    if (!simulated)
+        return;
+    // The training KOB answers in real time and reaches the default detectors.
+    QCOMPARE(driver->kob().identification, QByteArray(SimulatedKob::DefaultIdentification));
+    QVERIFY(driver->kob().detectors.contains(0x1234));
+    QVERIFY(dynamic_cast<SystemKobClock*>(&driver->clock()));
+}
+
+QTEST_MAIN(TestDeviceCommands)
+#include "test_device_commands.moc"
