@@ -8,17 +8,9 @@
 namespace {
 
 struct Assignment {
-    QString name;
+    Ctl control;
     QString value;
 };
-
-// The controls the window lets a user change: those enabled when it is created
-// (the form has not decoded anything yet when this is asked). Read-only ones
-// (switch presets, identification, bands) are refused rather than silently ignored
-// or turned into bytes the window could never produce.
-bool isEditable(const ParamForm& freshForm, const QString& name) {
-    return freshForm.control(name).enabled;
-}
 
 // "#N" picks item position N; anything else must be one of the item texts.
 int itemPosition(const ControlState& combo, const QString& value) {
@@ -54,12 +46,11 @@ int EditCommand::execute(const QCommandLineParser& parser) {
         const qsizetype eq = argument.indexOf(u'=');
         if (eq <= 0)
             return usageError(QStringLiteral("'%1' is not NAME=VALUE").arg(argument));
-        const Assignment a{argument.left(eq), argument.mid(eq + 1)};
-        if (!config.form.contains(a.name))
-            return usageError(QStringLiteral("no parameter control is named '%1'").arg(a.name));
-        if (!isEditable(config.form, a.name))
-            return usageError(QStringLiteral("'%1' cannot be edited").arg(a.name));
-        assignments.append(a);
+        const QString name = argument.left(eq);
+        const std::optional<Ctl> control = ParamControls::byName(name);
+        if (!control)
+            return usageError(QStringLiteral("no parameter control is named '%1'").arg(name));
+        assignments.append({*control, argument.mid(eq + 1)});
     }
 
     if (const int status = config.loadLanguage(parser); status != ExitStatus::Success)
@@ -72,13 +63,19 @@ int EditCommand::execute(const QCommandLineParser& parser) {
         return ExitStatus::InvalidData;
 
     for (const Assignment& a : assignments) {
-        const ControlState& control = config.form.control(a.name);
+        const ControlState& control = config.form.control(a.control);
+        // The controls the window lets a user change at this moment: read-only ones
+        // (switch presets, identification, bands) and the times the active mode
+        // switches off are refused rather than turned into bytes the window could
+        // never produce.
+        if (!control.enabled)
+            return usageError(QStringLiteral("'%1' cannot be edited").arg(control.name));
         if (control.kind == ControlKind::Combo) {
             const int position = itemPosition(control, a.value);
             if (position < 0)
                 return usageError(QStringLiteral("'%1' is not an item of %2 (items: %3)")
-                                      .arg(a.value, a.name, control.items.join(QLatin1String(", "))));
-            config.form.pickItem(a.name, position);
+                                      .arg(a.value, control.name, control.items.join(QLatin1String(", "))));
+            config.form.pickItem(a.control, position);
             continue;
         }
         // A paste cannot put more into an edit than its maximum length, and a cut
@@ -87,9 +84,9 @@ int EditCommand::execute(const QCommandLineParser& parser) {
             return usageError(QStringLiteral("'%1' is longer than %2 characters for %3")
                                   .arg(a.value)
                                   .arg(control.maxLength)
-                                  .arg(a.name));
+                                  .arg(control.name));
         config.resetRangeMessages();
-        config.form.setText(a.name, a.value);
+        config.form.setText(a.control, a.value);
         if (config.rangeMessages() > 0)
             return ExitStatus::InvalidData;
     }

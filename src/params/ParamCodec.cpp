@@ -20,51 +20,47 @@ constexpr int SerialHexLength = 10;
 
 struct AlarmTypeField {
     int offset;
-    const char* combo;
+    Ctl combo;
 };
 constexpr AlarmTypeField kAlarmTypes[] = {
-    {AlarmTypeMovement, "cbbxPIR_AlarmTypeMovement"},
-    {AlarmTypeDoorOut, "cbbxPIR_AlarmTypeDoorOut"},
-    {AlarmTypeInactivity, "cbbxPIR_AlarmTypeInactivity"},
-    {AlarmTypeButtonShort, "cbbxPIR_AlarmTypeButtonShort"},
-    {AlarmTypeTestAlarm, "cbbxPIR_AlarmTypeTestAlarm"},
-    {AlarmTypeBatteryLow, "cbbxPIR_AlarmTypeBatteryLow"},
-    {AlarmTypeTechnicalFailure, "cbbxPIR_AlarmTypeTechnicalFailure"},
+    {AlarmTypeMovement, Ctl::cbbxPIR_AlarmTypeMovement},
+    {AlarmTypeDoorOut, Ctl::cbbxPIR_AlarmTypeDoorOut},
+    {AlarmTypeInactivity, Ctl::cbbxPIR_AlarmTypeInactivity},
+    {AlarmTypeButtonShort, Ctl::cbbxPIR_AlarmTypeButtonShort},
+    {AlarmTypeTestAlarm, Ctl::cbbxPIR_AlarmTypeTestAlarm},
+    {AlarmTypeBatteryLow, Ctl::cbbxPIR_AlarmTypeBatteryLow},
+    {AlarmTypeTechnicalFailure, Ctl::cbbxPIR_AlarmTypeTechnicalFailure},
 };
 
 struct IntervalField {
     int offset;
-    const char* edit;
-    const char* units;
+    Ctl edit;
+    Ctl units;
 };
-constexpr IntervalField kInactivity = {InactivityTime, "edtPIR_InactivityTime",
-                                       "cbbxPIR_InactivityTimeUnits"};
-constexpr IntervalField kRadioTest = {RadioTestInterval, "edtPIR_RadioTestInterval",
-                                      "cbbxPIR_RadioTestIntervalUnits"};
-constexpr IntervalField kBatteryCheck = {BatteryCheckInterval, "edtPIR_BatteryCheckInterval",
-                                         "cbbxPIR_BatteryCheckIntervalUnits"};
+constexpr IntervalField kInactivity = {InactivityTime, Ctl::edtPIR_InactivityTime,
+                                       Ctl::cbbxPIR_InactivityTimeUnits};
+constexpr IntervalField kRadioTest = {RadioTestInterval, Ctl::edtPIR_RadioTestInterval,
+                                      Ctl::cbbxPIR_RadioTestIntervalUnits};
+constexpr IntervalField kBatteryCheck = {BatteryCheckInterval, Ctl::edtPIR_BatteryCheckInterval,
+                                         Ctl::cbbxPIR_BatteryCheckIntervalUnits};
 
 struct BandField {
     int low;
     int high;
-    const char* combo;
+    Ctl combo;
 };
-constexpr BandField kAlarmBand = {AlarmBandLow, AlarmBandHigh, "cbbxPIR_AlarmFrequencyBand"};
-constexpr BandField kConfigBand = {ConfigBandLow, ConfigBandHigh, "cbbxPIR_ConfigFrequencyBand"};
+constexpr BandField kAlarmBand = {AlarmBandLow, AlarmBandHigh, Ctl::cbbxPIR_AlarmFrequencyBand};
+constexpr BandField kConfigBand = {ConfigBandLow, ConfigBandHigh, Ctl::cbbxPIR_ConfigFrequencyBand};
 
 struct ThresholdField {
     int offset;
-    const char* edit;
+    Ctl edit;
 };
 constexpr ThresholdField kThresholds[] = {
-    {LowBatteryThreshold, "edtPIR_LowBatteryThreshold"},
-    {EmptyBatteryThreshold, "edtPIR_EmptyBatteryThreshold"},
-    {PirDisableBatteryThreshold, "edtPIR_PirDisableBatteryThreshold"},
+    {LowBatteryThreshold, Ctl::edtPIR_LowBatteryThreshold},
+    {EmptyBatteryThreshold, Ctl::edtPIR_EmptyBatteryThreshold},
+    {PirDisableBatteryThreshold, Ctl::edtPIR_PirDisableBatteryThreshold},
 };
-
-QString name(const char* control) {
-    return QString::fromLatin1(control);
-}
 
 bool isOn(const quint8* image, quint8 dip) {
     return (image[DipSwitch] & dip) != 0;
@@ -80,10 +76,10 @@ public:
     int run();
 
 private:
-    void show(const char* edit, qint64 value) { form_.setText(name(edit), QString::number(value)); }
-    void show(const char* edit, const QString& text) { form_.setText(name(edit), text); }
-    void select(const char* combo, const QStringList& list, int code) {
-        form_.setIndex(name(combo), ListIni::CodeToListIndex(list, code));
+    void show(Ctl edit, qint64 value) { form_.setText(edit, QString::number(value)); }
+    void show(Ctl edit, const QString& text) { form_.setText(edit, text); }
+    void select(Ctl combo, const QStringList& list, int code) {
+        form_.setIndex(combo, ListIni::CodeToListIndex(list, code));
     }
     int yesNo(bool on) const { return on ? CodeYes : CodeNo; }
 
@@ -108,34 +104,35 @@ void Decoder::switchPresets() {
         mode = 3;
     else if (isOn(image_, Dip2))
         mode = 2;
-    select("cbbxPIR_ActiveMode_Read", lists_.ActiveModeItems, mode);
-    show("edtPIR_StaticPowerSaveTime_Read", ReadU16(image_, StaticPowerSaveTimePreset));
-    show("edtPIR_StaticPowerSaveAlarmDelay_Read", isOn(image_, Dip8) ? 0 : image_[AlarmDelayPresetDip8Off]);
-    show("edtPIR_DoorOutPassageTime_Read", isOn(image_, Dip4)
-                                               ? ReadU16(image_, DoorOutPassageTimePresetDip4On)
-                                               : image_[DoorOutPassageTimePresetDip4Off]);
-    show("edtPIR_ExitCloseDoorTime_Read", image_[ExitCloseDoorTimePreset]);
-    show("edtPIR_MotionTimeWindow_Read", image_[MotionTimeWindowPreset]);
-    select("cbbxPIR_PulseCount_Read", lists_.PulseCountItems,
+    select(Ctl::cbbxPIR_ActiveMode_Read, lists_.ActiveModeItems, mode);
+    show(Ctl::edtPIR_StaticPowerSaveTime_Read, ReadU16(image_, StaticPowerSaveTimePreset));
+    show(Ctl::edtPIR_StaticPowerSaveAlarmDelay_Read,
+         isOn(image_, Dip8) ? 0 : image_[AlarmDelayPresetDip8Off]);
+    show(Ctl::edtPIR_DoorOutPassageTime_Read, isOn(image_, Dip4)
+                                                  ? ReadU16(image_, DoorOutPassageTimePresetDip4On)
+                                                  : image_[DoorOutPassageTimePresetDip4Off]);
+    show(Ctl::edtPIR_ExitCloseDoorTime_Read, image_[ExitCloseDoorTimePreset]);
+    show(Ctl::edtPIR_MotionTimeWindow_Read, image_[MotionTimeWindowPreset]);
+    select(Ctl::cbbxPIR_PulseCount_Read, lists_.PulseCountItems,
            image_[isOn(image_, Dip5) ? PulseCountPresetDip5On : PulseCountPresetDip5Off]);
-    show("edtPIR_MovementTimeFrame_Read", image_[MovementTimeFramePreset]);
-    select("cbbxPIR_LedAfterAlarm_Read", lists_.YesNoItems, yesNo(isOn(image_, Dip6)));
-    select("cbbxPIR_LedAfterMovement_Read", lists_.YesNoItems, yesNo(isOn(image_, Dip7)));
-    select("cbbxPIR_DisableOffMode_Read", lists_.YesNoItems, yesNo(isOn(image_, Dip8)));
+    show(Ctl::edtPIR_MovementTimeFrame_Read, image_[MovementTimeFramePreset]);
+    select(Ctl::cbbxPIR_LedAfterAlarm_Read, lists_.YesNoItems, yesNo(isOn(image_, Dip6)));
+    select(Ctl::cbbxPIR_LedAfterMovement_Read, lists_.YesNoItems, yesNo(isOn(image_, Dip7)));
+    select(Ctl::cbbxPIR_DisableOffMode_Read, lists_.YesNoItems, yesNo(isOn(image_, Dip8)));
 }
 
 void Decoder::overrideValues() {
-    select("cbbxPIR_ActiveMode", lists_.ActiveModeItems, image_[ActiveMode]);
-    show("edtPIR_StaticPowerSaveTime", ReadU16(image_, StaticPowerSaveTime));
-    show("edtPIR_StaticPowerSaveAlarmDelay", image_[AlarmDelay]);
-    show("edtPIR_DoorOutPassageTime", ReadU16(image_, DoorOutPassageTime));
-    show("edtPIR_ExitCloseDoorTime", image_[ExitCloseDoorTime]);
-    show("edtPIR_MotionTimeWindow", image_[MotionTimeWindow]);
-    select("cbbxPIR_PulseCount", lists_.PulseCountItems, image_[PulseCount]);
-    show("edtPIR_MovementTimeFrame", image_[MovementTimeFrame]);
-    select("cbbxPIR_LedAfterAlarm", lists_.YesNoItems, image_[LedAfterAlarm]);
-    select("cbbxPIR_LedAfterMovement", lists_.YesNoItems, image_[LedAfterMovement]);
-    select("cbbxPIR_DisableOffMode", lists_.YesNoItems, image_[DisableOffMode]);
+    select(Ctl::cbbxPIR_ActiveMode, lists_.ActiveModeItems, image_[ActiveMode]);
+    show(Ctl::edtPIR_StaticPowerSaveTime, ReadU16(image_, StaticPowerSaveTime));
+    show(Ctl::edtPIR_StaticPowerSaveAlarmDelay, image_[AlarmDelay]);
+    show(Ctl::edtPIR_DoorOutPassageTime, ReadU16(image_, DoorOutPassageTime));
+    show(Ctl::edtPIR_ExitCloseDoorTime, image_[ExitCloseDoorTime]);
+    show(Ctl::edtPIR_MotionTimeWindow, image_[MotionTimeWindow]);
+    select(Ctl::cbbxPIR_PulseCount, lists_.PulseCountItems, image_[PulseCount]);
+    show(Ctl::edtPIR_MovementTimeFrame, image_[MovementTimeFrame]);
+    select(Ctl::cbbxPIR_LedAfterAlarm, lists_.YesNoItems, image_[LedAfterAlarm]);
+    select(Ctl::cbbxPIR_LedAfterMovement, lists_.YesNoItems, image_[LedAfterMovement]);
+    select(Ctl::cbbxPIR_DisableOffMode, lists_.YesNoItems, image_[DisableOffMode]);
 }
 
 // DIP1 first, a blank after DIP4: 0x81 shows "1000 0001".
@@ -146,7 +143,7 @@ void Decoder::dipSwitchText() {
         if (bit == 3)
             text += u' ';
     }
-    show("edtPIR_DipSwitch", text);
+    show(Ctl::edtPIR_DipSwitch, text);
 }
 
 // Whole hours are shown as hours, anything else as minutes.
@@ -154,8 +151,8 @@ void Decoder::interval(const IntervalField& field) {
     const int minutes = ReadU16(image_, field.offset);
     const bool hours = minutes % MinutesPerHour == 0;
     show(field.edit, hours ? minutes / MinutesPerHour : minutes);
-    form_.setMaxLength(name(field.edit), hours ? HoursMaxLength : MinutesMaxLength);
-    form_.setIndex(name(field.units), hours ? UnitsHours : UnitsMinutes);
+    form_.setMaxLength(field.edit, hours ? HoursMaxLength : MinutesMaxLength);
+    form_.setIndex(field.units, hours ? UnitsHours : UnitsMinutes);
 }
 
 QString Decoder::serialNumber() const {
@@ -176,18 +173,18 @@ QString Decoder::serialNumber() const {
 }
 
 void Decoder::generalInformation() {
-    show("edtPIR_ProductionDate", ByteToHex(image_[ProductionYear]) + ByteToHex(image_[ProductionMonth]) +
-                                      ByteToHex(image_[ProductionDay]));
-    show("edtPIR_Firmwaretype", image_[FirmwareType]);
+    show(Ctl::edtPIR_ProductionDate, ByteToHex(image_[ProductionYear]) + ByteToHex(image_[ProductionMonth]) +
+                                         ByteToHex(image_[ProductionDay]));
+    show(Ctl::edtPIR_Firmwaretype, image_[FirmwareType]);
     const int major = image_[FirmwareVersion] >> 4;
     const int minor = image_[FirmwareVersion] & 0x0F;
     QString version = QStringLiteral("v%1.%2").arg(major).arg(minor);
     if (image_[ReleaseCandidate] != 0)
         version += QStringLiteral(" rc%1").arg(image_[ReleaseCandidate]);
-    show("edtPIR_FirmwareVersion", version);
-    show("edtPIR_ProductName", ListIni::ListTextOfCode(lists_.ProductTypes, image_[ProductType]));
-    show("edtPIR_SerialNumber", serialNumber());
-    show("edtPIR_WatchdogReset", ReadU16(image_, WatchdogReset));
+    show(Ctl::edtPIR_FirmwareVersion, version);
+    show(Ctl::edtPIR_ProductName, ListIni::ListTextOfCode(lists_.ProductTypes, image_[ProductType]));
+    show(Ctl::edtPIR_SerialNumber, serialNumber());
+    show(Ctl::edtPIR_WatchdogReset, ReadU16(image_, WatchdogReset));
 }
 
 // One decimal with the user's separator, built from integers so that 36 is
@@ -201,25 +198,25 @@ bool Decoder::band(const BandField& field) {
     const int low = BandCodeOfFrequency(ReadU32(image_, field.low));
     const int high = BandCodeOfFrequency(ReadU32(image_, field.high));
     const int position = low == high ? ListIni::CodeToListIndex(lists_.FrequencyBands, low) : -1;
-    form_.setIndex(name(field.combo), position);
+    form_.setIndex(field.combo, position);
     return position >= 0;
 }
 
 void Decoder::radioPage() {
     interval(kRadioTest);
-    show("edtPIR_MissingAckBeforeSleep", image_[MissingAckBeforeSleep]);
+    show(Ctl::edtPIR_MissingAckBeforeSleep, image_[MissingAckBeforeSleep]);
     interval(kBatteryCheck);
     for (const ThresholdField& t : kThresholds)
         show(t.edit, batteryThreshold(image_[t.offset]));
     for (const AlarmTypeField& a : kAlarmTypes)
         select(a.combo, lists_.AlarmTypeItems, image_[a.offset]);
-    show("edtPIR_UnitIdCode", WordToHex(image_ + UnitIdCode));
-    show("edtPIR_MaxShort", image_[ShortLongTransmissions] >> 4);
-    show("edtPIR_MaxLong", image_[ShortLongTransmissions] & 0x0F);
-    show("edtPIR_MaxBursts", image_[MaxBursts]);
-    show("edtPIR_TimeBetweenBursts", image_[TimeBetweenBursts]);
-    select("cbbxPIR_IgnoreAck", lists_.YesNoItems, yesNo(image_[IgnoreAck] & 1));
-    show("edtPIR_RadioProtocol", ListIni::ListTextOfCode(lists_.RadioProtocols, image_[RadioProtocol]));
+    show(Ctl::edtPIR_UnitIdCode, WordToHex(image_ + UnitIdCode));
+    show(Ctl::edtPIR_MaxShort, image_[ShortLongTransmissions] >> 4);
+    show(Ctl::edtPIR_MaxLong, image_[ShortLongTransmissions] & 0x0F);
+    show(Ctl::edtPIR_MaxBursts, image_[MaxBursts]);
+    show(Ctl::edtPIR_TimeBetweenBursts, image_[TimeBetweenBursts]);
+    select(Ctl::cbbxPIR_IgnoreAck, lists_.YesNoItems, yesNo(image_[IgnoreAck] & 1));
+    show(Ctl::edtPIR_RadioProtocol, ListIni::ListTextOfCode(lists_.RadioProtocols, image_[RadioProtocol]));
 }
 
 int Decoder::run() {
@@ -237,10 +234,11 @@ int Decoder::run() {
         failure = kAlarmBand.low;
     if (!band(kConfigBand))
         failure = kConfigBand.low;
-    select("cbbxPIR_ExternalTransmitter", lists_.YesNoItems, image_[ExternalTransmitter]);
-    show("edtPIR_RadioXtalError", ByteToHex(image_[RadioXtalError]) + ByteToHex(image_[RadioXtalError + 1]));
-    show("edtPIR_RadioTxPower", static_cast<qint8>(image_[RadioTxPower]));
-    show("edtPIR_EquipmentType", image_[EquipmentType]);
+    select(Ctl::cbbxPIR_ExternalTransmitter, lists_.YesNoItems, image_[ExternalTransmitter]);
+    show(Ctl::edtPIR_RadioXtalError,
+         ByteToHex(image_[RadioXtalError]) + ByteToHex(image_[RadioXtalError + 1]));
+    show(Ctl::edtPIR_RadioTxPower, static_cast<qint8>(image_[RadioTxPower]));
+    show(Ctl::edtPIR_EquipmentType, image_[EquipmentType]);
     form_.IsDecoding = false;
     return failure;
 }
@@ -255,16 +253,14 @@ public:
     int run();
 
 private:
-    QString text(const char* control) const { return form_.text(name(control)); }
-    int number(const char* edit) const { return NumberOfText(text(edit)); }
-    bool hasSelection(const char* combo) const { return form_.index(name(combo)) >= 0; }
-    int code(const char* combo, const QStringList& list) const {
-        return ListIni::TextToListCode(list, text(combo));
-    }
+    QString text(Ctl control) const { return form_.text(control); }
+    int number(Ctl edit) const { return NumberOfText(text(edit)); }
+    bool hasSelection(Ctl combo) const { return form_.index(combo) >= 0; }
+    int code(Ctl combo, const QStringList& list) const { return ListIni::TextToListCode(list, text(combo)); }
     void storeByte(int offset, int value) { image_[offset] = static_cast<quint8>(value); }
     void storeU16(int offset, int value) { WriteU16(image_, offset, static_cast<quint16>(value)); }
     // A combo box's code goes into its byte only when something is selected.
-    bool storeSelection(int offset, const char* combo, const QStringList& list) {
+    bool storeSelection(int offset, Ctl combo, const QStringList& list) {
         if (!hasSelection(combo))
             return false;
         storeByte(offset, code(combo, list));
@@ -290,7 +286,7 @@ private:
 
 // The fifth character of "1000 0001" is the blank and is skipped.
 void Encoder::dipSwitch() {
-    const QString t = text("edtPIR_DipSwitch");
+    const QString t = text(Ctl::edtPIR_DipSwitch);
     quint8 bits = 0;
     if (t.size() == DipSwitchTextLength) {
         for (int bit = 0; bit < 8; ++bit)
@@ -306,7 +302,7 @@ void Encoder::dipSwitch() {
 // leaves the stored value alone.
 bool Encoder::interval(const IntervalField& field) {
     const int value = number(field.edit);
-    const int units = form_.index(name(field.units));
+    const int units = form_.index(field.units);
     if (units == UnitsMinutes) {
         storeU16(field.offset, value);
         return true;
@@ -319,7 +315,7 @@ bool Encoder::interval(const IntervalField& field) {
 }
 
 void Encoder::productionDate() {
-    const QString t = text("edtPIR_ProductionDate");
+    const QString t = text(Ctl::edtPIR_ProductionDate);
     const bool whole = t.size() == ProductionDateLength;
     storeByte(ProductionYear, whole ? HexPairAt(t, 1) : 0);
     storeByte(ProductionMonth, whole ? HexPairAt(t, 3) : 0);
@@ -328,7 +324,7 @@ void Encoder::productionDate() {
 
 // "v1.2" or "v1.2 rc3"; anything else stores zeros.
 void Encoder::firmwareVersion() {
-    const QString t = text("edtPIR_FirmwareVersion");
+    const QString t = text(Ctl::edtPIR_FirmwareVersion);
     const qsizetype length = t.size();
     const qsizetype dot = t.indexOf(u'.') + 1;               // from 1, 0 when absent
     const qsizetype rc = t.indexOf(QLatin1String("rc")) + 1; // from 1, 0 when absent
@@ -349,8 +345,8 @@ void Encoder::firmwareVersion() {
 
 // Counts beyond a nibble, or none at all, fall back to three of each.
 void Encoder::shortLong() {
-    const int shortCount = number("edtPIR_MaxShort");
-    const int longCount = number("edtPIR_MaxLong");
+    const int shortCount = number(Ctl::edtPIR_MaxShort);
+    const int longCount = number(Ctl::edtPIR_MaxLong);
     if (shortCount > 15 || longCount > 15 || (shortCount == 0 && longCount == 0))
         storeByte(ShortLongTransmissions, DefaultShortLong);
     else
@@ -358,11 +354,11 @@ void Encoder::shortLong() {
 }
 
 void Encoder::ignoreAck() {
-    if (text("cbbxPIR_IgnoreAck").isEmpty()) {
+    if (text(Ctl::cbbxPIR_IgnoreAck).isEmpty()) {
         fail(IgnoreAck);
         return;
     }
-    storeByte(IgnoreAck, code("cbbxPIR_IgnoreAck", lists_.YesNoItems) == CodeYes ? 1 : 0);
+    storeByte(IgnoreAck, code(Ctl::cbbxPIR_IgnoreAck, lists_.YesNoItems) == CodeYes ? 1 : 0);
 }
 
 bool Encoder::band(const BandField& field) {
@@ -375,7 +371,7 @@ bool Encoder::band(const BandField& field) {
 }
 
 void Encoder::xtalError() {
-    const QString t = text("edtPIR_RadioXtalError");
+    const QString t = text(Ctl::edtPIR_RadioXtalError);
     if (t.size() == XtalErrorLength) {
         HexToWord(t, image_ + RadioXtalError);
     } else {
@@ -388,11 +384,11 @@ void Encoder::xtalError() {
 // Protocols 1-4 carry the product type as the first serial byte, so byte 122 is
 // written here a second time and the serial digits win.
 void Encoder::serialNumber() {
-    const QString protocolText = text("edtPIR_RadioProtocol");
+    const QString protocolText = text(Ctl::edtPIR_RadioProtocol);
     if (protocolText.isEmpty())
         return;
     const int protocol = ListIni::TextToListCode(lists_.RadioProtocols, protocolText);
-    const QString serial = text("edtPIR_SerialNumber");
+    const QString serial = text(Ctl::edtPIR_SerialNumber);
     if (protocol >= 1 && protocol <= 4) {
         const bool whole = serial.size() == SerialHexLength;
         for (int i = 0; i < 5; ++i)
@@ -408,29 +404,29 @@ void Encoder::serialNumber() {
 int Encoder::run() {
     if (!IsKnownProductType(image_[ProductType]))
         return ConvertInvalidProductType;
-    if (hasSelection("cbbxPIR_ActiveMode"))
-        storeByte(ActiveMode, code("cbbxPIR_ActiveMode", lists_.ActiveModeItems));
-    storeU16(StaticPowerSaveTime, number("edtPIR_StaticPowerSaveTime"));
-    storeByte(AlarmDelay, number("edtPIR_StaticPowerSaveAlarmDelay"));
-    storeU16(DoorOutPassageTime, number("edtPIR_DoorOutPassageTime"));
-    storeByte(ExitCloseDoorTime, number("edtPIR_ExitCloseDoorTime"));
-    storeByte(MotionTimeWindow, number("edtPIR_MotionTimeWindow"));
-    storeSelection(PulseCount, "cbbxPIR_PulseCount", lists_.PulseCountItems);
-    storeByte(MovementTimeFrame, number("edtPIR_MovementTimeFrame"));
-    storeSelection(LedAfterAlarm, "cbbxPIR_LedAfterAlarm", lists_.YesNoItems);
-    storeSelection(LedAfterMovement, "cbbxPIR_LedAfterMovement", lists_.YesNoItems);
-    storeSelection(DisableOffMode, "cbbxPIR_DisableOffMode", lists_.YesNoItems);
+    if (hasSelection(Ctl::cbbxPIR_ActiveMode))
+        storeByte(ActiveMode, code(Ctl::cbbxPIR_ActiveMode, lists_.ActiveModeItems));
+    storeU16(StaticPowerSaveTime, number(Ctl::edtPIR_StaticPowerSaveTime));
+    storeByte(AlarmDelay, number(Ctl::edtPIR_StaticPowerSaveAlarmDelay));
+    storeU16(DoorOutPassageTime, number(Ctl::edtPIR_DoorOutPassageTime));
+    storeByte(ExitCloseDoorTime, number(Ctl::edtPIR_ExitCloseDoorTime));
+    storeByte(MotionTimeWindow, number(Ctl::edtPIR_MotionTimeWindow));
+    storeSelection(PulseCount, Ctl::cbbxPIR_PulseCount, lists_.PulseCountItems);
+    storeByte(MovementTimeFrame, number(Ctl::edtPIR_MovementTimeFrame));
+    storeSelection(LedAfterAlarm, Ctl::cbbxPIR_LedAfterAlarm, lists_.YesNoItems);
+    storeSelection(LedAfterMovement, Ctl::cbbxPIR_LedAfterMovement, lists_.YesNoItems);
+    storeSelection(DisableOffMode, Ctl::cbbxPIR_DisableOffMode, lists_.YesNoItems);
     dipSwitch();
     if (!interval(kInactivity))
         fail(kInactivity.offset);
     productionDate();
-    storeByte(FirmwareType, number("edtPIR_Firmwaretype"));
+    storeByte(FirmwareType, number(Ctl::edtPIR_Firmwaretype));
     firmwareVersion();
-    storeByte(ProductType, ListIni::TextToListCode(lists_.ProductTypes, text("edtPIR_ProductName")));
-    storeU16(WatchdogReset, number("edtPIR_WatchdogReset"));
+    storeByte(ProductType, ListIni::TextToListCode(lists_.ProductTypes, text(Ctl::edtPIR_ProductName)));
+    storeU16(WatchdogReset, number(Ctl::edtPIR_WatchdogReset));
     if (!interval(kRadioTest))
         fail(kRadioTest.offset);
-    storeByte(MissingAckBeforeSleep, number("edtPIR_MissingAckBeforeSleep"));
+    storeByte(MissingAckBeforeSleep, number(Ctl::edtPIR_MissingAckBeforeSleep));
     if (!interval(kBatteryCheck))
         fail(kBatteryCheck.offset);
     for (const ThresholdField& t : kThresholds)
@@ -438,21 +434,21 @@ int Encoder::run() {
     for (const AlarmTypeField& a : kAlarmTypes)
         if (!storeSelection(a.offset, a.combo, lists_.AlarmTypeItems))
             fail(a.offset);
-    HexToWord(text("edtPIR_UnitIdCode"), image_ + UnitIdCode);
+    HexToWord(text(Ctl::edtPIR_UnitIdCode), image_ + UnitIdCode);
     shortLong();
-    storeByte(MaxBursts, number("edtPIR_MaxBursts"));
-    storeByte(TimeBetweenBursts, number("edtPIR_TimeBetweenBursts"));
+    storeByte(MaxBursts, number(Ctl::edtPIR_MaxBursts));
+    storeByte(TimeBetweenBursts, number(Ctl::edtPIR_TimeBetweenBursts));
     ignoreAck();
-    storeByte(RadioProtocol, ListIni::TextToListCode(lists_.RadioProtocols, text("edtPIR_RadioProtocol")));
+    storeByte(RadioProtocol, ListIni::TextToListCode(lists_.RadioProtocols, text(Ctl::edtPIR_RadioProtocol)));
     if (!band(kAlarmBand))
         fail(kAlarmBand.low);
     if (!band(kConfigBand))
         fail(kConfigBand.low);
-    storeByte(ExternalTransmitter, code("cbbxPIR_ExternalTransmitter", lists_.YesNoItems));
+    storeByte(ExternalTransmitter, code(Ctl::cbbxPIR_ExternalTransmitter, lists_.YesNoItems));
     xtalError();
     serialNumber();
-    storeByte(RadioTxPower, number("edtPIR_RadioTxPower"));
-    storeByte(EquipmentType, number("edtPIR_EquipmentType"));
+    storeByte(RadioTxPower, number(Ctl::edtPIR_RadioTxPower));
+    storeByte(EquipmentType, number(Ctl::edtPIR_EquipmentType));
     return failure_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "ParamControls.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -9,14 +10,13 @@
 
 class ListIni;
 
-enum class ControlKind { Edit, Combo };
-
 // The colour an edit is painted in: the window colour, or the inactive-caption
 // colour of an edit that the active mode switches off.
 enum class ColourRole { Window, InactiveCaption };
 
 // The state of one parameter control of the main window, without the widget.
 struct ControlState {
+    Ctl id{};
     QString name;
     ControlKind kind = ControlKind::Edit;
     QString text;          // an edit's text
@@ -30,37 +30,51 @@ struct ControlState {
     QString currentText() const;
 };
 
-// Every parameter control of the main window as plain state, keyed by the
-// control's name. The decoder writes it, the encoder reads it, the window mirrors
+// Every parameter control of the main window as plain state, built from the
+// control registry. The decoder writes it, the encoder reads it, the window mirrors
 // it into its widgets and the command-line tool prints it.
 //
 // Setting an edit's text runs that edit's change check, as a program-set text does
 // in the window; selecting an item from the program runs no handler, while
 // pickItem() runs the combo box's change handler as a user's pick does.
+//
+// Controls are named by their Ctl enumerator; the overloads that take a name are
+// for names that come from outside (tests, the command line) and stop the program
+// on a name no control has, so a misspelt name never passes unnoticed.
 class ParamForm : public QObject {
     Q_OBJECT
 public:
     explicit ParamForm(QObject* parent = nullptr);
 
-    // All parameter controls in decoding order.
+    // All parameter controls in decoding order; controls().at(int(id)) is control id.
     const QList<ControlState>& controls() const { return controls_; }
     QStringList controlNames() const;
-    bool contains(const QString& name) const { return byName_.contains(name); }
-    const ControlState& control(const QString& name) const;
+    const ControlState& control(Ctl id) const { return controls_.at(int(id)); }
 
-    QString text(const QString& name) const { return control(name).currentText(); }
-    int index(const QString& name) const { return control(name).index; }
-    int maxLength(const QString& name) const { return control(name).maxLength; }
+    QString text(Ctl id) const { return control(id).currentText(); }
+    int index(Ctl id) const { return control(id).index; }
+    int maxLength(Ctl id) const { return control(id).maxLength; }
 
-    void setText(const QString& name, const QString& text);
-    void setIndex(const QString& name, int index);
-    void setMaxLength(const QString& name, int maxLength);
-    void setEnabled(const QString& name, bool enabled);
-    void setColour(const QString& name, ColourRole colour);
+    void setText(Ctl id, const QString& text);
+    void setIndex(Ctl id, int index);
+    void setMaxLength(Ctl id, int maxLength);
+    void setEnabled(Ctl id, bool enabled);
+    void setColour(Ctl id, ColourRole colour);
     // Replaces a combo box's items and keeps its position when it is still valid.
-    void refillCombo(const QString& name, const QStringList& texts);
+    void refillCombo(Ctl id, const QStringList& texts);
     // A user's pick: selects the item and runs the combo box's change handler.
-    void pickItem(const QString& name, int index);
+    void pickItem(Ctl id, int index);
+
+    // The same by name.
+    static Ctl idOf(const QString& name);
+    const ControlState& control(const QString& name) const { return control(idOf(name)); }
+    QString text(const QString& name) const { return text(idOf(name)); }
+    int index(const QString& name) const { return index(idOf(name)); }
+    int maxLength(const QString& name) const { return maxLength(idOf(name)); }
+    void setText(const QString& name, const QString& text) { setText(idOf(name), text); }
+    void setIndex(const QString& name, int index) { setIndex(idOf(name), index); }
+    void refillCombo(const QString& name, const QStringList& texts) { refillCombo(idOf(name), texts); }
+    void pickItem(const QString& name, int index) { pickItem(idOf(name), index); }
 
     // The change handlers of the combo boxes; the active-mode pair is also run
     // directly after an image has been decoded.
@@ -73,11 +87,11 @@ public:
     // The change checks of the edits, each given the edit it guards. setText()
     // runs the one bound to the edit; they are public so that the bindings can be
     // named and tested one by one.
-    void edtCheck_0_to_255_Value(const QString& name);
-    void edtCheck_0_to_15_ValueChange(const QString& name);
-    void edtCheck_0_to_65535_ValueChange(const QString& name);
-    void edtCheck_0001_to_FFFE_ValueChange(const QString& name);
-    void edtPIR_MotionTimeWindowChange(const QString& name);
+    void edtCheck_0_to_255_Value(Ctl edit);
+    void edtCheck_0_to_15_ValueChange(Ctl edit);
+    void edtCheck_0_to_65535_ValueChange(Ctl edit);
+    void edtCheck_0001_to_FFFE_ValueChange(Ctl edit);
+    void edtPIR_MotionTimeWindowChange(Ctl edit);
 
     // Set while an image is decoded into the form.
     bool IsDecoding = false;
@@ -89,21 +103,21 @@ public:
     void setMessageSink(std::function<void(const QString& message)> sink) { sink_ = std::move(sink); }
 
 signals:
-    // Any state of the named control changed (text, items, position, length,
-    // enabled state or colour).
-    void controlChanged(const QString& name);
+    // Any state of the control changed (text, items, position, length, enabled
+    // state or colour).
+    void controlChanged(Ctl id);
 
 private:
-    ControlState& mutableControl(const QString& name);
+    ControlState& mutableControl(Ctl id) { return controls_[int(id)]; }
     // Sets one field of a control and tells the change, unless it holds the value already.
-    template <typename T> void assign(const QString& name, T ControlState::*field, const T& value);
-    void runChangeCheck(const QString& name);
+    template <typename T> void assign(Ctl id, T ControlState::*field, const T& value);
+    void runChangeHandler(Ctl id);
     void showRangeMessage(const QString& low, const QString& high);
-    void checkRange(const QString& name, int low, int high);
-    void applyIntervalUnits(const QString& units, const QString& edit);
+    void checkRange(Ctl edit, int low, int high);
+    void applyIntervalUnits(Ctl units);
+    void applyModeGroups(int position, bool overrides);
 
     QList<ControlState> controls_;
-    QHash<QString, qsizetype> byName_;
     const ListIni* language_ = nullptr;
     std::function<void(const QString&)> sink_;
 };

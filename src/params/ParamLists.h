@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParamControls.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,10 @@ struct ParamLists {
     void ReadLanguageLists(const ListIni& language);
     // Everything at once, for faces without a window.
     void FillAll(const ListIni& language);
+
+    // The code/text list behind a combo box; null for the units boxes (whose two
+    // items are language texts, not a list) and for controls without a list.
+    const QStringList* list(ComboList which) const;
 };
 
 // Refills every list combo box of the form with the texts of its list and the

@@ -1,8 +1,8 @@
 // Puts the texts and lists of a language file on the main window, builds the
 // Language menu and switches languages while the program runs.
+#include "lang/TextFormat.h"
 #include "window/Edit.h"
 #include "window/Shortcut.h"
-#include "lang/TextFormat.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -36,69 +36,28 @@ const MenuText kMenuTexts[] = {
     {"mnuHelpAbout", "HELP-ABOUT", nullptr},
 };
 
-// A control and its key; a key of null marks a units combo box, filled with the
-// lists.
+// The texts of both pages that are not row labels of parameter controls (those
+// come from the control registry): the tabs, the group titles and the column
+// headings.
 struct ControlText {
     const char* control;
+    const char* section;
     const char* key;
 };
 
-const ControlText kTab1Texts[] = {
-    {"tbsPirSettings", "TAB-SETTINGS"},
-    {"gbPIR_Settings", "GROUP-SETTINGS"},
-    {"lblPIR_ReadOfSwitches", "LABEL-READ_OF_SWITCHES"},
-    {"lblPIR_Override", "LABEL-OVERRIDE_WHEN_DIP1_IS_ON"},
-    {"lblPIR_ActiveMode", "LABEL-ACTIVE_MODE"},
-    {"lblPIR_StaticPowerSaveTime", "LABEL-STATIC_POWER_SAVE_TIME"},
-    {"lblPIR_AlarmDelay", "LABEL-ALARM_DELAY"},
-    {"lblPIR_DoorOutPassageTime", "LABEL-DOOR_OUT_PASSAGE_TIME"},
-    {"lblPIR_ExitCloseDoorTime", "LABEL-EXIT_CLOSE_DOOR_TIME"},
-    {"lblPIR_MotionTimeWindow", "LABEL-MOTION_TIME_WINDOW"},
-    {"lblPIR_Sensitivity", "LABEL-SENSITIVITY"},
-    {"lblPIR_MovementTimeFrame", "LABEL-MOVEMENT_TIME_FRAME"},
-    {"lblPIR_OperationLedAfterAlarm", "LABEL-OPERATION_LED_AFTER_ALARM"},
-    {"lblPIR_DetectionLedAfterMovement", "LABEL-DETECTION_LED_AFTER_MOVEMENT"},
-    {"lblPIR_DisableOffMode", "LABEL-DISABLE_OFF_MODE"},
-    {"gbPIR_DipSwitches", "GROUP-DIP_SWITCHES"},
-    {"lblPIR_DipSwitches", "LABEL-DIP_SWITCHES"},
-    {"gbPIR_PassiveMode", "GROUP-PASSIVE_MODE"},
-    {"lblPIR_InactivityAlarmTime", "LABEL-INACTIVITY_ALARM_TIME"},
-    {"cbbxPIR_InactivityTimeUnits", nullptr},
-    {"gbPIR_GeneralInfo", "GROUP-GENERAL_INFO"},
-    {"lblPIR_ProductionDate", "LABEL-PRODUCTION_DATE"},
-    {"lblPIR_FirmwareType", "LABEL-FIRMWARE_TYPE"},
-    {"lblPIR_FirmwareVersion", "LABEL-FIRMWARE_VERSION"},
-    {"lblPIR_ProductName", "LABEL-PRODUCT_NAME"},
-    {"lblPIR_SerialNumber", "LABEL-SERIAL_NUMBER"},
-};
-
-const ControlText kTab2Texts[] = {
-    {"tbsPirRadio", "TAB-RADIO"},
-    {"gbPIR_Supervision", "GROUP-SUPERVISION"},
-    {"lblPIR_RadioTestAlarmInterval", "LABEL-RADIO_TEST_ALARM_INTERVAL"},
-    {"cbbxPIR_RadioTestIntervalUnits", nullptr},
-    {"lblPIR_MissingAckBeforeSleep", "LABEL-NUMBER_OF_MISSED_ACK_BEFORE_SLEEP"},
-    {"lblPIR_BatteryCheckInterval", "LABEL-BATTERY_CHECK_INTERVAL"},
-    {"cbbxPIR_BatteryCheckIntervalUnits", nullptr},
-    {"gbPIR_AlarmTypes", "GROUP-ALARM_TYPES"},
-    // The alarm-type keys join "LABEL" with "_", not "-".
-    {"lblPIR_AlarmTypeMovement", "LABEL_MOVEMENT"},
-    {"lblPIR_AlarmTypeDoorOut", "LABEL_DOOR_OUT"},
-    {"lblPIR_AlarmInactivity", "LABEL_INACTIVITY"},
-    {"lblPIR_AlarmTypeButtonShort", "LABEL_BUTTON_SHORT"},
-    {"lblPIR_AlarmTypeTest", "LABEL_TEST_ALARM"},
-    {"lblPIR_AlarmTypeBatteryLow", "LABEL_BATTERY_LOW"},
-    {"gbPIR_RadioTransmitter", "GROUP-RADIO_TRANSMITTER"},
-    {"lblPIR_UnitIdCode", "LABEL-UNIT_ID_CODE"},
-    {"lblPIR_MaxShort", "LABEL-MAX_NUMBER_OF_SHORT_TRANSMISSIONS"},
-    {"lblPIR_MaxLong", "LABEL-MAX_NUMBER_OF_LONG_TRANSMISSIONS"},
-    {"lblPIR_MaxBursts", "LABEL-MAX_NUMBER_OF_BURSTS"},
-    {"lblPIR_TimeBetweenBursts", "LABEL-TIME_BETWEEN_BURSTS"},
-    {"lblPIR_IgnoreReceivedAck", "LABEL-IGNORE_RECEIVED_ACKNOWLEDGE"},
-    {"lblPIR_RadioProtocol", "LABEL-RADIO_PROTOCOL"},
-    {"lblPIR_TransmitFrequency", "LABEL-ALARM_FREQUENCY_BAND"},
-    {"gbPIR_PlugNPlay", "GROUP-PLUG_N_PLAY"},
-    {"lblPIR_EquipmentType", "LABEL-EQUIPMENT_TYPE"},
+const ControlText kPageTexts[] = {
+    {"tbsPirSettings", "TAB_1", "TAB-SETTINGS"},
+    {"gbPIR_Settings", "TAB_1", "GROUP-SETTINGS"},
+    {"lblPIR_ReadOfSwitches", "TAB_1", "LABEL-READ_OF_SWITCHES"},
+    {"lblPIR_Override", "TAB_1", "LABEL-OVERRIDE_WHEN_DIP1_IS_ON"},
+    {"gbPIR_DipSwitches", "TAB_1", "GROUP-DIP_SWITCHES"},
+    {"gbPIR_PassiveMode", "TAB_1", "GROUP-PASSIVE_MODE"},
+    {"gbPIR_GeneralInfo", "TAB_1", "GROUP-GENERAL_INFO"},
+    {"tbsPirRadio", "TAB_2", "TAB-RADIO"},
+    {"gbPIR_Supervision", "TAB_2", "GROUP-SUPERVISION"},
+    {"gbPIR_AlarmTypes", "TAB_2", "GROUP-ALARM_TYPES"},
+    {"gbPIR_RadioTransmitter", "TAB_2", "GROUP-RADIO_TRANSMITTER"},
+    {"gbPIR_PlugNPlay", "TAB_2", "GROUP-PLUG_N_PLAY"},
 };
 
 } // namespace
@@ -125,31 +84,29 @@ void TfrmEdit::ApplyLanguage(const QString& path) {
     // item 1 hours), each keeping its position when it is still valid.
     FillParamCombos(Form, Lists, Language);
 
-    // 5-6: texts of both pages. Everything else stays:
-    // values, positions, enabled and visible states, and the labels that keep
-    // their design captions in every language (7).
-    auto applyTexts = [this](const QString& section, const auto& table) {
-        for (const ControlText& t : table) {
-            const QString name = QString::fromLatin1(t.control);
-            if (!t.key)
-                continue;
-            const QString text = LookupText(section, QString::fromLatin1(t.key));
-            QWidget* widget = Control(name);
-            if (auto* label = qobject_cast<QLabel*>(widget))
-                label->setText(text);
-            else if (auto* group = qobject_cast<QGroupBox*>(widget))
-                group->setTitle(text);
-            else if (pgcEdit_->indexOf(widget) >= 0)
-                pgcEdit_->setTabText(pgcEdit_->indexOf(widget), text);
-        }
+    // 5-6: texts of both pages. Everything else stays: values, positions, enabled
+    // and visible states, and the labels that keep their design captions in every
+    // language (7).
+    const auto setText = [this](const char* control, const char* section, const char* key) {
+        const QString text = LookupText(QString::fromLatin1(section), QString::fromLatin1(key));
+        QWidget* widget = Control(QString::fromLatin1(control));
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            label->setText(text);
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            group->setTitle(text);
+        else if (pgcEdit_->indexOf(widget) >= 0)
+            pgcEdit_->setTabText(pgcEdit_->indexOf(widget), text);
     };
-    applyTexts(QStringLiteral("TAB_1"), kTab1Texts);
-    applyTexts(QStringLiteral("TAB_2"), kTab2Texts);
+    for (const ControlText& t : kPageTexts)
+        setText(t.control, t.section, t.key);
+    for (const ParamControl& c : ParamControls::all())
+        if (c.label.section)
+            setText(c.label.name, c.label.section, c.label.key);
 }
 
 void TfrmEdit::RefillCombo(const QString& comboName, const QStringList& texts) {
-    if (Form.contains(comboName)) {
-        Form.refillCombo(comboName, texts);
+    if (const std::optional<Ctl> id = ParamControls::byName(comboName)) {
+        Form.refillCombo(*id, texts);
         return;
     }
     // A combo box that is not a parameter control keeps its own state.

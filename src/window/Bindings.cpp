@@ -5,29 +5,20 @@
 #include "dialogs/UserDialogs.h"
 #include "params/KeyFilters.h"
 
-#include <QHash>
-
-bool TfrmEdit::ApplyKeyFilter(const QString& editName, QChar& key) {
-    using Filter = QChar (*)(QChar);
-    static const QHash<QString, Filter> filters = [] {
-        QHash<QString, Filter> f;
-        for (const char* name :
-             {"edtPIR_StaticPowerSaveTime", "edtPIR_StaticPowerSaveAlarmDelay", "edtPIR_DoorOutPassageTime",
-              "edtPIR_ExitCloseDoorTime", "edtPIR_MotionTimeWindow", "edtPIR_MovementTimeFrame",
-              "edtPIR_InactivityTime", "edtPIR_RadioTestInterval", "edtPIR_MissingAckBeforeSleep",
-              "edtPIR_BatteryCheckInterval", "edtPIR_MaxShort", "edtPIR_MaxLong", "edtPIR_MaxBursts",
-              "edtPIR_TimeBetweenBursts", "edtPIR_EquipmentType"})
-            f.insert(QString::fromLatin1(name), &ValidateNumericKeyPress);
-        for (const char* name : {"edtPIR_LowBatteryThreshold", "edtPIR_EmptyBatteryThreshold",
-                                 "edtPIR_PirDisableBatteryThreshold"})
-            f.insert(QString::fromLatin1(name), &ValidateDecimalKeyPress);
-        f.insert(QStringLiteral("edtPIR_UnitIdCode"), &ValidateRadioIdKeyPress);
-        return f;
-    }();
-    const Filter filter = filters.value(editName);
-    if (!filter)
+bool TfrmEdit::ApplyKeyFilter(Ctl edit, QChar& key) {
+    switch (ParamControls::of(edit).filter) {
+    case KeyFilterKind::None:
         return false;
-    key = filter(key);
+    case KeyFilterKind::Numeric:
+        key = ValidateNumericKeyPress(key);
+        break;
+    case KeyFilterKind::Decimal:
+        key = ValidateDecimalKeyPress(key);
+        break;
+    case KeyFilterKind::RadioId:
+        key = ValidateRadioIdKeyPress(key);
+        break;
+    }
     return true;
 }
 

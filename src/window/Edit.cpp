@@ -107,29 +107,15 @@ void TfrmEdit::FormCreate() {
 void TfrmEdit::ApplyCommandLine() {
     Switches = ParseCommandLine(options_.arguments);
     ServiceView = Switches.serviceView;
-    static const char* const serviceRows[] = {
-        "lblPIR_RadioXtalError",
-        "edtPIR_RadioXtalError",
-        "lblPIR_RadioTxPower",
-        "edtPIR_RadioTxPower",
-        "lblPIR_WatchdogReset",
-        "edtPIR_WatchdogReset",
-        "lblPIR_LowBatteryThreshold",
-        "edtPIR_LowBatteryThreshold",
-        "lblPIR_EmptyBatteryThreshold",
-        "edtPIR_EmptyBatteryThreshold",
-        "lblPIR_PirDisableBatteryThreshold",
-        "edtPIR_PirDisableBatteryThreshold",
-        "lblPIR_AlarmTypeTechnicalFailure",
-        "cbbxPIR_AlarmTypeTechnicalFailure",
-        "lblPIR_ConfigFrequencyBand",
-        "cbbxPIR_ConfigFrequencyBand",
-    };
-    for (const char* name : serviceRows)
-        Control(QString::fromLatin1(name))->setVisible(ServiceView);
-    const bool external = Switches.showsExternalTransmitter();
-    Control(QStringLiteral("lblExternalTransmitter"))->setVisible(external);
-    Control(QStringLiteral("cbbxPIR_ExternalTransmitter"))->setVisible(external);
+    // Every optional row is shown or hidden explicitly, whatever the design left visible.
+    for (const ParamControl& c : ParamControls::all()) {
+        if (c.shown == RowShown::Always)
+            continue;
+        const bool visible =
+            c.shown == RowShown::ServiceView ? ServiceView : Switches.showsExternalTransmitter();
+        Control(QString::fromLatin1(c.label.name))->setVisible(visible);
+        Control(QString::fromLatin1(c.name))->setVisible(visible);
+    }
 }
 
 void TfrmEdit::showEvent(QShowEvent* event) {
@@ -253,44 +239,35 @@ QColor TfrmEdit::InactiveCaptionColour() {
 void TfrmEdit::WireParamControls() {
     for (const ControlState& state : Form.controls()) {
         QWidget* widget = Control(state.name);
-        Q_ASSERT_X(widget, "TfrmEdit", qPrintable(state.name));
-        paramNames_.insert(widget, state.name);
-        const QString name = state.name;
+        if (!widget)
+            qFatal("TfrmEdit: the window has no control named \"%s\"", qPrintable(state.name));
+        paramIds_.insert(widget, state.id);
+        const Ctl id = state.id;
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             edit->installEventFilter(this);
             // The edits that the active mode paints keep their colour also while
             // disabled; the others follow the style's look.
-            static const QStringList painted = {"edtPIR_StaticPowerSaveTime",
-                                                "edtPIR_StaticPowerSaveAlarmDelay",
-                                                "edtPIR_DoorOutPassageTime",
-                                                "edtPIR_ExitCloseDoorTime",
-                                                "edtPIR_MotionTimeWindow",
-                                                "edtPIR_StaticPowerSaveTime_Read",
-                                                "edtPIR_StaticPowerSaveAlarmDelay_Read",
-                                                "edtPIR_DoorOutPassageTime_Read",
-                                                "edtPIR_ExitCloseDoorTime_Read",
-                                                "edtPIR_MotionTimeWindow_Read"};
-            edit->setProperty("detvikPainted", painted.contains(name));
+            edit->setProperty("detvikPainted", ParamControls::of(id).group != ModeGroup::None);
             // The user's edits, pasted text included; texts set by the program
             // come from the form and are only mirrored.
-            connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+            connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
                 if (!mirroring_)
-                    Form.setText(name, text);
+                    Form.setText(id, text);
             });
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            connect(combo, &QComboBox::activated, this, [this, name](int index) {
+            connect(combo, &QComboBox::activated, this, [this, id](int index) {
                 if (!mirroring_)
-                    Form.pickItem(name, index);
+                    Form.pickItem(id, index);
             });
         }
-        MirrorControl(name);
+        MirrorControl(id);
     }
     connect(&Form, &ParamForm::controlChanged, this, &TfrmEdit::MirrorControl);
 }
 
-void TfrmEdit::MirrorControl(const QString& name) {
-    const ControlState& state = Form.control(name);
-    QWidget* widget = Control(name);
+void TfrmEdit::MirrorControl(Ctl id) {
+    const ControlState& state = Form.control(id);
+    QWidget* widget = Control(state.name);
     ++mirroring_;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         // A text set by the program is never cut: the limit only stops typing,
@@ -348,8 +325,9 @@ bool TfrmEdit::FilterTypedKey(QLineEdit* edit, QKeyEvent* event) {
     if (typed.size() != 1 ||
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
+    const auto id = paramIds_.constFind(edit);
     QChar key = typed.at(0);
-    if (!ApplyKeyFilter(paramNames_.value(edit), key))
+    if (id == paramIds_.constEnd() || !ApplyKeyFilter(id.value(), key))
         return false; // no filter on this edit
     if (key.isNull())
         return true; // the edit ignores the character

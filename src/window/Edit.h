@@ -173,14 +173,14 @@ private:
     QWidget* BuildSettingsPage();
     QWidget* BuildRadioPage();
     void WireParamControls();
-    void MirrorControl(const QString& name);
+    void MirrorControl(Ctl id);
     void BuildLanguageMenu();
     void ApplyCommandLine();
     void ChooseStartLanguage();
     void ResetDefaultConfig();
     // The key filter bound to an edit: false when the edit has none; otherwise the
     // character is replaced, by the null character when the edit refuses it.
-    static bool ApplyKeyFilter(const QString& editName, QChar& key);
+    static bool ApplyKeyFilter(Ctl edit, QChar& key);
     bool FilterTypedKey(QLineEdit* edit, QKeyEvent* event);
     void FileNew(bool atStartUp);
     bool Save();
@@ -214,7 +214,7 @@ private:
     QActionGroup* languageGroup_ = nullptr;
     QHash<QString, QWidget*> controls_;
     QHash<QString, QAction*> actions_;
-    QHash<QObject*, QString> paramNames_;
+    QHash<QObject*, Ctl> paramIds_;
     int mirroring_ = 0;
     bool shown_ = false;
     bool forwardingKey_ = false;

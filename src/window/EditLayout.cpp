@@ -15,7 +15,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <span>
 
 namespace {
 
@@ -64,12 +63,6 @@ constexpr int kRowPitch = 32;
 // Both pages are this tall.
 constexpr int kPageHeight = 486;
 
-struct Row {
-    const char* label;
-    const char* caption;
-    const char* control;
-};
-
 class Builder {
 public:
     explicit Builder(QHash<QString, QWidget*>& controls) : controls_(controls) {
@@ -95,6 +88,11 @@ public:
     QLabel* rowLabel(QWidget* box, const char* name, const char* caption, int top, int controlLeft) {
         return label(box, name, caption, kLabelLeft, top, controlLeft - kLabelGap - kLabelLeft);
     }
+    // The label that heads a parameter control's row, as the registry names it.
+    QLabel* rowLabel(QWidget* box, Ctl control, int top, int controlLeft) {
+        const RowLabel& l = ParamControls::of(control).label;
+        return rowLabel(box, l.name, l.caption, top, controlLeft);
+    }
     QLineEdit* edit(QWidget* box, const char* name, int left, int top, int width) {
         auto* e = add(new QLineEdit, name, box);
         e->setGeometry(left, top + kTitleRoom, width, rowHeight_);
@@ -106,17 +104,23 @@ public:
         c->setGeometry(left, top + kTitleRoom, width, rowHeight_);
         return c;
     }
-    // A value control named by its prefix: "cbbx" gives a drop-down list.
-    QWidget* value(QWidget* box, const char* name, int left, int top, int width) {
-        if (QLatin1String(name).startsWith(QLatin1String("cbbx")))
-            return combo(box, name, left, top, width);
-        return edit(box, name, left, top, width);
+    QLineEdit* edit(QWidget* box, Ctl control, int left, int top, int width) {
+        return edit(box, ParamControls::of(control).name, left, top, width);
+    }
+    QComboBox* combo(QWidget* box, Ctl control, int left, int top, int width) {
+        return combo(box, ParamControls::of(control).name, left, top, width);
+    }
+    // A parameter control of the kind the registry gives it.
+    QWidget* value(QWidget* box, Ctl control, int left, int top, int width) {
+        if (ParamControls::of(control).kind() == ControlKind::Combo)
+            return combo(box, control, left, top, width);
+        return edit(box, control, left, top, width);
     }
     // Rows of a label and one value control, a row every 32 pixels from `top`.
-    void rows(QWidget* box, std::span<const Row> rows, int top, int controlLeft, int width) {
-        for (const Row& row : rows) {
-            rowLabel(box, row.label, row.caption, top, controlLeft);
-            value(box, row.control, controlLeft, top, width);
+    void rows(QWidget* box, std::initializer_list<Ctl> controls, int top, int controlLeft, int width) {
+        for (const Ctl control : controls) {
+            rowLabel(box, control, top, controlLeft);
+            value(box, control, controlLeft, top, width);
             top += kRowPitch;
         }
     }
@@ -158,38 +162,28 @@ QWidget* TfrmEdit::BuildSettingsPage() {
     b.label(settings, "lblPIR_Override", "override when dip1=on", kOverrideLeft, 24,
             kSettingsWidth - kLabelGap - kOverrideLeft);
 
+    // Each row: the switch preset on the left, the override value on the right,
+    // the override's label and, where a switch selects the preset, its DIP label.
     struct SettingsRow {
         int top;
-        const char* label;
-        const char* caption;
         const char* dip; // null: no DIP label
         const char* dipCaption;
-        const char* read;
-        const char* edit;
+        Ctl read;
+        Ctl edit;
     };
     const SettingsRow rows[] = {
-        {48, "lblPIR_ActiveMode", "active mode", "lblPIR_Dip2_3", "DIP2, DIP3", "cbbxPIR_ActiveMode_Read",
-         "cbbxPIR_ActiveMode"},
-        {96, "lblPIR_StaticPowerSaveTime", "static, power save time (s)", nullptr, nullptr,
-         "edtPIR_StaticPowerSaveTime_Read", "edtPIR_StaticPowerSaveTime"},
-        {128, "lblPIR_AlarmDelay", "alam delay (s)", "lblPIR_Dip8a", "DIP8",
-         "edtPIR_StaticPowerSaveAlarmDelay_Read", "edtPIR_StaticPowerSaveAlarmDelay"},
-        {176, "lblPIR_DoorOutPassageTime", "door out passage time (s)", "lblPIR_Dip4", "DIP4",
-         "edtPIR_DoorOutPassageTime_Read", "edtPIR_DoorOutPassageTime"},
-        {208, "lblPIR_ExitCloseDoorTime", "exit and close door time (s)", nullptr, nullptr,
-         "edtPIR_ExitCloseDoorTime_Read", "edtPIR_ExitCloseDoorTime"},
-        {240, "lblPIR_MotionTimeWindow", "motion time window (s)", nullptr, nullptr,
-         "edtPIR_MotionTimeWindow_Read", "edtPIR_MotionTimeWindow"},
-        {288, "lblPIR_Sensitivity", "pulse count (sensitivity)", "lblPIR_Dip5", "DIP5",
-         "cbbxPIR_PulseCount_Read", "cbbxPIR_PulseCount"},
-        {320, "lblPIR_MovementTimeFrame", "movement time frame(s)", nullptr, nullptr,
-         "edtPIR_MovementTimeFrame_Read", "edtPIR_MovementTimeFrame"},
-        {368, "lblPIR_OperationLedAfterAlarm", "operation led after alarm", "lblPIR_Dip6", "DIP6",
-         "cbbxPIR_LedAfterAlarm_Read", "cbbxPIR_LedAfterAlarm"},
-        {400, "lblPIR_DetectionLedAfterMovement", "detection led after movement", "lblPIR_Dip7", "DIP7",
-         "cbbxPIR_LedAfterMovement_Read", "cbbxPIR_LedAfterMovement"},
-        {448, "lblPIR_DisableOffMode", "disable off button/mode", "lblPIR_Dip8", "DIP8",
-         "cbbxPIR_DisableOffMode_Read", "cbbxPIR_DisableOffMode"},
+        {48, "lblPIR_Dip2_3", "DIP2, DIP3", Ctl::cbbxPIR_ActiveMode_Read, Ctl::cbbxPIR_ActiveMode},
+        {96, nullptr, nullptr, Ctl::edtPIR_StaticPowerSaveTime_Read, Ctl::edtPIR_StaticPowerSaveTime},
+        {128, "lblPIR_Dip8a", "DIP8", Ctl::edtPIR_StaticPowerSaveAlarmDelay_Read,
+         Ctl::edtPIR_StaticPowerSaveAlarmDelay},
+        {176, "lblPIR_Dip4", "DIP4", Ctl::edtPIR_DoorOutPassageTime_Read, Ctl::edtPIR_DoorOutPassageTime},
+        {208, nullptr, nullptr, Ctl::edtPIR_ExitCloseDoorTime_Read, Ctl::edtPIR_ExitCloseDoorTime},
+        {240, nullptr, nullptr, Ctl::edtPIR_MotionTimeWindow_Read, Ctl::edtPIR_MotionTimeWindow},
+        {288, "lblPIR_Dip5", "DIP5", Ctl::cbbxPIR_PulseCount_Read, Ctl::cbbxPIR_PulseCount},
+        {320, nullptr, nullptr, Ctl::edtPIR_MovementTimeFrame_Read, Ctl::edtPIR_MovementTimeFrame},
+        {368, "lblPIR_Dip6", "DIP6", Ctl::cbbxPIR_LedAfterAlarm_Read, Ctl::cbbxPIR_LedAfterAlarm},
+        {400, "lblPIR_Dip7", "DIP7", Ctl::cbbxPIR_LedAfterMovement_Read, Ctl::cbbxPIR_LedAfterMovement},
+        {448, "lblPIR_Dip8", "DIP8", Ctl::cbbxPIR_DisableOffMode_Read, Ctl::cbbxPIR_DisableOffMode},
     };
     for (const SettingsRow& row : rows) {
         int labelEnd = kReadLeft;
@@ -202,7 +196,7 @@ QWidget* TfrmEdit::BuildSettingsPage() {
             dip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             labelEnd = kDipRight - dipWidth;
         }
-        b.rowLabel(settings, row.label, row.caption, row.top, labelEnd);
+        b.rowLabel(settings, row.edit, row.top, labelEnd);
         b.value(settings, row.read, kReadLeft, row.top, kValueWidth);
         b.value(settings, row.edit, kOverrideLeft, row.top, kValueWidth);
     }
@@ -220,27 +214,22 @@ QWidget* TfrmEdit::BuildSettingsPage() {
 
     // The DIP switch text.
     QGroupBox* dip = b.group(page, "gbPIR_DipSwitches", "read of dip switch", {kInfoLeft, 0, kInfoWidth, 69});
-    b.rowLabel(dip, "lblPIR_DipSwitches", "dip switches (dip1-dip8)", 24, kInfoValueLeft);
-    b.edit(dip, "edtPIR_DipSwitch", kInfoValueLeft, 24, kUnitsWidth);
+    b.rowLabel(dip, Ctl::edtPIR_DipSwitch, 24, kInfoValueLeft);
+    b.edit(dip, Ctl::edtPIR_DipSwitch, kInfoValueLeft, 24, kUnitsWidth);
 
     // Passive mode: the inactivity time and its units.
     QGroupBox* passive = b.group(page, "gbPIR_PassiveMode", "passive mode", {kInfoLeft, 72, kInfoWidth, 77});
-    b.rowLabel(passive, "lblPIR_InactivityAlarmTime", "inactivity alarm time (0=off)", 24, kInactivityLeft);
-    b.edit(passive, "edtPIR_InactivityTime", kInactivityLeft, 24, kShortWidth);
-    b.combo(passive, "cbbxPIR_InactivityTimeUnits", kInfoValueLeft, 24, kUnitsWidth);
+    b.rowLabel(passive, Ctl::edtPIR_InactivityTime, 24, kInactivityLeft);
+    b.edit(passive, Ctl::edtPIR_InactivityTime, kInactivityLeft, 24, kShortWidth);
+    b.combo(passive, Ctl::cbbxPIR_InactivityTimeUnits, kInfoValueLeft, 24, kUnitsWidth);
 
     // General information: values only.
     QGroupBox* info =
         b.group(page, "gbPIR_GeneralInfo", "general info", {kInfoLeft, 152, kInfoWidth, kPageHeight - 152});
-    const Row infoRows[] = {
-        {"lblPIR_ProductionDate", "production date (yymmdd)", "edtPIR_ProductionDate"},
-        {"lblPIR_FirmwareType", "firmware type", "edtPIR_Firmwaretype"},
-        {"lblPIR_FirmwareVersion", "firmware version", "edtPIR_FirmwareVersion"},
-        {"lblPIR_ProductName", "product Name", "edtPIR_ProductName"},
-        {"lblPIR_SerialNumber", "serial number", "edtPIR_SerialNumber"},
-        {"lblPIR_WatchdogReset", "Watchdog reset counter", "edtPIR_WatchdogReset"},
-    };
-    b.rows(info, infoRows, 24, kInfoValueLeft, kUnitsWidth);
+    b.rows(info,
+           {Ctl::edtPIR_ProductionDate, Ctl::edtPIR_Firmwaretype, Ctl::edtPIR_FirmwareVersion,
+            Ctl::edtPIR_ProductName, Ctl::edtPIR_SerialNumber, Ctl::edtPIR_WatchdogReset},
+           24, kInfoValueLeft, kUnitsWidth);
     return page;
 }
 
@@ -251,62 +240,40 @@ QWidget* TfrmEdit::BuildRadioPage() {
     // Supervision: intervals with their units, and the service-view thresholds.
     QGroupBox* supervision =
         b.group(page, "gbPIR_Supervision", "supervision", {0, 0, kRadioColumnWidth, 222});
-    b.rowLabel(supervision, "lblPIR_RadioTestAlarmInterval", "radio test alarm interval (0=off)", 24,
-               kIntervalLeft);
-    b.edit(supervision, "edtPIR_RadioTestInterval", kIntervalLeft, 24, kShortWidth);
-    b.combo(supervision, "cbbxPIR_RadioTestIntervalUnits", kSupervisionValueLeft, 24, kUnitsWidth);
-    b.rowLabel(supervision, "lblPIR_MissingAckBeforeSleep", "missing ACK before sleep", 56,
-               kSupervisionValueLeft);
-    b.edit(supervision, "edtPIR_MissingAckBeforeSleep", kSupervisionValueLeft, 56, kUnitsWidth);
-    b.rowLabel(supervision, "lblPIR_BatteryCheckInterval", "battery check interval (0=off)", 88,
-               kIntervalLeft);
-    b.edit(supervision, "edtPIR_BatteryCheckInterval", kIntervalLeft, 88, kShortWidth);
-    b.combo(supervision, "cbbxPIR_BatteryCheckIntervalUnits", kSupervisionValueLeft, 88, kUnitsWidth);
-    const Row thresholds[] = {
-        {"lblPIR_LowBatteryThreshold", "Low battery threshold (V)", "edtPIR_LowBatteryThreshold"},
-        {"lblPIR_EmptyBatteryThreshold", "Empty battery threshold (V)", "edtPIR_EmptyBatteryThreshold"},
-        {"lblPIR_PirDisableBatteryThreshold", "PIR disable battery threshold (V)",
-         "edtPIR_PirDisableBatteryThreshold"},
-    };
-    b.rows(supervision, thresholds, 120, kSupervisionValueLeft, kUnitsWidth);
+    b.rowLabel(supervision, Ctl::edtPIR_RadioTestInterval, 24, kIntervalLeft);
+    b.edit(supervision, Ctl::edtPIR_RadioTestInterval, kIntervalLeft, 24, kShortWidth);
+    b.combo(supervision, Ctl::cbbxPIR_RadioTestIntervalUnits, kSupervisionValueLeft, 24, kUnitsWidth);
+    b.rows(supervision, {Ctl::edtPIR_MissingAckBeforeSleep}, 56, kSupervisionValueLeft, kUnitsWidth);
+    b.rowLabel(supervision, Ctl::edtPIR_BatteryCheckInterval, 88, kIntervalLeft);
+    b.edit(supervision, Ctl::edtPIR_BatteryCheckInterval, kIntervalLeft, 88, kShortWidth);
+    b.combo(supervision, Ctl::cbbxPIR_BatteryCheckIntervalUnits, kSupervisionValueLeft, 88, kUnitsWidth);
+    b.rows(supervision,
+           {Ctl::edtPIR_LowBatteryThreshold, Ctl::edtPIR_EmptyBatteryThreshold,
+            Ctl::edtPIR_PirDisableBatteryThreshold},
+           120, kSupervisionValueLeft, kUnitsWidth);
 
     // Alarm types.
     QGroupBox* alarms = b.group(page, "gbPIR_AlarmTypes", "alarm types", {0, 226, kRadioColumnWidth, 260});
-    const Row alarmRows[] = {
-        {"lblPIR_AlarmTypeMovement", "movement", "cbbxPIR_AlarmTypeMovement"},
-        {"lblPIR_AlarmTypeDoorOut", "door out", "cbbxPIR_AlarmTypeDoorOut"},
-        {"lblPIR_AlarmInactivity", "inactivity", "cbbxPIR_AlarmTypeInactivity"},
-        {"lblPIR_AlarmTypeButtonShort", "button short press", "cbbxPIR_AlarmTypeButtonShort"},
-        {"lblPIR_AlarmTypeTest", "test alarm", "cbbxPIR_AlarmTypeTestAlarm"},
-        {"lblPIR_AlarmTypeBatteryLow", "battery low", "cbbxPIR_AlarmTypeBatteryLow"},
-        {"lblPIR_AlarmTypeTechnicalFailure", "Technical failure", "cbbxPIR_AlarmTypeTechnicalFailure"},
-    };
-    b.rows(alarms, alarmRows, 24, kAlarmTypeLeft, kAlarmTypeWidth);
+    b.rows(alarms,
+           {Ctl::cbbxPIR_AlarmTypeMovement, Ctl::cbbxPIR_AlarmTypeDoorOut, Ctl::cbbxPIR_AlarmTypeInactivity,
+            Ctl::cbbxPIR_AlarmTypeButtonShort, Ctl::cbbxPIR_AlarmTypeTestAlarm,
+            Ctl::cbbxPIR_AlarmTypeBatteryLow, Ctl::cbbxPIR_AlarmTypeTechnicalFailure},
+           24, kAlarmTypeLeft, kAlarmTypeWidth);
 
     // Radio transmitter.
     QGroupBox* radio = b.group(page, "gbPIR_RadioTransmitter", "radio transmitter",
                                {kRadioRightLeft, 0, kRadioColumnWidth, 416});
-    const Row radioRows[] = {
-        {"lblPIR_UnitIdCode", "unit id code", "edtPIR_UnitIdCode"},
-        {"lblPIR_MaxShort", "max number of short transmissions", "edtPIR_MaxShort"},
-        {"lblPIR_MaxLong", "max number for long transmissions", "edtPIR_MaxLong"},
-        {"lblPIR_MaxBursts", "max number of bursts", "edtPIR_MaxBursts"},
-        {"lblPIR_TimeBetweenBursts", "time between bursts", "edtPIR_TimeBetweenBursts"},
-        {"lblPIR_IgnoreReceivedAck", "ignore received ack", "cbbxPIR_IgnoreAck"},
-        {"lblPIR_RadioProtocol", "radio protocol", "edtPIR_RadioProtocol"},
-        {"lblPIR_TransmitFrequency", "alarm frequency band", "cbbxPIR_AlarmFrequencyBand"},
-        {"lblPIR_ConfigFrequencyBand", "Config frequency band", "cbbxPIR_ConfigFrequencyBand"},
-        {"lblExternalTransmitter", "External transmitter", "cbbxPIR_ExternalTransmitter"},
-        {"lblPIR_RadioXtalError", "Radio XTAL error", "edtPIR_RadioXtalError"},
-        {"lblPIR_RadioTxPower", "Radio TX power (dBm)", "edtPIR_RadioTxPower"},
-    };
-    b.rows(radio, radioRows, 24, kTransmitterValueLeft, kValueWidth);
+    b.rows(radio,
+           {Ctl::edtPIR_UnitIdCode, Ctl::edtPIR_MaxShort, Ctl::edtPIR_MaxLong, Ctl::edtPIR_MaxBursts,
+            Ctl::edtPIR_TimeBetweenBursts, Ctl::cbbxPIR_IgnoreAck, Ctl::edtPIR_RadioProtocol,
+            Ctl::cbbxPIR_AlarmFrequencyBand, Ctl::cbbxPIR_ConfigFrequencyBand,
+            Ctl::cbbxPIR_ExternalTransmitter, Ctl::edtPIR_RadioXtalError, Ctl::edtPIR_RadioTxPower},
+           24, kTransmitterValueLeft, kValueWidth);
 
     // Plug-n-play.
     QGroupBox* plug = b.group(page, "gbPIR_PlugNPlay", "plug-n-play",
                               {kRadioRightLeft, 420, kRadioColumnWidth, kPageHeight - 420});
-    b.rowLabel(plug, "lblPIR_EquipmentType", "equipment type", 24, kTransmitterValueLeft);
-    b.edit(plug, "edtPIR_EquipmentType", kTransmitterValueLeft, 24, kValueWidth);
+    b.rows(plug, {Ctl::edtPIR_EquipmentType}, 24, kTransmitterValueLeft, kValueWidth);
     return page;
 }
 

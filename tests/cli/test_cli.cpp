@@ -278,7 +278,9 @@ void TestCli::edit_output_leavesSourceAlone() {
 void TestCli::edit_refusedRangeCheck_leavesFileUntouched() {
     const QString path = copyDefault();
     const QString out = dir_->filePath(QStringLiteral("out.pir"));
+    // The door mode switches the exit and close door time on.
     const Run run = cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_MaxLong=4"),
+                         QStringLiteral("cbbxPIR_ActiveMode=#3"),
                          QStringLiteral("edtPIR_ExitCloseDoorTime=256"), QStringLiteral("--lang"), kEnglish});
     QCOMPARE(run.status, 5);
     QVERIFY2(run.err.contains(QStringLiteral("between 0 and 255")), qPrintable(run.err));
@@ -312,7 +314,8 @@ void TestCli::edit_readOnlyTarget_leavesFileUntouched() {
 }
 
 void TestCli::edit_badAssignments_leaveFileUntouched_data() {
-    QTest::addColumn<QString>("assignment");
+    // Blank-separated assignments, after one that passes.
+    QTest::addColumn<QString>("assignments");
     QTest::addColumn<int>("status");
     QTest::newRow("no equals sign") << "edtPIR_MaxShort" << 64;
     QTest::newRow("unknown control") << "edtPIR_Nothing=1" << 64;
@@ -321,15 +324,19 @@ void TestCli::edit_badAssignments_leaveFileUntouched_data() {
     QTest::newRow("unknown item") << "cbbxPIR_ActiveMode=Sometimes" << 64;
     QTest::newRow("item position out of range") << "cbbxPIR_ActiveMode=#4" << 64;
     QTest::newRow("longer than the edit takes") << "edtPIR_UnitIdCode=12345" << 64;
-    QTest::newRow("pasted letters in the motion window") << "edtPIR_MotionTimeWindow=x" << 5;
+    QTest::newRow("pasted letters in the motion window")
+        << "cbbxPIR_ActiveMode=#3 edtPIR_MotionTimeWindow=x" << 5;
+    // The shipped default is in static mode, which switches the door and motion times off.
+    QTest::newRow("switched off by the active mode") << "edtPIR_MotionTimeWindow=5" << 64;
+    QTest::newRow("switched off after a pick") << "cbbxPIR_ActiveMode=#3 edtPIR_StaticPowerSaveTime=5" << 64;
 }
 
 void TestCli::edit_badAssignments_leaveFileUntouched() {
-    QFETCH(QString, assignment);
+    QFETCH(QString, assignments);
     QFETCH(int, status);
     const QString path = copyDefault();
-    const Run run = cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_MaxShort=2"), assignment,
-                         QStringLiteral("--lang"), kEnglish});
+    const Run run = cli(QStringList{QStringLiteral("edit"), path, QStringLiteral("edtPIR_MaxShort=2")} +
+                        assignments.split(u' ') + QStringList{QStringLiteral("--lang"), kEnglish});
     QCOMPARE(run.status, status);
     QVERIFY(!run.err.isEmpty());
     QCOMPARE(fileBytes(path), fileBytes(kDefault));

@@ -24,7 +24,7 @@ void expectControls(const ParamForm& form, const QStringList& expectations) {
         const qsizetype at = e.indexOf(QRegularExpression(QStringLiteral("[=#<]")));
         const QString name = e.left(at);
         const QString value = e.mid(at + 1);
-        QVERIFY2(form.contains(name), qPrintable(name));
+        QVERIFY2(ParamControls::byName(name).has_value(), qPrintable(name));
         switch (e.at(at).unicode()) {
         case u'=':
             QCOMPARE(form.text(name), value);

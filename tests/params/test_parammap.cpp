@@ -1,4 +1,5 @@
 // The byte map's text conversions, band lookups and fixed lists.
+#include "params/ParamControls.h"
 #include "params/ParamMap.h"
 
 #include "lang/Listini.h"
@@ -27,6 +28,9 @@ private slots:
     void everyListedBand_storesWordsThatReadBackAsItsCode();
     void fixedLists_keepTheirTextsAndOrder();
     void bigEndianHelpers_putTheHighByteFirst();
+    void controlNames_findTheirControlsOnly_data();
+    void controlNames_findTheirControlsOnly();
+    void shownBytes_areTheParameterArea();
 };
 
 void TestParamMap::byteToHex_data() {
@@ -203,6 +207,35 @@ void TestParamMap::bigEndianHelpers_putTheHighByteFirst() {
              QByteArray(reinterpret_cast<const char*>(expected), 8));
     QCOMPARE(ParamMap::ReadU32(image, 0), quint32(0x33BFDF14));
     QCOMPARE(ParamMap::ReadU16(image, 4), quint16(0xFFF0));
+}
+
+void TestParamMap::controlNames_findTheirControlsOnly_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("edit") << "edtPIR_MaxShort" << true;
+    QTest::newRow("combo box") << "cbbxPIR_ActiveMode_Read" << true;
+    QTest::newRow("misspelt") << "edtPIR_MaxShrot" << false;
+    QTest::newRow("other letter case") << "EDTPIR_MAXSHORT" << false;
+    QTest::newRow("a label") << "lblPIR_MaxShort" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestParamMap::controlNames_findTheirControlsOnly() {
+    QFETCH(QString, name);
+    QFETCH(bool, found);
+    const std::optional<Ctl> id = ParamControls::byName(name);
+    QCOMPARE(id.has_value(), found);
+    if (found)
+        QCOMPARE(ParamControls::nameOf(*id), name);
+}
+
+// The bytes behind the controls are the parameter area read from a detector
+// (0-66 and 112-136) without 113 and 130-136, which carry no parameter.
+void TestParamMap::shownBytes_areTheParameterArea() {
+    for (int offset = 0; offset < 256; ++offset) {
+        const bool expected = offset <= 66 || offset == 112 || (offset >= 114 && offset <= 129);
+        QVERIFY2(ParamControls::isShownByte(offset) == expected, qPrintable(QString::number(offset)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestParamMap)

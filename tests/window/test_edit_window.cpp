@@ -686,19 +686,19 @@ private slots:
         QCOMPARE(w->Edit("edtPIR_LowBatteryThreshold")->text(), QStringLiteral("10.0"));
         w->Form.setText("edtPIR_LowBatteryThreshold", "3.6");
         QCOMPARE(w->Edit("edtPIR_LowBatteryThreshold")->maxLength(), 3);
-        w->Form.setMaxLength("edtPIR_InactivityTime", 4);
+        w->Form.setMaxLength(Ctl::edtPIR_InactivityTime, 4);
         QCOMPARE(w->Edit("edtPIR_InactivityTime")->maxLength(), 4);
-        w->Form.setEnabled("edtPIR_DoorOutPassageTime", false);
+        w->Form.setEnabled(Ctl::edtPIR_DoorOutPassageTime, false);
         QVERIFY(!w->Edit("edtPIR_DoorOutPassageTime")->isEnabled());
         // Colours: the inactive caption colour, then the normal base colour again.
         QLineEdit* edit = w->Edit("edtPIR_ExitCloseDoorTime");
         const QColor normal = edit->palette().color(QPalette::Base);
-        w->Form.setColour("edtPIR_ExitCloseDoorTime", ColourRole::InactiveCaption);
+        w->Form.setColour(Ctl::edtPIR_ExitCloseDoorTime, ColourRole::InactiveCaption);
         QCOMPARE(edit->palette().color(QPalette::Base), TfrmEdit::InactiveCaptionColour());
         QCOMPARE(edit->palette().color(QPalette::Disabled, QPalette::Base),
                  TfrmEdit::InactiveCaptionColour());
         QVERIFY(normal != TfrmEdit::InactiveCaptionColour());
-        w->Form.setColour("edtPIR_ExitCloseDoorTime", ColourRole::Window);
+        w->Form.setColour(Ctl::edtPIR_ExitCloseDoorTime, ColourRole::Window);
         QCOMPARE(edit->palette().color(QPalette::Base), normal);
         // Combo boxes: items and position.
         w->Form.refillCombo("cbbxPIR_IgnoreAck", {"no", "yes"});
