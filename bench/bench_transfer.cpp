@@ -6,7 +6,7 @@
 #include "comm/Session.h"
 #include "comm/SimulatedKob.h"
 #include "comm/SimulatedKobDriver.h"
-#include "transfer/Workflow.h"
+#include "transfer/TransferAreas.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

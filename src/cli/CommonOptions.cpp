@@ -1,9 +1,9 @@
 #include "CommonOptions.h"
 
 #include "Command.h"
+#include "lang/Listini.h"
 #include "startup/Folders.h"
 #include "startup/LanguageChoice.h"
-#include "lang/Listini.h"
 
 #include <QFileInfo>
 

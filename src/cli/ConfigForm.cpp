@@ -25,11 +25,17 @@ int ConfigForm::loadLanguage(const QCommandLineParser& parser) {
 }
 
 int ConfigForm::loadImage(const QString& path) {
-    if (ProgData::ReadConfigFile(path, image))
+    FileProblem problem;
+    if (ProgData::ReadConfigFile(path, image, &problem))
         return ExitStatus::Success;
-    printMessage(QStringLiteral("FILE"), QStringLiteral("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION"));
-    Command::err() << path << "\n";
+    printFileProblem("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION", path, problem);
     return ExitStatus::FileError;
+}
+
+void ConfigForm::printFileProblem(const char* key, const QString& path, const FileProblem& problem) const {
+    printMessage(QStringLiteral("FILE"), QString::fromLatin1(key));
+    Command::err() << path << ": " << problem.reason().text(language) << "\n";
+    Command::err().flush();
 }
 
 int ConfigForm::decode() {
@@ -46,9 +52,14 @@ void ConfigForm::printMessage(const QString& section, const QString& key, const 
     Command::err().flush();
 }
 
+void ConfigForm::printMessage(const LanguageMessage& message) const {
+    Command::err() << message.text(language) << "\n";
+    Command::err().flush();
+}
+
 void ConfigForm::reportConversion(int result, bool encoding) const {
     const auto message =
         ConversionReport(result, image, encoding ? Conversion::Encoding : Conversion::Decoding);
     if (message)
-        printMessage(message->section, message->key, message->arguments);
+        printMessage(*message);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/Progdata.h"
+#include "lang/LanguageMessage.h"
 #include "lang/Listini.h"
 #include "params/ParamForm.h"
 #include "params/ParamLists.h"
@@ -26,6 +27,10 @@ public:
 
     // Prints a language text of section, key with its values on standard error.
     void printMessage(const QString& section, const QString& key, const QStringList& values = {}) const;
+    void printMessage(const LanguageMessage& message) const;
+    // Prints a file message of section "FILE" and, on the next line, the file and
+    // why it could not be read or written.
+    void printFileProblem(const char* key, const QString& path, const FileProblem& problem) const;
     // Prints the message a conversion result calls for, if any.
     void reportConversion(int result, bool encoding) const;
 

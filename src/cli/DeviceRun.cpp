@@ -5,13 +5,12 @@
 #include "ExitStatus.h"
 #include "comm/KobDrivers.h"
 #include "comm/SerialNumber.h"
-#include "comm/Session.h"
 #include "comm/SimulatedKob.h"
-#include "transfer/Workflow.h"
 #include "params/ParamMap.h"
 
 #include <QLoggingCategory>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 void DeviceRun::configure(QCommandLineParser& parser, bool transfer) {
@@ -109,46 +108,67 @@ private:
 
 } // namespace
 
-int DeviceRun::runSession(ProgData& data, bool isWrite) {
-    FillTransferRequest(request, band, SerialFromEntry(serialEntry), isWrite);
-    const quint8 todo = isWrite ? ProgData::MarkToWrite : ProgData::MarkToRead;
+std::optional<DeviceChoice> DeviceRun::chooseDevice(bool) {
+    return DeviceChoice{serialEntry, band};
+}
+
+UnitIdAnswer DeviceRun::confirmUnitIdChange(const LanguageMessage& question) {
+    if (unitIdAnswer != UnitIdAnswer::Yes)
+        config.printMessage(question);
+    return unitIdAnswer;
+}
+
+void DeviceRun::sessionStarting(SessionKind kind, const LanguageMessage& status, const ProgData& data) {
+    // The write's status was told before its unit id check.
+    if (kind != SessionKind::Write)
+        config.printMessage(status);
+    if (::isatty(STDERR_FILENO) != 1)
+        return;
+    const bool writing = kind == SessionKind::Write;
+    const quint8 todo = writing ? ProgData::MarkToWrite : ProgData::MarkToRead;
     int total = 0;
     for (int i = 0; i < ProgData::ImageSize; ++i)
         total += data.Marks[i] == todo;
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
-    Progress progress(data, isWrite ? ProgData::MarkWritten : ProgData::MarkRead, total);
-    if (terminal)
-        link.setEventProcessing([&progress] { progress.update(); });
-    const int result = RunSession(data, request, link);
-    if (terminal) {
-        progress.update();
-        progress.finish();
-    }
+    auto progress =
+        std::make_shared<Progress>(data, writing ? ProgData::MarkWritten : ProgData::MarkRead, total);
+    link.setEventProcessing([progress] { progress->update(); });
+    finishProgress_ = [progress] {
+        progress->update();
+        progress->finish();
+    };
+}
+
+void DeviceRun::sessionEnded(SessionKind) {
+    if (finishProgress_)
+        finishProgress_();
+    finishProgress_ = {};
     link.setEventProcessing({});
-    return result;
 }
 
-void DeviceRun::printStatus(const QString& key) const {
-    config.printMessage(QStringLiteral("COMMUNICATION"), key, {serialEntry});
-}
-
-int DeviceRun::reportFailure(int sessionResult, const char* nothingText) const {
-    switch (sessionResult) {
-    case SessionNothingToTransfer:
-        Command::err() << nothingText << "\n";
-        Command::err().flush();
-        return ExitStatus::NotAllTransferred;
-    case SessionKobNotFound:
-        config.printMessage(QStringLiteral("COMMON"), QStringLiteral("MESSAGE-KOB_NOT_FOUND"));
-        return ExitStatus::KobNotFound;
-    case SessionKobFirmwareTooOld:
-        config.printMessage(QStringLiteral("COMMON"), QStringLiteral("MESSAGE-PLEASE_UPGRADE_KOB_FIRMWARE"));
-        return ExitStatus::KobFirmwareRefused;
-    case SessionTimeout:
-        config.printMessage(QStringLiteral("COMMUNICATION"), QStringLiteral("MESSAGE-READ_WRITE_TIMEOUT"),
-                            {serialEntry});
-        return ExitStatus::TimeOut;
-    default:
+int DeviceRun::exitStatus(TransferOutcome outcome) {
+    switch (outcome) {
+    case TransferOutcome::Done:
+    case TransferOutcome::Cancelled:
         return ExitStatus::Success;
+    case TransferOutcome::KobNotFound:
+        return ExitStatus::KobNotFound;
+    case TransferOutcome::KobFirmwareRefused:
+        return ExitStatus::KobFirmwareRefused;
+    case TransferOutcome::TimedOut:
+        return ExitStatus::TimeOut;
+    case TransferOutcome::NothingToTransfer:
+    case TransferOutcome::NotAllTransferred:
+        return ExitStatus::NotAllTransferred;
+    case TransferOutcome::InvalidData:
+        return ExitStatus::InvalidData;
     }
+    return ExitStatus::InvalidData;
+}
+
+int DeviceRun::report(const TransferResult& result) const {
+    if (result.status && !result.status->text(config.language).isEmpty())
+        config.printMessage(*result.status);
+    if (result.error)
+        config.printMessage(*result.error);
+    return exitStatus(result.outcome);
 }

@@ -3,14 +3,18 @@
 #include "ConfigForm.h"
 #include "comm/KobLink.h"
 #include "comm/Transaction.h"
+#include "transfer/TransferHost.h"
+#include "transfer/TransferResult.h"
 
 #include <QCommandLineParser>
 #include <QString>
+#include <functional>
 
 // What the commands that talk to a KOB share: the device options (--port,
-// --simulate, --trace and, for transfers, --serial and --band), the link with
-// its driver, progress on a terminal and the messages of a session's result.
-class DeviceRun {
+// --simulate, --trace and, for transfers, --serial and --band), the link with its
+// driver, and the command line's answers to a workflow's questions, with progress
+// on a terminal and the result told on standard error.
+class DeviceRun : public TransferHost {
 public:
     // Adds the device options; `transfer` adds --serial and --band.
     static void configure(QCommandLineParser& parser, bool transfer);
@@ -21,17 +25,27 @@ public:
     // what is wrong with the command line.
     QString setUp(const QCommandLineParser& parser, bool transfer);
 
-    // Runs a session on `data`, showing progress when standard error is a terminal.
-    int runSession(ProgData& data, bool isWrite);
-    // The exit status of a session result, after printing its message; `nothingText`
-    // is the fixed text of result 0. Result 4 gives Success here; the caller counts
-    // what is still marked.
-    int reportFailure(int sessionResult, const char* nothingText) const;
-    void printStatus(const QString& key) const;
+    // Prints the result's status and error; returns the exit status it calls for.
+    int report(const TransferResult& result) const;
+    // The exit status of an outcome.
+    static int exitStatus(TransferOutcome outcome);
+
+    // The answer to the unit id question (the question itself is printed).
+    UnitIdAnswer unitIdAnswer = UnitIdAnswer::No;
+
+    // TransferHost: the device comes from the options, the unit id answer from
+    // unitIdAnswer; sessions print their status and, on a terminal, progress.
+    std::optional<DeviceChoice> chooseDevice(bool writing) override;
+    UnitIdAnswer confirmUnitIdChange(const LanguageMessage& question) override;
+    void sessionStarting(SessionKind kind, const LanguageMessage& status, const ProgData& data) override;
+    void sessionEnded(SessionKind kind) override;
 
     ConfigForm config;
     KobLink link;
     TransferRequest request;
     QString serialEntry;
     quint8 band = 0;
+
+private:
+    std::function<void()> finishProgress_;
 };

@@ -96,15 +96,9 @@ int EditCommand::execute(const QCommandLineParser& parser) {
         config.reportConversion(encoded, true);
         return ExitStatus::InvalidData;
     }
-    if (ProgData::IsReadOnlyFile(target)) {
-        config.printMessage(QStringLiteral("FILE"),
-                            QStringLiteral("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"));
-        err() << target << "\n";
-        return ExitStatus::FileError;
-    }
-    if (!ProgData::WriteConfigFile(target, config.image)) {
-        config.printMessage(QStringLiteral("FILE"), QStringLiteral("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"));
-        err() << target << "\n";
+    FileProblem problem;
+    if (!ProgData::WriteConfigFile(target, config.image, &problem)) {
+        config.printFileProblem("MESSAGE-COULD_NOT_SAVE_CONFIGURATION", target, problem);
         return ExitStatus::FileError;
     }
     return ExitStatus::Success;

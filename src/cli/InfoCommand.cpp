@@ -2,7 +2,8 @@
 
 #include "DeviceRun.h"
 #include "ExitStatus.h"
-#include "comm/KobFrames.h"
+#include "transfer/SessionMessages.h"
+#include "transfer/Workflows.h"
 
 void InfoCommand::configure(QCommandLineParser& parser) {
     parser.setApplicationDescription(description() + QStringLiteral("\n\n") + DeviceRun::simulationHelp());
@@ -16,14 +17,12 @@ int InfoCommand::execute(const QCommandLineParser& parser) {
     if (const int status = run.config.loadLanguage(parser); status != ExitStatus::Success)
         return status;
 
-    const bool opened = run.link.OpenKob() == KobOpenOk;
-    const QString info = opened ? QueryInfo(run.link) : QString();
-    run.link.CloseKob();
-    if (!opened) {
-        run.config.printMessage(QStringLiteral("COMMON"), QStringLiteral("MESSAGE-KOB_NOT_FOUND"));
+    const KobIdentification identification = IdentifyKob(run.link);
+    if (!identification.opened) {
+        run.config.printMessage(KobNotFoundMessage(run.link));
         return ExitStatus::KobNotFound;
     }
-    if (info.isEmpty()) {
+    if (identification.text.isEmpty()) {
         // The KOB is there but gave no identification: said as the About box says it.
         err() << run.config.language.LookupText(QStringLiteral("HELP-ABOUT"), QStringLiteral("TEXT-KOB_INFO"))
               << ' '
@@ -32,7 +31,7 @@ int InfoCommand::execute(const QCommandLineParser& parser) {
               << "\n";
         return ExitStatus::TimeOut;
     }
-    out() << info << "\n";
+    out() << identification.text << "\n";
     return ExitStatus::Success;
 }
 

@@ -3,8 +3,7 @@
 #include "CommonOptions.h"
 #include "DeviceRun.h"
 #include "ExitStatus.h"
-#include "comm/Session.h"
-#include "transfer/Workflow.h"
+#include "transfer/Workflows.h"
 
 #include <cstring>
 
@@ -44,27 +43,18 @@ int ReadCommand::execute(const QCommandLineParser& parser) {
 
     ProgData data;
     std::memcpy(data.Image, run.config.image, ProgData::ImageSize);
-    MarkReadArea(data);
-    run.printStatus(QStringLiteral("STATUS-READING_FROM_DEVICE_WITH_SERIAL_NUMBER_NN"));
-    const int result = run.runSession(data, false);
-    if (result != SessionDone)
-        return run.reportFailure(result, NothingReadText);
-
-    const int notRead = data.CountMarks(ProgData::MarkToRead);
-    if (notRead != 0) {
-        run.config.printMessage(QStringLiteral("COMMUNICATION"),
-                                QStringLiteral("MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_READ"),
-                                {QString::number(notRead)});
-        return ExitStatus::NotAllTransferred;
+    const TransferResult result =
+        RunReadWorkflow(data, run.config.form, run.config.lists, {run.link, run.request, run});
+    // A complete read is kept even when the program cannot show it (an unknown
+    // product type): the file is what the detector holds.
+    if (result.imageReplaced) {
+        FileProblem problem;
+        if (!ProgData::WriteConfigFile(target, data.Image, &problem)) {
+            run.config.printFileProblem("MESSAGE-COULD_NOT_SAVE_CONFIGURATION", target, problem);
+            return ExitStatus::FileError;
+        }
     }
-    if (!ProgData::WriteConfigFile(target, data.Image)) {
-        run.config.printMessage(QStringLiteral("FILE"),
-                                QStringLiteral("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"));
-        err() << target << "\n";
-        return ExitStatus::FileError;
-    }
-    run.printStatus(QStringLiteral("STATUS-DEVICE_NNNN_READ_OK"));
-    return ExitStatus::Success;
+    return run.report(result);
 }
 
 DETVIK_CLI_COMMAND(ReadCommand)

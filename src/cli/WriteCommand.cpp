@@ -2,9 +2,7 @@
 
 #include "DeviceRun.h"
 #include "ExitStatus.h"
-#include "comm/Session.h"
-#include "transfer/Workflow.h"
-#include "params/ParamMap.h"
+#include "transfer/Workflows.h"
 
 #include <cstring>
 
@@ -50,54 +48,17 @@ int WriteCommand::execute(const QCommandLineParser& parser) {
     if (const int status = run.config.loadImage(parser.positionalArguments().at(0));
         status != ExitStatus::Success)
         return status;
-    const quint8 productType = run.config.image[ParamMap::ProductType];
-    if (!ParamMap::IsKnownProductType(productType)) {
-        run.config.printMessage(QStringLiteral("COMMON"), QStringLiteral("MESSAGE-INVALID_PRODUCT_TYPE_NN"),
-                                {QString::number(productType)});
-        return ExitStatus::InvalidData;
-    }
-
-    // The detector's unit id code, read into a scratch image before anything is written.
-    ProgData scratch;
-    MarkUnitIdCheckArea(scratch);
-    run.printStatus(QStringLiteral("STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN"));
-    const int checked = run.runSession(scratch, false);
-    if (checked != SessionDone)
-        return run.reportFailure(checked, NothingCheckedText);
-    if (const int notRead = scratch.CountMarks(ProgData::MarkToRead); notRead != 0) {
-        run.config.printMessage(QStringLiteral("COMMUNICATION"),
-                                QStringLiteral("MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_READ"),
-                                {QString::number(notRead)});
-        return ExitStatus::NotAllTransferred;
-    }
-
+    // The file is shown and encoded again as the window would before writing, so
+    // both refuse the same files and send the same bytes.
+    run.config.decode();
     ProgData data;
     std::memcpy(data.Image, run.config.image, ProgData::ImageSize);
-    MarkWriteArea(data, parser.isSet(batteryOption()), parser.isSet(externalTransmitterOption()));
-    const QString newCode = WordToHex(data.Image + ParamMap::UnitIdCode);
-    const QString oldCode = WordToHex(scratch.Image + ParamMap::UnitIdCode);
-    if (!newCode.isEmpty() && newCode != oldCode) {
-        if (parser.isSet(unitIdOption())) {
-            data.SetMarks(ParamMap::UnitIdCode, ParamMap::UnitIdCode + 1, ProgData::MarkToWrite);
-        } else {
-            run.config.printMessage(QStringLiteral("COMMUNICATION"),
-                                    QStringLiteral("MESSAGE-DO_YOU_WANT_TO_CHANGE_ID_CODE_FROM_XXXX_TO_YYYY"),
-                                    {oldCode, newCode});
-        }
-    }
-
-    run.printStatus(QStringLiteral("STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN"));
-    const int written = run.runSession(data, true);
-    if (written != SessionDone)
-        return run.reportFailure(written, NothingWrittenText);
-    if (const int notWritten = data.CountMarks(ProgData::MarkToWrite); notWritten != 0) {
-        run.config.printMessage(QStringLiteral("COMMUNICATION"),
-                                QStringLiteral("MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_WRITTEN"),
-                                {QString::number(notWritten)});
-        return ExitStatus::NotAllTransferred;
-    }
-    run.printStatus(QStringLiteral("STATUS-DEVICE_NNNN_WRITE_OK"));
-    return ExitStatus::Success;
+    WriteOptions options;
+    options.batteryThresholds = parser.isSet(batteryOption());
+    options.externalTransmitter = parser.isSet(externalTransmitterOption());
+    run.unitIdAnswer = parser.isSet(unitIdOption()) ? UnitIdAnswer::Yes : UnitIdAnswer::No;
+    return run.report(
+        RunWriteWorkflow(data, run.config.form, run.config.lists, options, {run.link, run.request, run}));
 }
 
 DETVIK_CLI_COMMAND(WriteCommand)

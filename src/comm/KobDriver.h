@@ -3,7 +3,18 @@
 #include "KobClock.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
+
+// Why the KOB could not be opened, as far as the driver can tell. A KOB that is
+// there but may not be opened by this user is worth telling apart from a missing
+// one: the user can do something about it.
+struct KobOpenProblem {
+    enum class Kind { None, NotFound, AccessDenied, Other };
+    Kind kind = Kind::None;
+    QString port;   // the device found, when there was one
+    QString reason; // the system's reason, for the trace
+};
 
 // The operations the KOB's USB driver offers, one call each. KobLink goes through
 // nothing else, so a real port and the simulated KOB are interchangeable. Every
@@ -16,6 +27,8 @@ public:
     // for an explicitly named port opens that port instead.
     virtual bool openByDescription(const QByteArray& description) = 0;
     virtual void close() = 0;
+    // Why the last openByDescription() failed; Kind::None after a success.
+    virtual KobOpenProblem lastOpenProblem() const { return {}; }
 
     virtual bool setBaudRate(quint32 baud) = 0;
     // Word length in bits; stop bits and parity in the driver's codes

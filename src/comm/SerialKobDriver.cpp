@@ -32,29 +32,23 @@ static bool portHasModemLines([[maybe_unused]] QSerialPort& port) {
 
 bool SerialKobDriver::openByDescription(const QByteArray& description) {
     close();
+    openProblem_ = {};
     QString location = portName_;
     if (location.isEmpty()) {
         location = findPortByDescription(description);
         if (location.isEmpty()) {
             KobTrace(QStringLiteral("No serial port with the description \"%1\" found.")
                          .arg(QString::fromLatin1(description)));
+            openProblem_ = {KobOpenProblem::Kind::NotFound, {}, {}};
             return false;
         }
     }
     port_.setPortName(location);
     if (!port_.open(QIODevice::ReadWrite)) {
-        if (port_.error() == QSerialPort::PermissionError) {
-#ifdef Q_OS_LINUX
-            KobTrace(QStringLiteral("Permission denied opening %1: add the user to the dialout group "
-                                    "(sudo usermod -aG dialout $USER) and log in again.")
-                         .arg(location));
-#else
-            KobTrace(QStringLiteral("Permission denied opening %1: the port is in use or not accessible.")
-                         .arg(location));
-#endif
-        } else {
-            KobTrace(QStringLiteral("Cannot open %1: %2").arg(location, port_.errorString()));
-        }
+        const bool denied = port_.error() == QSerialPort::PermissionError;
+        openProblem_ = {denied ? KobOpenProblem::Kind::AccessDenied : KobOpenProblem::Kind::Other, location,
+                        port_.errorString()};
+        KobTrace(QStringLiteral("Cannot open %1: %2").arg(location, port_.errorString()));
         return false;
     }
     hasModemLines_ = portHasModemLines(port_);

@@ -16,6 +16,7 @@ public:
 
     bool openByDescription(const QByteArray& description) override;
     void close() override;
+    KobOpenProblem lastOpenProblem() const override { return openProblem_; }
     bool setBaudRate(quint32 baud) override;
     bool setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) override;
     bool setFlowControl(quint16 flowControl, char xon, char xoff) override;
@@ -41,6 +42,7 @@ private:
 
     QString portName_;
     QSerialPort port_;
+    KobOpenProblem openProblem_;
     bool hasModemLines_ = true;
     bool eventArmed_ = false;
     // Bytes in the port's buffer that the last wait already accounted for; more

@@ -67,7 +67,7 @@ int SimulatedKob::count(Command command) const {
 }
 
 bool SimulatedKob::attach(const QByteArray& wantedDescription) {
-    if (!attached || wantedDescription != description)
+    if (!attached || accessDenied || wantedDescription != description)
         return false;
     if (unplugAfterOpens >= 0 && opens >= unplugAfterOpens) {
         attached = false;

@@ -72,6 +72,9 @@ public:
     bool attached = true;
     // The KOB is unplugged after this many opens (-1: never).
     int unplugAfterOpens = -1;
+    // The KOB is attached at this port but this user may not open it.
+    bool accessDenied = false;
+    QString port = QStringLiteral("/dev/ttyUSB0");
     QByteArray identification = DefaultIdentification;
     quint8 bandCode = 8;
     // Polls answered "02" before "05" when the addressed detector does not answer.

@@ -10,8 +10,15 @@ qint64 SimulatedKobDriver::lineTimeUs(qint64 bytes) {
 
 bool SimulatedKobDriver::openByDescription(const QByteArray& description) {
     close();
-    if (!kob_->attach(description))
+    openProblem_ = {};
+    if (!kob_->attach(description)) {
+        if (kob_->attached && kob_->accessDenied)
+            openProblem_ = {KobOpenProblem::Kind::AccessDenied, kob_->port,
+                            QStringLiteral("Permission denied")};
+        else
+            openProblem_ = {KobOpenProblem::Kind::NotFound, {}, {}};
         return false;
+    }
     open_ = true;
     const qint64 now = clock_.nowUs();
     txFreeUs_ = rxFreeUs_ = now;

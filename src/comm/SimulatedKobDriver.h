@@ -22,6 +22,7 @@ public:
 
     bool openByDescription(const QByteArray& description) override;
     void close() override;
+    KobOpenProblem lastOpenProblem() const override { return openProblem_; }
     bool setBaudRate(quint32 baud) override;
     bool setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) override;
     bool setFlowControl(quint16 flowControl, char xon, char xoff) override;
@@ -56,6 +57,7 @@ private:
     std::shared_ptr<SimulatedKob> kob_;
     KobClock& clock_;
     bool open_ = false;
+    KobOpenProblem openProblem_;
     bool eventArmed_ = false;
     qint64 txFreeUs_ = 0;
     qint64 rxFreeUs_ = 0;

@@ -76,12 +76,38 @@ bool ProgData::IsUnchanged() const {
     return std::memcmp(SavedImage, EditedImage, ImageSize) == 0;
 }
 
-bool ProgData::WriteConfigFile(const QString& path, const quint8* buffer) {
-    return WriteFileBytes(path, buffer, ImageSize);
+LanguageMessage FileProblem::reason() const {
+    const QString file = QStringLiteral("FILE");
+    switch (kind) {
+    case Kind::TooShort:
+        return {file, QStringLiteral("REASON-FILE_TOO_SHORT_NN"), {QString::number(size)}, {}};
+    case Kind::NotRegularFile:
+        return {file, QStringLiteral("REASON-NOT_A_REGULAR_FILE"), {}, {}};
+    case Kind::ReadOnly:
+        return {file, QStringLiteral("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"), {}, {}};
+    case Kind::System:
+    case Kind::None:
+        break;
+    }
+    return LanguageMessage::fixed(systemReason);
 }
 
-bool ProgData::ReadConfigFile(const QString& path, quint8* buffer) {
-    return ReadFileBytes(path, buffer, ImageSize);
+namespace {
+
+bool fail(FileProblem* problem, FileProblem::Kind kind, const QString& systemReason = {}, qint64 size = 0) {
+    if (problem)
+        *problem = {kind, systemReason, size};
+    return false;
+}
+
+} // namespace
+
+bool ProgData::WriteConfigFile(const QString& path, const quint8* buffer, FileProblem* problem) {
+    return WriteFileBytes(path, buffer, ImageSize, problem);
+}
+
+bool ProgData::ReadConfigFile(const QString& path, quint8* buffer, FileProblem* problem) {
+    return ReadFileBytes(path, buffer, ImageSize, problem);
 }
 
 bool ProgData::IsReadOnlyFile(const QString& path) {
@@ -92,36 +118,58 @@ bool ProgData::IsReadOnlyFile(const QString& path) {
     return !info.isWritable() || !(info.permissions() & anyWrite);
 }
 
+bool ProgData::WriteBytes(QIODevice& device, const quint8* buffer, qint64 size, FileProblem* problem) {
+    const qint64 written = device.write(reinterpret_cast<const char*>(buffer), size);
+    if (written == size)
+        return true;
+    return fail(problem, FileProblem::Kind::System, device.errorString());
+}
+
 // The bytes go to a temporary file beside the target, which replaces the target
-// only when every byte was written, so a failed write never leaves a half-written
-// file in place of a good one. The file gets the platform's default permissions.
-// Replacing goes through the folder, not the file, so it would get round a file's
-// read-only mark; such a target is refused as opening it for writing would be.
-bool ProgData::WriteFileBytes(const QString& path, const quint8* buffer, qint64 size) {
-    if (path.isEmpty() || size < 0 || IsReadOnlyFile(path))
-        return false;
+// only when every byte was written. The file gets the platform's default
+// permissions. Replacing goes through the folder, not the file, so it would get
+// round a file's read-only mark, and it would put a regular file in the place of a
+// device or a pipe: such targets are refused as writing to them in place would be.
+bool ProgData::WriteFileBytes(const QString& path, const quint8* buffer, qint64 size, FileProblem* problem) {
+    if (path.isEmpty() || size < 0)
+        return fail(problem, FileProblem::Kind::System, QStringLiteral("No file name"));
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return fail(problem, FileProblem::Kind::NotRegularFile);
+    if (IsReadOnlyFile(path))
+        return fail(problem, FileProblem::Kind::ReadOnly);
     QSaveFile file(path);
     // Unbuffered, so that a short write (full disk, size limit) shows in the count
     // written; a buffered write can lose that error by the time of the commit.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const qint64 written = file.write(reinterpret_cast<const char*>(buffer), size);
-    if (written != size) {
+        return fail(problem, FileProblem::Kind::System, file.errorString());
+    if (!WriteBytes(file, buffer, size, problem)) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(problem, FileProblem::Kind::System, file.errorString());
+    return true;
 }
 
-bool ProgData::ReadFileBytes(const QString& path, quint8* buffer, qint64 size) {
+bool ProgData::ReadFileBytes(const QString& path, quint8* buffer, qint64 size, FileProblem* problem) {
     if (path.isEmpty() || size < 0)
-        return false;
+        return fail(problem, FileProblem::Kind::System, QStringLiteral("No file name"));
+    // A folder, a pipe or a device is no configuration; opening a pipe would wait
+    // for a writer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return fail(problem, FileProblem::Kind::NotRegularFile);
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(problem, FileProblem::Kind::System, file.errorString());
     std::memset(buffer, 0, static_cast<size_t>(size));
     const qint64 got = file.read(reinterpret_cast<char*>(buffer), size);
-    return got == size;
+    if (got < 0)
+        return fail(problem, FileProblem::Kind::System, file.errorString());
+    if (got != size)
+        return fail(problem, FileProblem::Kind::TooShort, {}, got);
+    return true;
 }
 
 quint32 ProgData::QueryFileSize(const QString& path) {

@@ -1,7 +1,24 @@
 #pragma once
 
+#include "lang/LanguageMessage.h"
+
 #include <QString>
 #include <QtGlobal>
+
+class QIODevice;
+
+// Why a file primitive failed: the operating system's reason ("No such file or
+// directory", "Permission denied", "No space left on device"), or one of the
+// program's own.
+struct FileProblem {
+    enum class Kind { None, System, TooShort, NotRegularFile, ReadOnly };
+    Kind kind = Kind::None;
+    QString systemReason; // for Kind::System
+    qint64 size = 0;      // the bytes the file holds, for Kind::TooShort
+
+    // The reason as the user reads it.
+    LanguageMessage reason() const;
+};
 
 // One detector configuration as the program works on it: the 256-byte image of
 // the detector's configuration memory, a transfer mark per byte, the two copies
@@ -42,11 +59,21 @@ public:
     void TakeSnapshot();
     bool IsUnchanged() const;
 
-    // File primitives. They take any buffer and touch no field of a ProgData.
-    static bool WriteConfigFile(const QString& path, const quint8* buffer);
-    static bool ReadConfigFile(const QString& path, quint8* buffer);
-    static bool WriteFileBytes(const QString& path, const quint8* buffer, qint64 size);
-    static bool ReadFileBytes(const QString& path, quint8* buffer, qint64 size);
+    // File primitives. They take any buffer and touch no field of a ProgData; on
+    // failure they tell why in `problem` when one is given.
+    static bool WriteConfigFile(const QString& path, const quint8* buffer, FileProblem* problem = nullptr);
+    static bool ReadConfigFile(const QString& path, quint8* buffer, FileProblem* problem = nullptr);
+    // Replaces the file atomically: the bytes go to a new file beside it, which
+    // takes its place only when every byte was written, so a failed write leaves
+    // the old file as it was. A target that exists and is not a regular file (after
+    // following symbolic links) or may not be written is refused.
+    static bool WriteFileBytes(const QString& path, const quint8* buffer, qint64 size,
+                               FileProblem* problem = nullptr);
+    static bool ReadFileBytes(const QString& path, quint8* buffer, qint64 size,
+                              FileProblem* problem = nullptr);
+    // Writes the bytes to an open device; a device that takes fewer fails with its reason.
+    static bool WriteBytes(QIODevice& device, const quint8* buffer, qint64 size,
+                           FileProblem* problem = nullptr);
     static quint32 QueryFileSize(const QString& path);
     // An existing file that may not be written: no write permission for anyone (the
     // read-only mark), or none for this process.

@@ -3,12 +3,6 @@
 #include "ParamCodec.h"
 #include "ParamMap.h"
 #include "config/Progdata.h"
-#include "lang/Listini.h"
-#include "lang/TextFormat.h"
-
-QString ConversionMessage::text(const ListIni& language) const {
-    return FormatText(language.LookupText(section, key), arguments);
-}
 
 std::optional<ConversionMessage> ConversionReport(int result, const quint8* image, Conversion conversion) {
     const QString common = QStringLiteral("COMMON");
@@ -17,14 +11,21 @@ std::optional<ConversionMessage> ConversionReport(int result, const quint8* imag
     if (result >= 0 && result < ProgData::ImageSize)
         return ConversionMessage{common,
                                  QStringLiteral("MESSAGE-ERROR_CONVERTING_DATA"),
-                                 {QString::number(image[result]), QString::number(result)}};
+                                 {QString::number(image[result]), QString::number(result)},
+                                 {}};
     if (result == ConvertInvalidProductType && conversion == Conversion::Decoding)
-        return ConversionMessage{common,
-                                 QStringLiteral("MESSAGE-INVALID_PRODUCT_TYPE_NN"),
-                                 {QString::number(image[ParamMap::ProductType])}};
+        return ProductTypeMessage(image[ParamMap::ProductType]);
     // Any other code (and an offset beyond the image, which no converter returns)
     // is reported by its number rather than read from the image.
     return ConversionMessage{common,
                              QStringLiteral("MESSAGE-ENCOUNTERED_ERROR_NN_WHEN_CONVERTING_DATA"),
-                             {QString::number(result)}};
+                             {QString::number(result)},
+                             {}};
+}
+
+LanguageMessage ProductTypeMessage(quint8 productType) {
+    return {QStringLiteral("COMMON"),
+            QStringLiteral("MESSAGE-INVALID_PRODUCT_TYPE_NN"),
+            {QString::number(productType)},
+            {}};
 }

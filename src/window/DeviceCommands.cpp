@@ -2,18 +2,13 @@
 #include "Edit.h"
 
 #include "about/About.h"
-#include "dialogs/ComWait.h"
 #include "comm/KobDrivers.h"
-#include "comm/KobFrames.h"
 #include "comm/KobTrace.h"
+#include "dialogs/ComWait.h"
 #include "dialogs/SelectDevice.h"
-#include "comm/SerialNumber.h"
-#include "comm/Session.h"
-#include "transfer/Workflow.h"
 #include "lang/TextFormat.h"
-#include "params/ConversionReport.h"
-#include "params/ParamCodec.h"
 #include "params/ParamMap.h"
+#include "transfer/Workflows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,8 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <cstring>
-#include <utility>
 
 namespace {
 
@@ -43,15 +36,6 @@ quint8 ChosenBand(const TfrmSelectDevice& dialog, const QStringList& bands) {
     if (dialog.cbbxFrequencyBand->isHidden())
         return 0;
     return quint8(ListIni::TextToListCode(bands, dialog.cbbxFrequencyBand->currentText()));
-}
-
-// Copies the bytes a complete read brought, and their marks, into the window's image.
-void TakeReadBytes(const ProgData& received, ProgData& image) {
-    for (int i = 0; i < ProgData::ImageSize; ++i) {
-        if (received.Marks[i] == ProgData::MarkRead)
-            image.Image[i] = received.Image[i];
-    }
-    std::memcpy(image.Marks, received.Marks, ProgData::ImageSize);
 }
 
 } // namespace
@@ -98,7 +82,10 @@ void TfrmEdit::PrepareSelectDevice(bool writing) {
 }
 
 void TfrmEdit::EnterBusyState() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!cursorBusy_)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    cursorBusy_ = true;
+    busy_ = true;
     setEnabled(false);
     // Disabling the main window disables its child windows too; the wait window
     // keeps its normal look.
@@ -108,38 +95,70 @@ void TfrmEdit::EnterBusyState() {
     frmWait->show();
 }
 
-void TfrmEdit::CloseBusyWindows() {
-    frmWait->close();
-    setEnabled(true);
+void TfrmEdit::RestoreCursor() {
+    if (cursorBusy_)
+        QApplication::restoreOverrideCursor();
+    cursorBusy_ = false;
 }
 
 void TfrmEdit::LeaveBusyState() {
-    CloseBusyWindows();
-    QApplication::restoreOverrideCursor();
+    frmWait->close();
+    setEnabled(true);
+    RestoreCursor();
+    busy_ = false;
     activateWindow();
 }
 
 // ---------------------------------------------------------------------------
-// Read from device and Write to device
+// Read from device and Write to device: the workflows of the transfer library,
+// with the window answering their questions.
 
-QString TfrmEdit::SessionFailureText(int result, const QString& entry, const char* nothingText) const {
-    switch (result) {
-    case SessionNothingToTransfer:
-        return QString::fromLatin1(nothingText);
-    case SessionKobNotFound:
-        return LookupText(Common, QStringLiteral("MESSAGE-KOB_NOT_FOUND"));
-    case SessionKobFirmwareTooOld:
-        return LookupText(Common, QStringLiteral("MESSAGE-PLEASE_UPGRADE_KOB_FIRMWARE"));
-    case SessionTimeout:
-        return CommunicationText("MESSAGE-READ_WRITE_TIMEOUT", entry);
-    default:
-        return QString();
+namespace {
+
+// The window's side of a transfer: the select-device dialog and the id-code
+// question answer the workflow, and every session runs in the busy state.
+class WindowTransferHost : public TransferHost {
+public:
+    explicit WindowTransferHost(TfrmEdit& window) : window_(window) {}
+
+    std::optional<DeviceChoice> chooseDevice(bool writing) override {
+        window_.PrepareSelectDevice(writing);
+        TfrmSelectDevice& dialog = *window_.frmSelectDevice;
+        if (dialog.ShowModal() != QDialog::Accepted)
+            return std::nullopt;
+        return DeviceChoice{dialog.edtSerialNumber->text(), ChosenBand(dialog, window_.Lists.FrequencyBands)};
     }
-}
 
-QString TfrmEdit::CommunicationText(const char* key, const QString& argument) const {
-    return FormatText(LookupText(Communication, QLatin1String(key)), {argument});
-}
+    UnitIdAnswer confirmUnitIdChange(const LanguageMessage& question) override {
+        const int answer =
+            window_.ShowLocalizedDialog(question.text(window_.Language), Dialog::KindConfirmation,
+                                        Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel);
+        if (answer == Dialog::ResultYes)
+            return UnitIdAnswer::Yes;
+        if (answer == Dialog::ResultNo)
+            return UnitIdAnswer::No;
+        return UnitIdAnswer::Cancel;
+    }
+
+    void sessionStarting(SessionKind, const LanguageMessage& status, const ProgData&) override {
+        window_.SetStatusText(status.text(window_.Language));
+        window_.EnterBusyState();
+    }
+
+    // After the unit id check the wait window stays and the main window stays
+    // disabled: only the cursor is the user's again while the question is asked.
+    void sessionEnded(SessionKind kind) override {
+        if (kind == SessionKind::UnitIdCheck)
+            window_.RestoreCursor();
+        else
+            window_.LeaveBusyState();
+    }
+
+private:
+    TfrmEdit& window_;
+};
+
+} // namespace
 
 void TfrmEdit::ShowCommandError(const QString& text) {
     if (text.isEmpty())
@@ -148,160 +167,46 @@ void TfrmEdit::ShowCommandError(const QString& text) {
     ShowLocalizedDialog(text, Dialog::KindError, Dialog::ButtonOk);
 }
 
+void TfrmEdit::ShowTransferResult(const TransferResult& result) {
+    // A write that ended early leaves the window as every other ending does.
+    if (busy_)
+        LeaveBusyState();
+    if (result.status)
+        SetStatusText(result.status->text(Language));
+    if (result.error)
+        ShowCommandError(result.error->text(Language));
+}
+
+// A read replaces the image, so it runs whatever the image holds now.
 void TfrmEdit::mnuCommReadFromDeviceClick() {
-    if (ParamMap::IsKnownProductType(Data.Image[ParamMap::ProductType]))
-        ReadFromDevice();
+    ReadFromDevice();
 }
 
 void TfrmEdit::mnuCommWriteToDeviceClick() {
-    if (ParamMap::IsKnownProductType(Data.Image[ParamMap::ProductType]))
-        WriteToDevice();
-    else
+    if (!ParamMap::IsKnownProductType(Data.Image[ParamMap::ProductType]))
         KobTrace(QStringLiteral("mnuCommWriteToDevice(): Invalid product type"));
+    WriteToDevice();
 }
 
 void TfrmEdit::ReadFromDevice() {
-    // The detector's bytes are collected apart and reach the window's image only
-    // when every one of them has arrived: an interrupted read leaves the image as
-    // it was, so a later save never stores bytes of two detectors side by side.
-    ProgData received;
-    MarkReadArea(received);
-
-    PrepareSelectDevice(false);
-    if (frmSelectDevice->ShowModal() != QDialog::Accepted)
-        return;
-    const QString entry = frmSelectDevice->edtSerialNumber->text();
-    FillTransferRequest(Request, ChosenBand(*frmSelectDevice, Lists.FrequencyBands), SerialFromEntry(entry),
-                        false);
-
-    SetStatusText(CommunicationText("STATUS-READING_FROM_DEVICE_WITH_SERIAL_NUMBER_NN", entry));
-    EnterBusyState();
-    const int result = RunSession(received, Request, Link);
-    LeaveBusyState();
-
-    QString message = SessionFailureText(result, entry, NothingReadText);
-    if (result == SessionDone) {
-        const int notRead = received.CountMarks(ProgData::MarkToRead);
-        if (notRead != 0) {
-            message = CommunicationText("MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_READ",
-                                        QString::number(notRead));
-            UpdateCaption();
-        } else {
-            TakeReadBytes(received, Data);
-            message = ShowReadImage(entry);
-            // No snapshot: a configuration read from a detector counts as unsaved.
-            ConfigOrigin = OriginDevice;
-            UpdateCaption();
-        }
-    }
-    ShowCommandError(message);
-}
-
-QString TfrmEdit::ShowReadImage(const QString& entry) {
-    const int result = ConvertMemoryToForm(Data.Image, Form, Lists);
-    Form.cbbxPIR_ActiveMode_ReadChange();
-    Form.cbbxPIR_ActiveModeChange();
-    if (result == ConvertSuccess) {
-        SetStatusText(CommunicationText("STATUS-DEVICE_NNNN_READ_OK", entry));
-        return QString();
-    }
-    const std::optional<ConversionMessage> report =
-        ConversionReport(result, Data.Image, Conversion::Decoding);
-    const QString text = report ? report->text(Language) : QString();
-    if (result == ConvertInvalidProductType) {
-        // Shown at once; the status bar keeps the reading text.
-        ShowLocalizedDialog(text, Dialog::KindError, Dialog::ButtonOk);
-        return QString();
-    }
-    return text;
+    WindowTransferHost host(*this);
+    const TransferResult result = RunReadWorkflow(Data, Form, Lists, {Link, Request, host});
+    // No snapshot: a configuration read from a detector counts as unsaved.
+    if (result.imageReplaced)
+        ConfigOrigin = OriginDevice;
+    if (result.outcome != TransferOutcome::Cancelled)
+        UpdateCaption();
+    ShowTransferResult(result);
 }
 
 void TfrmEdit::WriteToDevice() {
-    const int encoded = ConvertFormToMemory(Data.Image, Form, Lists);
-    if (encoded != ConvertSuccess) {
-        const std::optional<ConversionMessage> report =
-            ConversionReport(encoded, Data.Image, Conversion::Encoding);
-        ShowCommandError(report ? report->text(Language) : QString());
-        return;
-    }
-    PrepareSelectDevice(true);
-    if (frmSelectDevice->ShowModal() != QDialog::Accepted)
-        return;
-    ShowCommandError(WriteToSelectedDevice(frmSelectDevice->edtSerialNumber->text()));
-}
-
-QString TfrmEdit::WriteToSelectedDevice(const QString& entry) {
-    const quint8 band = ChosenBand(*frmSelectDevice, Lists.FrequencyBands);
-    const quint32 serial = SerialFromEntry(entry);
-    const QString writingText = CommunicationText("STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN", entry);
-
-    // The detector's unit id code first: nothing is written when it cannot be read.
-    ProgData detector;
-    MarkUnitIdCheckArea(detector);
-    FillTransferRequest(Request, band, serial, false);
-    SetStatusText(writingText);
-    EnterBusyState();
-    int result = RunSession(detector, Request, Link);
-    QApplication::restoreOverrideCursor();
-    QString message = SessionFailureText(result, entry, NothingCheckedText);
-    if (result == SessionDone) {
-        const int notRead = detector.CountMarks(ProgData::MarkToRead);
-        if (notRead != 0)
-            message = CommunicationText("MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_READ",
-                                        QString::number(notRead));
-    }
-    if (!message.isEmpty()) {
-        CloseBusyWindows();
-        return message;
-    }
-
+    WindowTransferHost host(*this);
     // Each byte behind an optional row is written only while its row is shown; a
     // hidden row leaves the detector's byte as it is.
-    MarkWriteArea(Data, false, IsControlShown(QStringLiteral("cbbxPIR_ExternalTransmitter")));
-    const std::pair<int, const char*> thresholds[] = {
-        {ParamMap::LowBatteryThreshold, "edtPIR_LowBatteryThreshold"},
-        {ParamMap::EmptyBatteryThreshold, "edtPIR_EmptyBatteryThreshold"},
-        {ParamMap::PirDisableBatteryThreshold, "edtPIR_PirDisableBatteryThreshold"},
-    };
-    for (const auto& [offset, control] : thresholds) {
-        if (IsControlShown(QLatin1String(control)))
-            Data.SetMark(offset, ProgData::MarkToWrite);
-    }
-
-    const QString newCode = WordToHex(Data.Image + ParamMap::UnitIdCode);
-    const QString oldCode = WordToHex(detector.Image + ParamMap::UnitIdCode);
-    if (!newCode.isEmpty() && newCode != oldCode) {
-        const QString question =
-            FormatText(LookupText(Communication,
-                                  QStringLiteral("MESSAGE-DO_YOU_WANT_TO_CHANGE_ID_CODE_FROM_XXXX_TO_YYYY")),
-                       {oldCode, newCode});
-        const int answer = ShowLocalizedDialog(question, Dialog::KindConfirmation,
-                                               Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel);
-        if (answer == Dialog::ResultCancel) {
-            SetStatusText(QString());
-            CloseBusyWindows();
-            return QString();
-        }
-        if (answer == Dialog::ResultYes)
-            Data.SetMarks(ParamMap::UnitIdCode, ParamMap::UnitIdCode + 1, ProgData::MarkToWrite);
-    }
-
-    FillTransferRequest(Request, band, serial, true);
-    SetStatusText(writingText);
-    EnterBusyState();
-    result = RunSession(Data, Request, Link);
-    LeaveBusyState();
-
-    message = SessionFailureText(result, entry, NothingWrittenText);
-    if (result == SessionDone) {
-        const int notWritten = Data.CountMarks(ProgData::MarkToWrite);
-        if (notWritten != 0)
-            message = CommunicationText("MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_WRITTEN",
-                                        QString::number(notWritten));
-        else
-            SetStatusText(CommunicationText("STATUS-DEVICE_NNNN_WRITE_OK", entry));
-    }
-    return message;
+    WriteOptions options;
+    options.batteryThresholds = IsControlShown(QStringLiteral("edtPIR_LowBatteryThreshold"));
+    options.externalTransmitter = IsControlShown(QStringLiteral("cbbxPIR_ExternalTransmitter"));
+    ShowTransferResult(RunWriteWorkflow(Data, Form, Lists, options, {Link, Request, host}));
 }
 
 // ---------------------------------------------------------------------------
@@ -311,14 +216,9 @@ void TfrmEdit::mnuHelpAboutClick() {
     const VersionResource resource = VersionResource::Embedded();
     const AboutVersion version = TfrmAbout::VersionTexts(&resource, Language);
 
-    // One question to the KOB, without the reset pulse a transfer starts with.
-    QString kob = TfrmAbout::NotFoundText(Language);
-    if (Link.OpenKob() == KobOpenOk) {
-        char text[KobInfoLength + 1] = {};
-        if (QueryInfo(Link, text) == CommandOk)
-            kob = QString::fromLatin1(text);
-    }
-    Link.CloseKob();
+    const KobIdentification identification = IdentifyKob(Link);
+    const QString kob =
+        identification.text.isEmpty() ? TfrmAbout::NotFoundText(Language) : identification.text;
 
     frmAbout->FillTexts(Language, version, kob);
     frmAbout->move(CentredOver(frameGeometry(), frmAbout->frameGeometry().size()));

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "startup/CommandLine.h"
-#include "startup/Folders.h"
 #include "comm/KobLink.h"
 #include "comm/Transaction.h"
 #include "config/Progdata.h"
 #include "dialogs/DialogCodes.h"
-#include "startup/LanguageChoice.h"
 #include "lang/Listini.h"
 #include "params/ParamForm.h"
 #include "params/ParamLists.h"
+#include "startup/CommandLine.h"
+#include "startup/Folders.h"
+#include "startup/LanguageChoice.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -28,6 +28,7 @@ class TfrmSelectDevice;
 class TfrmWait;
 class UserDialogs;
 struct FileDialogRequest;
+struct TransferResult;
 
 // Where the configuration shown in the window came from.
 enum ConfigOriginValue : qint32 {
@@ -148,6 +149,11 @@ public:
     void PrepareSelectDevice(bool writing);
     void ReadFromDevice();
     void WriteToDevice();
+    // The busy state around a transfer: hourglass, main window disabled, the wait
+    // window showing the status text over it.
+    void EnterBusyState();
+    void RestoreCursor();
+    void LeaveBusyState();
 
     // The controls by their names.
     QWidget* Control(const QString& name) const;
@@ -193,15 +199,8 @@ private:
     void RunActiveModeHandlers();
     bool ReadIntoImage(const QString& path);
 
-    // Device commands: the busy state around a transfer, and their texts.
-    void EnterBusyState();
-    void CloseBusyWindows();
-    void LeaveBusyState();
-    QString ShowReadImage(const QString& entry);
-    QString WriteToSelectedDevice(const QString& entry);
-    QString SessionFailureText(int result, const QString& entry, const char* nothingText) const;
-    QString CommunicationText(const char* key, const QString& argument) const;
     void ShowCommandError(const QString& text);
+    void ShowTransferResult(const TransferResult& result);
 
     std::unique_ptr<UserDialogs> ownedDialogs_;
     UserDialogs* dialogs_ = nullptr;
@@ -219,4 +218,6 @@ private:
     bool shown_ = false;
     bool forwardingKey_ = false;
     bool quitting_ = false;
+    bool busy_ = false;
+    bool cursorBusy_ = false;
 };

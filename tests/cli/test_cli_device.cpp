@@ -119,6 +119,17 @@ private slots:
         QVERIFY(!QFile::exists(out));
     }
 
+    // The file holds what the detector holds even when the program cannot show it.
+    void read_unknownProductType_keepsTheFile() {
+        const QString out = dir.filePath("type10.pir");
+        const Run run = cli({"read", "--simulate", "--serial", "2576", "-o", out});
+        QCOMPARE(run.status, 5);
+        QVERIFY(run.err.contains("Invalid product type 10"));
+        QCOMPARE(readFile(out),
+                 mergedRead(memoryBytes(SimulatedKob::typicalMemory(0x0A10, 10)), QByteArray(256, '\0')));
+        QVERIFY(!run.err.contains("read successfully"));
+    }
+
     void read_unwritableOutput() {
         const Run run =
             cli({"read", "--simulate", "--serial", "4660", "-o", dir.filePath("missing/dir/x.pir")});
@@ -198,9 +209,17 @@ private slots:
         QFETCH(bool, battery);
         QFETCH(bool, external);
         QFETCH(bool, unitId);
+        // Another valid configuration: every parameter byte of 16-66 changed to a
+        // value the window shows as it is, so the bytes sent are the file's.
         QByteArray image = typical;
-        for (int i = 16; i <= 66; ++i)
-            image[i] = char(image[i] ^ 0x11);
+        const std::pair<int, int> changes[] = {
+            {16, 0x03}, {17, 0x25}, {20, 0x24}, {21, 4},    {22, 11}, {23, 1}, {25, 61}, {26, 6}, {28, 0xA1},
+            {29, 37},   {30, 34},   {31, 31},   {32, 2},    {33, 3},  {34, 4}, {35, 5},  {36, 0}, {37, 2},
+            {38, 3},    {39, 2},    {41, 0x2D}, {45, 0xD1}, {46, 3},  {47, 3}, {48, 1},  {49, 0}, {50, 0},
+            {52, 31},   {53, 31},   {55, 61},   {56, 21},   {57, 21}, {58, 6}, {59, 6},  {60, 1}, {61, 1},
+            {62, 1},    {63, 11},   {64, 11},   {65, 5},    {66, 5}};
+        for (const auto& [offset, value] : changes)
+            image[offset] = char(value);
         const QString file = dir.filePath("port-write.pir");
         writeFile(file, image);
 
@@ -227,6 +246,21 @@ private slots:
         QCOMPARE(written(16, 17), unitId);
         QCOMPARE(untouched(16, 17), !unitId);
         QCOMPARE(run.err.contains("Do you want to change the unit id code from 1234 to 0325?"), !unitId);
+    }
+
+    // A file the window would refuse is refused here too, before the KOB is opened.
+    void write_unlistedAlarmType_sendsNothing() {
+        QByteArray image = typical;
+        image[34] = char(99);
+        const QString file = dir.filePath("alarm99.pir");
+        writeFile(file, image);
+        KobPeer peer;
+        peer.start();
+        const Run run = cli({"write", file, "--port", peer.pty.slaveName, "--serial", "4660"});
+        peer.stop();
+        QCOMPARE(run.status, 5);
+        QVERIFY2(run.err.contains("value 99 at offset 34"), run.err.constData());
+        QVERIFY(peer.kob.payloads.isEmpty());
     }
 
 private:

@@ -43,6 +43,7 @@ const Key Keys[] = {
     {"COMMON", "MESSAGE-INCOMPATIBLE_FIRMWARE_TYPE_NN", 1},             // firmware type
     {"COMMON", "MESSAGE-INCOMPATIBLE_FIRMWARE_VERSION_NN", 1},          // "v1.2"
     {"COMMON", "MESSAGE-INVALID_PRODUCT_TYPE_NN", 1},                   // product type
+    {"COMMON", "MESSAGE-KOB_ACCESS_DENIED_NN", 1}, // the port
     {"COMMON", "MESSAGE-KOB_NOT_FOUND", 0},
     {"COMMON", "MESSAGE-PLEASE_UPGRADE_KOB_FIRMWARE", 0},
     {"COMMON", "TEXT-APPLICATION_TITLE", 0},
@@ -76,6 +77,8 @@ const Key Keys[] = {
     {"FILE", "MESSAGE-ERROR_SELECTED_CONFIG_FILE_NN_IS_INCORRECT_TYPE", 1}, // file name
     {"FILE", "MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE", 0},
     {"FILE", "MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", 1}, // file name
+    {"FILE", "REASON-FILE_TOO_SHORT_NN", 1},                        // bytes in the file
+    {"FILE", "REASON-NOT_A_REGULAR_FILE", 0},
     {"FILE", "STATUS-CONFIGURATION_NN_LOADED", 1},                  // file name
     {"FILE", "STATUS-CONFIGURATION_NN_SAVED", 1},                   // file name
     {"FILE", "STATUS-LANGUAGE_WAS_CHANGED_TO_NN", 1},               // language name

@@ -1,12 +1,12 @@
 // Read from device, Write to device and the About box, driven through the main
 // window against the simulated KOB on a virtual clock, with every modal window
 // answered in advance.
+#include "CommTestSupport.h"
 #include "WindowFixture.h"
 #include "about/About.h"
-#include "dialogs/ComWait.h"
-#include "CommTestSupport.h"
-#include "dialogs/SelectDevice.h"
 #include "comm/SerialKobDriver.h"
+#include "dialogs/ComWait.h"
+#include "dialogs/SelectDevice.h"
 #include "params/ParamCodec.h"
 #include "params/ParamMap.h"
 
@@ -214,7 +214,7 @@ private slots:
     void read_serialNumberEntry_data();
     void read_serialNumberEntry();
     void read_cancelledInTheDialogDoesNothing();
-    void commands_needAKnownProductType();
+    void commands_withAnUnknownProductType();
 
     void prepareSelectDevice_setsTheTextsForTheCommand();
     void prepareSelectDevice_bandChoiceInServiceView();
@@ -326,10 +326,11 @@ void TestDeviceCommands::read_unknownProductTypeLandsInTheImageOnly() {
     QCOMPARE(w.dialogs.messages.size(), 1);
     QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("Unknown product type 10"));
     QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
-    // The controls keep their values, the status bar its reading text.
+    // The controls keep their values; the status bar tells why, as after every
+    // other failed read, rather than keep saying that the read is going on.
     QCOMPARE(w.text("edtPIR_UnitIdCode"), QStringLiteral("4321"));
     QCOMPARE(w.text("edtPIR_MotionTimeWindow"), QStringLiteral("7"));
-    QCOMPARE(w.status(), QStringLiteral("Reading from 2576"));
+    QCOMPARE(w.status(), QStringLiteral("Unknown product type 10"));
     QCOMPARE(w.window->ConfigOrigin, qint32(OriginDevice));
     QCOMPARE(w.window->windowTitle(), QStringLiteral("EN FORM_CAPTION-READ_FROM_DEVICE - Detvik"));
 }
@@ -369,17 +370,25 @@ void TestDeviceCommands::read_cancelledInTheDialogDoesNothing() {
     w.verifyIdle();
 }
 
-void TestDeviceCommands::commands_needAKnownProductType() {
+// A read replaces the image, so it runs whatever the image holds; a write of an
+// image of unknown product type says why it does nothing.
+void TestDeviceCommands::commands_withAnUnknownProductType() {
     DeviceWindow w;
     w.window->Data.Image[ParamMap::ProductType] = 0;
-    TraceCapture traces;
     w.window->mnuCommReadFromDeviceClick();
-    QCOMPARE(traces.lines, QStringList());
+    QCOMPARE(w.dialogUses, 1);
+    QCOMPARE(w.status(), QStringLiteral("Device 4660 read"));
+
+    w.window->Data.Image[ParamMap::ProductType] = 0;
+    w.kob->payloads.clear();
+    TraceCapture traces;
     w.window->mnuCommWriteToDeviceClick();
     QCOMPARE(traces.lines, QStringList{QStringLiteral("mnuCommWriteToDevice(): Invalid product type")});
-    QCOMPARE(w.dialogUses, 0);
-    QCOMPARE(w.kob->opens, 0);
-    QVERIFY(w.dialogs.messages.isEmpty());
+    QCOMPARE(w.dialogUses, 1);
+    QVERIFY(w.kob->payloads.isEmpty());
+    QCOMPARE(w.dialogs.messageTexts(), QStringList{QStringLiteral("Unknown product type 0")});
+    QCOMPARE(w.status(), QStringLiteral("Unknown product type 0"));
+    w.verifyIdle();
 }
 
 void TestDeviceCommands::prepareSelectDevice_setsTheTextsForTheCommand() {

@@ -1,4 +1,4 @@
-#include "Workflow.h"
+#include "TransferAreas.h"
 
 #include <QtGlobal>
 

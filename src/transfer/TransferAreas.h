@@ -5,9 +5,8 @@
 
 #include <QString>
 
-// What the read and write workflows (the window's and detvik-cli's) share: the
-// bytes they transfer, the request's fixed fields and the fixed texts of a
-// session that found nothing to transfer.
+// The bytes the workflows transfer, the request's fixed fields and the fixed texts
+// of a session that found nothing to transfer.
 
 // Bytes 0-66 and 112-136 to read.
 void MarkReadArea(ProgData& data);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "TransferResult.h"
+
+#include <QString>
+#include <optional>
+
+class KobLink;
+
+// The texts a workflow shows, in section "COMMUNICATION", with the serial number
+// entry (or a count) as their value.
+LanguageMessage CommunicationMessage(const char* key, const QString& argument);
+
+// What a session's result means for the user: the outcome and its message, for
+// every result but SessionDone. `nothingText` is the fixed text of a session that
+// found nothing to transfer; `link` tells why a KOB could not be opened.
+std::optional<std::pair<TransferOutcome, LanguageMessage>>
+SessionFailure(int sessionResult, const QString& entry, const char* nothingText, const KobLink& link);
+
+// The message for a KOB that could not be opened: not found, or found at a port
+// this user may not open (with the remedy).
+LanguageMessage KobNotFoundMessage(const KobLink& link);

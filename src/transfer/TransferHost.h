@@ -1,0 +1,41 @@
+#pragma once
+
+#include "lang/LanguageMessage.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+class ProgData;
+
+// The sessions a workflow runs.
+enum class SessionKind { Read, UnitIdCheck, Write };
+
+// The detector a transfer talks to: the serial number entry as the user typed it,
+// and the KOB's band (0: the KOB is asked for its own).
+struct DeviceChoice {
+    QString entry;
+    quint8 band = 0;
+};
+
+// The answer to the question whether to change the detector's unit id code.
+enum class UnitIdAnswer { Yes, No, Cancel };
+
+// What a workflow needs from the face that runs it: the decisions the user makes
+// along the way, and a word before and after every session. The window answers
+// with its dialogs and shows the wait window; the command-line tool answers from
+// its options and prints.
+class TransferHost {
+public:
+    virtual ~TransferHost() = default;
+
+    // The detector to talk to; none when the user cancelled.
+    virtual std::optional<DeviceChoice> chooseDevice(bool writing) = 0;
+    // The unit id code to write differs from the detector's; `question` asks
+    // whether to change it.
+    virtual UnitIdAnswer confirmUnitIdChange(const LanguageMessage& question) = 0;
+    // A session is about to move the marked bytes of `data`; `status` says what
+    // is going on.
+    virtual void sessionStarting(SessionKind kind, const LanguageMessage& status, const ProgData& data) = 0;
+    virtual void sessionEnded(SessionKind kind) = 0;
+};

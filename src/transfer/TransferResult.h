@@ -1,0 +1,29 @@
+#pragma once
+
+#include "lang/LanguageMessage.h"
+
+#include <optional>
+
+// How a transfer ended, as both programs tell it: the window by its status bar and
+// an error message, detvik-cli by its messages and exit status.
+enum class TransferOutcome {
+    Done,
+    Cancelled,          // the user cancelled a question; nothing to report
+    NothingToTransfer,  // a session found no byte marked
+    KobNotFound,        // no KOB, or one this user may not open
+    KobFirmwareRefused, // the KOB's firmware is too old
+    TimedOut,           // the detector did not answer
+    NotAllTransferred,  // the session ended with bytes still marked
+    InvalidData,        // an unknown product type or a conversion failure
+};
+
+struct TransferResult {
+    TransferOutcome outcome = TransferOutcome::Done;
+    // The error to report; none when the transfer succeeded or was cancelled.
+    std::optional<LanguageMessage> error;
+    // The status text the transfer ends with, when it sets one (an empty fixed
+    // text clears the status).
+    std::optional<LanguageMessage> status;
+    // A read brought every byte: the detector's configuration is now in the image.
+    bool imageReplaced = false;
+};

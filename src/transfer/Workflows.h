@@ -1,0 +1,52 @@
+#pragma once
+
+#include "TransferHost.h"
+#include "TransferResult.h"
+
+#include <QString>
+
+class KobLink;
+class ParamForm;
+class ProgData;
+struct ParamLists;
+struct TransferRequest;
+
+// The transfers both programs run, each written once: the window answers their
+// questions with dialogs, detvik-cli from its options.
+
+// What every workflow works with: the face's link to the KOB, its block request
+// (whose sequence number runs on from one transfer to the next) and the host that
+// answers the questions.
+struct TransferContext {
+    KobLink& link;
+    TransferRequest& request;
+    TransferHost& host;
+};
+
+// Read from device: bytes 0-66 and 112-136 of the chosen detector. They replace
+// those bytes of `data` only when every one of them arrived, so an interrupted read
+// leaves the image as it was; then the image is decoded into `form` and the
+// active-mode handlers run. A detector of an unknown product type, or a band that
+// cannot be shown, is reported with the bytes kept in the image.
+TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists& lists,
+                               const TransferContext& context);
+
+// The rows whose bytes a write sends only while they are shown.
+struct WriteOptions {
+    bool batteryThresholds = false;   // bytes 29-31
+    bool externalTransmitter = false; // byte 62
+};
+
+// Write to device: `form` is encoded into `data` (a file the program would refuse,
+// or values it tidies, never reach a detector as they stand), the detector's unit
+// id code is read first and a differing code is written only when the user agrees,
+// then bytes 20-66 are sent (29-31 and 62 as `options` say).
+TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const ParamLists& lists,
+                                const WriteOptions& options, const TransferContext& context);
+
+// The KOB's identification: opened at once (no reset pulse), asked once, closed.
+struct KobIdentification {
+    bool opened = false;
+    QString text; // the 11 characters; empty when the KOB gave none
+};
+KobIdentification IdentifyKob(KobLink& link);

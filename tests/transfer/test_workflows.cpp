@@ -1,0 +1,353 @@
+// The read, write and identification workflows against the simulated KOB on a
+// virtual clock, with a scripted host answering their questions.
+#include "CommTestSupport.h"
+#include "ScriptedTransferHost.h"
+#include "comm/KobLink.h"
+#include "comm/Transaction.h"
+#include "lang/Listini.h"
+#include "params/ParamCodec.h"
+#include "params/ParamForm.h"
+#include "params/ParamLists.h"
+#include "params/ParamMap.h"
+#include "transfer/Workflows.h"
+
+#include <QtTest>
+#include <array>
+
+namespace {
+
+using Memory = std::array<quint8, 256>;
+
+// The English lists and a form filled from them, as both programs have them.
+struct Shown {
+    ListIni language;
+    ParamLists lists;
+    ParamForm form;
+    QStringList rangeMessages;
+
+    Shown() {
+        language.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang"));
+        lists.FillAll(language);
+        FillParamCombos(form, lists, language);
+        form.setLanguage(&language);
+        form.setMessageSink([this](const QString& message) { rangeMessages.append(message); });
+    }
+    // Shows an image as loading a file does.
+    void show(ProgData& data, const Memory& image) {
+        std::copy(image.begin(), image.end(), data.Image);
+        ConvertMemoryToForm(data.Image, form, lists);
+        form.cbbxPIR_ActiveMode_ReadChange();
+        form.cbbxPIR_ActiveModeChange();
+    }
+};
+
+struct Setup {
+    SimulatedSetup sim;
+    TransferRequest request;
+    ScriptedTransferHost host;
+    Shown shown;
+    ProgData data;
+
+    TransferContext context() { return {sim.link, request, host}; }
+    Memory& detector(quint16 serial) { return sim.kob->detector(serial).memory; }
+    bool anyWrite() const {
+        for (const QByteArray& payload : sim.kob->payloads)
+            if (payload.size() >= 13 && payload.startsWith('Q') && payload.mid(11, 2) == "01")
+                return true;
+        return false;
+    }
+};
+
+QString keyOf(const std::optional<LanguageMessage>& message) {
+    return message ? message->key + u'(' + message->arguments.join(u',') + u')' : QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TransferOutcome)
+
+class TestWorkflows : public QObject {
+    Q_OBJECT
+private slots:
+    void read_bringsTheDetectorsBytesAndShowsThem();
+    void read_failures_data();
+    void read_failures();
+    void read_unknownProductType_keepsTheBytesAndReportsIt();
+    void read_cancelled_opensNothing();
+
+    void write_sendsTheParameterArea();
+    void write_tidiesWhatTheEncoderTidies();
+    void write_refusesWhatTheWindowRefuses_data();
+    void write_refusesWhatTheWindowRefuses();
+    void write_unitIdAnswers_data();
+    void write_unitIdAnswers();
+    void write_failedUnitIdCheck_writesNothing();
+
+    void identify_data();
+    void identify();
+};
+
+void TestWorkflows::read_bringsTheDetectorsBytesAndShowsThem() {
+    Setup s;
+    std::fill(std::begin(s.data.Image), std::end(s.data.Image), quint8(0x5A));
+    s.detector(0x1234)[200] = 0x77; // beyond the read area
+
+    const TransferResult result = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.context());
+
+    QCOMPARE(result.outcome, TransferOutcome::Done);
+    QVERIFY(!result.error);
+    QCOMPARE(keyOf(result.status), QStringLiteral("STATUS-DEVICE_NNNN_READ_OK(4660)"));
+    QVERIFY(result.imageReplaced);
+    const Memory& memory = s.detector(0x1234);
+    for (int i = 0; i < 256; ++i) {
+        const bool read = i <= 66 || (i >= 112 && i <= 136);
+        QCOMPARE(s.data.Image[i], read ? memory[size_t(i)] : quint8(0x5A));
+    }
+    QCOMPARE(s.shown.form.text(Ctl::edtPIR_UnitIdCode), QStringLiteral("1234"));
+    QCOMPARE(s.shown.form.text(Ctl::edtPIR_SerialNumber), QStringLiteral("1900001234"));
+    QCOMPARE(s.host.calls,
+             (QStringList{"choose read", "start Read: STATUS-READING_FROM_DEVICE_WITH_SERIAL_NUMBER_NN(4660)",
+                          "end Read"}));
+    QCOMPARE(s.request.serial, 0x1234u);
+    QCOMPARE(s.request.isWrite, quint8(0));
+}
+
+void TestWorkflows::read_failures_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<TransferOutcome>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no KOB") << "unplugged"
+                            << "4660" << TransferOutcome::KobNotFound << "MESSAGE-KOB_NOT_FOUND()";
+    QTest::newRow("KOB this user may not open")
+        << "access denied"
+        << "4660" << TransferOutcome::KobNotFound << "MESSAGE-KOB_ACCESS_DENIED_NN(/dev/ttyUSB0)";
+    QTest::newRow("KOB firmware refused")
+        << "old firmware"
+        << "4660" << TransferOutcome::KobFirmwareRefused << "MESSAGE-PLEASE_UPGRADE_KOB_FIRMWARE()";
+    QTest::newRow("time-out names the entry as typed")
+        << ""
+        << "0999" << TransferOutcome::TimedOut << "MESSAGE-READ_WRITE_TIMEOUT(0999)";
+    QTest::newRow("KOB lost after the first run")
+        << "lost"
+        << "4660" << TransferOutcome::KobNotFound << "MESSAGE-KOB_NOT_FOUND()";
+}
+
+// A read that does not bring every byte leaves the image and the form as they were.
+void TestWorkflows::read_failures() {
+    QFETCH(QString, fault);
+    QFETCH(QString, entry);
+    QFETCH(TransferOutcome, outcome);
+    QFETCH(QString, message);
+    Setup s;
+    if (fault == "unplugged")
+        s.sim.kob->attached = false;
+    else if (fault == "access denied")
+        s.sim.kob->accessDenied = true;
+    else if (fault == "old firmware")
+        s.sim.kob->identification = "16-1 SIMKOB";
+    else if (fault == "lost")
+        s.sim.kob->unplugAfterOpens = 1;
+    s.host.device = DeviceChoice{entry, 0};
+    const Memory before = SimulatedKob::typicalMemory(0x5678, 25);
+    s.shown.show(s.data, before);
+
+    const TransferResult result = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.context());
+
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(keyOf(result.error), message);
+    QVERIFY(!result.status);
+    QVERIFY(!result.imageReplaced);
+    QVERIFY(std::equal(before.begin(), before.end(), s.data.Image));
+    QCOMPARE(s.shown.form.text(Ctl::edtPIR_SerialNumber), QStringLiteral("1900005678"));
+    QCOMPARE(s.host.calls.last(), QStringLiteral("end Read"));
+    QVERIFY(!s.sim.link.handle);
+}
+
+void TestWorkflows::read_unknownProductType_keepsTheBytesAndReportsIt() {
+    Setup s;
+    const Memory before = SimulatedKob::typicalMemory(0x5678, 25);
+    s.shown.show(s.data, before);
+    s.host.device = DeviceChoice{QStringLiteral("2576"), 0};
+
+    const TransferResult result = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.context());
+
+    QCOMPARE(result.outcome, TransferOutcome::InvalidData);
+    QCOMPARE(keyOf(result.error), QStringLiteral("MESSAGE-INVALID_PRODUCT_TYPE_NN(10)"));
+    QVERIFY(result.imageReplaced);
+    QCOMPARE(s.data.Image[ParamMap::ProductType], quint8(10));
+    QCOMPARE(s.shown.form.text(Ctl::edtPIR_SerialNumber), QStringLiteral("1900005678"));
+}
+
+void TestWorkflows::read_cancelled_opensNothing() {
+    Setup s;
+    s.host.device.reset();
+    const TransferResult result = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.context());
+    QCOMPARE(result.outcome, TransferOutcome::Cancelled);
+    QVERIFY(!result.error);
+    QVERIFY(!result.status);
+    QCOMPARE(s.sim.kob->opens, 0);
+    QCOMPARE(s.host.calls, QStringList{"choose read"});
+}
+
+// The unit id code is read first, then the parameter area goes out; the battery
+// thresholds and the external transmitter only as the options say.
+void TestWorkflows::write_sendsTheParameterArea() {
+    Setup s;
+    Memory image = SimulatedKob::typicalMemory(0x1234, 25);
+    image[ParamMap::MaxBursts] = 7;
+    image[ParamMap::LowBatteryThreshold] = 35;
+    image[ParamMap::ExternalTransmitter] = 1;
+    s.shown.show(s.data, image);
+    WriteOptions options;
+    options.externalTransmitter = true;
+
+    const TransferResult result = RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, options, s.context());
+
+    QCOMPARE(result.outcome, TransferOutcome::Done);
+    QCOMPARE(keyOf(result.status), QStringLiteral("STATUS-DEVICE_NNNN_WRITE_OK(4660)"));
+    const Memory& memory = s.detector(0x1234);
+    QCOMPARE(memory[ParamMap::MaxBursts], quint8(7));
+    QCOMPARE(memory[ParamMap::ExternalTransmitter], quint8(1));
+    QCOMPARE(memory[ParamMap::LowBatteryThreshold], quint8(36)); // not written
+    QCOMPARE(s.host.calls,
+             (QStringList{"choose write",
+                          "start UnitIdCheck: STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN(4660)",
+                          "end UnitIdCheck",
+                          "start Write: STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN(4660)", "end Write"}));
+    // The write session started with 20-28, 32-66 marked, and nothing else.
+    const QByteArray marks = s.host.sessionMarks.last();
+    for (int i = 0; i < 256; ++i) {
+        const bool marked = (i >= 20 && i <= 28) || (i >= 32 && i <= 66);
+        QCOMPARE(marks[i] == char(ProgData::MarkToWrite), marked);
+    }
+}
+
+// A file not made by the window reaches the detector as the window would send it.
+void TestWorkflows::write_tidiesWhatTheEncoderTidies() {
+    Setup s;
+    Memory image = SimulatedKob::typicalMemory(0x1234, 25);
+    image[ParamMap::ShortLongTransmissions] = 0;
+    image[ParamMap::IgnoreAck] = 0xFF;
+    image[ParamMap::MotionTimeWindow] = 12;
+    s.shown.show(s.data, image);
+
+    const TransferResult result =
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(), s.context());
+
+    QCOMPARE(result.outcome, TransferOutcome::Done);
+    const Memory& memory = s.detector(0x1234);
+    QCOMPARE(memory[ParamMap::ShortLongTransmissions], quint8(0x33));
+    QCOMPARE(memory[ParamMap::IgnoreAck], quint8(1));
+    QCOMPARE(memory[ParamMap::MotionTimeWindow], quint8(3));
+    QCOMPARE(s.shown.rangeMessages.size(), 1); // the motion time window, while it was shown
+}
+
+void TestWorkflows::write_refusesWhatTheWindowRefuses_data() {
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unlisted alarm type") << 34 << 99 << "MESSAGE-ERROR_CONVERTING_DATA(99,34)";
+    QTest::newRow("unknown product type") << 122 << 10 << "MESSAGE-INVALID_PRODUCT_TYPE_NN(10)";
+    QTest::newRow("no product type") << 122 << 0 << "MESSAGE-INVALID_PRODUCT_TYPE_NN(0)";
+}
+
+void TestWorkflows::write_refusesWhatTheWindowRefuses() {
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    QFETCH(QString, message);
+    Setup s;
+    Memory image = SimulatedKob::typicalMemory(0x1234, 25);
+    image[size_t(offset)] = quint8(value);
+    s.shown.show(s.data, image);
+    const Memory before = s.detector(0x1234);
+
+    const TransferResult result =
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(), s.context());
+
+    QCOMPARE(result.outcome, TransferOutcome::InvalidData);
+    QCOMPARE(keyOf(result.error), message);
+    QVERIFY(s.host.calls.isEmpty()); // refused before the device is chosen
+    QCOMPARE(s.sim.kob->opens, 0);
+    QVERIFY(s.detector(0x1234) == before);
+}
+
+void TestWorkflows::write_unitIdAnswers_data() {
+    QTest::addColumn<UnitIdAnswer>("answer");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("yes") << UnitIdAnswer::Yes << 0xABCD << true;
+    QTest::newRow("no") << UnitIdAnswer::No << 0x1234 << true;
+    QTest::newRow("cancel") << UnitIdAnswer::Cancel << 0x1234 << false;
+}
+
+void TestWorkflows::write_unitIdAnswers() {
+    QFETCH(UnitIdAnswer, answer);
+    QFETCH(int, code);
+    QFETCH(bool, written);
+    Setup s;
+    Memory image = SimulatedKob::typicalMemory(0x1234, 25);
+    image[16] = 0xAB;
+    image[17] = 0xCD;
+    image[ParamMap::MaxBursts] = 9;
+    s.shown.show(s.data, image);
+    s.host.unitIdAnswers.enqueue(answer);
+
+    const TransferResult result =
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(), s.context());
+
+    QVERIFY(s.host.calls.contains("unit id 1234 -> ABCD"));
+    const Memory& memory = s.detector(0x1234);
+    QCOMPARE(ParamMap::ReadU16(memory.data(), 16), quint16(code));
+    QCOMPARE(memory[ParamMap::MaxBursts], quint8(written ? 9 : 3));
+    QCOMPARE(s.anyWrite(), written);
+    if (answer == UnitIdAnswer::Cancel) {
+        QCOMPARE(result.outcome, TransferOutcome::Cancelled);
+        QCOMPARE(keyOf(result.status), QStringLiteral("()")); // the status is cleared
+        QVERIFY(!result.error);
+    } else {
+        QCOMPARE(result.outcome, TransferOutcome::Done);
+    }
+}
+
+void TestWorkflows::write_failedUnitIdCheck_writesNothing() {
+    Setup s;
+    s.shown.show(s.data, SimulatedKob::typicalMemory(0x1234, 25));
+    s.host.device = DeviceChoice{QStringLiteral("999"), 0};
+    const TransferResult result =
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(), s.context());
+    QCOMPARE(result.outcome, TransferOutcome::TimedOut);
+    QCOMPARE(keyOf(result.error), QStringLiteral("MESSAGE-READ_WRITE_TIMEOUT(999)"));
+    QVERIFY(!s.anyWrite());
+    QCOMPARE(s.host.calls.last(), QStringLiteral("end UnitIdCheck"));
+}
+
+void TestWorkflows::identify_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("KOB attached") << "" << true << "17-1 SIMKOB";
+    QTest::newRow("no KOB") << "unplugged" << false << "";
+    QTest::newRow("no identification") << "silent" << true << "";
+}
+
+// One question, without the reset pulse a transfer starts with; the link is closed after.
+void TestWorkflows::identify() {
+    QFETCH(QString, fault);
+    QFETCH(bool, opened);
+    QFETCH(QString, text);
+    SimulatedSetup sim;
+    if (fault == "unplugged")
+        sim.kob->attached = false;
+    else if (fault == "silent")
+        sim.kob->addRule({SimulatedKob::Command::Version, SimulatedKob::Action::Silence});
+    const KobIdentification identification = IdentifyKob(sim.link);
+    QCOMPARE(identification.opened, opened);
+    QCOMPARE(identification.text, text);
+    QVERIFY(!sim.link.handle);
+    QVERIFY(!sim.driver->dtr);
+    QCOMPARE(sim.kob->count(SimulatedKob::Command::Version), opened ? 1 : 0);
+}
+
+QTEST_GUILESS_MAIN(TestWorkflows)
+#include "test_workflows.moc"
