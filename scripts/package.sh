@@ -9,10 +9,11 @@ build="${DETVIK_PACKAGE_DIR:-$top/build-package}"
 bash "$top/scripts/setup.sh"
 
 # dpkg-dev: dpkg-shlibdeps for the Depends line and dpkg-buildflags; file: CPack's test
-# for what to strip and to scan; the rest check the package (scripts/check-package.sh).
+# for what to strip and to scan; the rest check the package (scripts/check-package.sh,
+# and fakeroot for scripts/test-check-package.sh).
 packages=(
   dpkg-dev file
-  lintian desktop-file-utils appstream libxml2-utils shared-mime-info
+  lintian desktop-file-utils appstream libxml2-utils shared-mime-info fakeroot
 )
 
 missing=()
