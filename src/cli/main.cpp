@@ -1,6 +1,7 @@
 // detvik-cli: the command-line face of Detvik.
 #include "Command.h"
 #include "ExitStatus.h"
+#include "startup/VersionResource.h"
 
 #include <QCoreApplication>
 
@@ -39,7 +40,8 @@ void printOverview(QTextStream& stream) {
         const auto command = entry.create();
         stream << "  " << QString::fromLatin1(entry.name).leftJustified(8) << command->description() << "\n";
     }
-    stream << "\nRun 'detvik-cli <command> --help' for the options of a command.\n";
+    stream << "\nRun 'detvik-cli <command> --help' for the options of a command,\n"
+           << "'detvik-cli --version' for the version.\n";
     stream.flush();
 }
 
@@ -59,6 +61,11 @@ int main(int argc, char** argv) {
     if (commandName == QLatin1String("--help") || commandName == QLatin1String("-h") ||
         commandName == QLatin1String("help")) {
         printOverview(Command::out());
+        return ExitStatus::Success;
+    }
+    if (commandName == QLatin1String("--version")) {
+        Command::out() << "detvik-cli " << VersionResource::Embedded().fileVersion << "\n";
+        Command::out().flush();
         return ExitStatus::Success;
     }
     for (const CommandEntry& entry : kCommands)

@@ -118,11 +118,17 @@ bool ProgData::IsReadOnlyFile(const QString& path) {
     return !info.isWritable() || !(info.permissions() & anyWrite);
 }
 
+// A device may take part of the bytes; the rest is offered again until it takes
+// all or fails, so that a full disk reports its own reason.
 bool ProgData::WriteBytes(QIODevice& device, const quint8* buffer, qint64 size, FileProblem* problem) {
-    const qint64 written = device.write(reinterpret_cast<const char*>(buffer), size);
-    if (written == size)
-        return true;
-    return fail(problem, FileProblem::Kind::System, device.errorString());
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 written = device.write(reinterpret_cast<const char*>(buffer) + done, size - done);
+        if (written <= 0)
+            return fail(problem, FileProblem::Kind::System, device.errorString());
+        done += written;
+    }
+    return true;
 }
 
 // The bytes go to a temporary file beside the target, which replaces the target

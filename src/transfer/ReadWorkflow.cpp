@@ -2,8 +2,7 @@
 
 #include "SessionMessages.h"
 #include "TransferAreas.h"
-#include "comm/SerialNumber.h"
-#include "comm/Session.h"
+#include "WorkflowSession.h"
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
 #include "params/ParamForm.h"
@@ -21,13 +20,6 @@ void takeReadBytes(const ProgData& received, ProgData& image) {
     std::memcpy(image.Marks, received.Marks, ProgData::ImageSize);
 }
 
-TransferResult failed(TransferOutcome outcome, const LanguageMessage& message) {
-    TransferResult result;
-    result.outcome = outcome;
-    result.error = message;
-    return result;
-}
-
 } // namespace
 
 TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists& lists,
@@ -38,20 +30,8 @@ TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists
     const std::optional<DeviceChoice> device = context.host.chooseDevice(false);
     if (!device)
         return {TransferOutcome::Cancelled, {}, {}, false};
-    FillTransferRequest(context.request, device->band, SerialFromEntry(device->entry), false);
-
-    context.host.sessionStarting(
-        SessionKind::Read,
-        CommunicationMessage("STATUS-READING_FROM_DEVICE_WITH_SERIAL_NUMBER_NN", device->entry), received);
-    const int session = RunSession(received, context.request, context.link);
-    context.host.sessionEnded(SessionKind::Read);
-
-    if (const auto failure = SessionFailure(session, device->entry, NothingReadText, context.link))
-        return failed(failure->first, failure->second);
-    if (const int notRead = received.CountMarks(ProgData::MarkToRead); notRead != 0)
-        return failed(TransferOutcome::NotAllTransferred,
-                      CommunicationMessage("MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_READ",
-                                           QString::number(notRead)));
+    if (auto failure = RunWorkflowSession(SessionKind::Read, received, *device, context))
+        return *failure;
 
     takeReadBytes(received, data);
     const int decoded = ConvertMemoryToForm(data.Image, form, lists);

@@ -2,51 +2,19 @@
 
 #include "SessionMessages.h"
 #include "TransferAreas.h"
-#include "comm/SerialNumber.h"
-#include "comm/Session.h"
+#include "WorkflowSession.h"
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
 #include "params/ParamMap.h"
-
-namespace {
-
-TransferResult failed(TransferOutcome outcome, const LanguageMessage& message) {
-    TransferResult result;
-    result.outcome = outcome;
-    result.error = message;
-    return result;
-}
-
-// Reads the detector's unit id code (and radio protocol) into `detector`; the
-// failure, when it could not.
-std::optional<TransferResult> checkUnitId(ProgData& detector, const DeviceChoice& device,
-                                          const TransferContext& context) {
-    MarkUnitIdCheckArea(detector);
-    FillTransferRequest(context.request, device.band, SerialFromEntry(device.entry), false);
-    context.host.sessionStarting(
-        SessionKind::UnitIdCheck,
-        CommunicationMessage("STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN", device.entry), detector);
-    const int session = RunSession(detector, context.request, context.link);
-    context.host.sessionEnded(SessionKind::UnitIdCheck);
-    if (const auto failure = SessionFailure(session, device.entry, NothingCheckedText, context.link))
-        return failed(failure->first, failure->second);
-    if (const int notRead = detector.CountMarks(ProgData::MarkToRead); notRead != 0)
-        return failed(TransferOutcome::NotAllTransferred,
-                      CommunicationMessage("MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_READ",
-                                           QString::number(notRead)));
-    return std::nullopt;
-}
-
-} // namespace
 
 TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const ParamLists& lists,
                                 const WriteOptions& options, const TransferContext& context) {
     // An image the program cannot decode is never encoded, nor sent.
     if (!ParamMap::IsKnownProductType(data.Image[ParamMap::ProductType]))
-        return failed(TransferOutcome::InvalidData, ProductTypeMessage(data.Image[ParamMap::ProductType]));
+        return FailedTransfer(TransferOutcome::InvalidData, ProductTypeMessage(data.Image[ParamMap::ProductType]));
     const int encoded = ConvertFormToMemory(data.Image, form, lists);
     if (const auto report = ConversionReport(encoded, data.Image, Conversion::Encoding))
-        return failed(TransferOutcome::InvalidData, *report);
+        return FailedTransfer(TransferOutcome::InvalidData, *report);
 
     const std::optional<DeviceChoice> device = context.host.chooseDevice(true);
     if (!device)
@@ -54,7 +22,8 @@ TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const Par
 
     // The detector's unit id code first: nothing is written when it cannot be read.
     ProgData detector;
-    if (auto failure = checkUnitId(detector, *device, context))
+    MarkUnitIdCheckArea(detector);
+    if (auto failure = RunWorkflowSession(SessionKind::UnitIdCheck, detector, *device, context))
         return *failure;
 
     MarkWriteArea(data, options.batteryThresholds, options.externalTransmitter);
@@ -77,19 +46,8 @@ TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const Par
         }
     }
 
-    FillTransferRequest(context.request, device->band, SerialFromEntry(device->entry), true);
-    context.host.sessionStarting(
-        SessionKind::Write,
-        CommunicationMessage("STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN", device->entry), data);
-    const int session = RunSession(data, context.request, context.link);
-    context.host.sessionEnded(SessionKind::Write);
-
-    if (const auto failure = SessionFailure(session, device->entry, NothingWrittenText, context.link))
-        return failed(failure->first, failure->second);
-    if (const int notWritten = data.CountMarks(ProgData::MarkToWrite); notWritten != 0)
-        return failed(TransferOutcome::NotAllTransferred,
-                      CommunicationMessage("MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_WRITTEN",
-                                           QString::number(notWritten)));
+    if (auto failure = RunWorkflowSession(SessionKind::Write, data, *device, context))
+        return *failure;
     TransferResult result;
     result.status = CommunicationMessage("STATUS-DEVICE_NNNN_WRITE_OK", device->entry);
     return result;

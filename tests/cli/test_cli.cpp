@@ -1,11 +1,14 @@
 // detvik-cli show and edit, run as a separate process on files in a temporary folder.
 #include "params/ParamForm.h"
+#include "startup/VersionResource.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,6 +37,7 @@ private slots:
     void show_withoutLang_usesTheLanguageInUse();
     void show_invalidProductType_exits5();
     void unlistedBand_showPrintsAndExits5_editRefuses();
+    void version_isTheEmbeddedOne();
     void usageAndFileErrors_data();
     void usageAndFileErrors();
     void edit_roundTripsValues();
@@ -192,46 +196,66 @@ void TestCli::unlistedBand_showPrintsAndExits5_editRefuses() {
     QCOMPARE(fileBytes(path), image);
 }
 
+void TestCli::version_isTheEmbeddedOne() {
+    const Run run = cli({QStringLiteral("--version")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QByteArray("detvik-cli " + VersionResource::Embedded().fileVersion.toUtf8() + "\n"));
+    QCOMPARE(VersionResource::Embedded().fileVersion, QStringLiteral(DETVIK_PROJECT_VERSION));
+}
+
 void TestCli::usageAndFileErrors_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason"); // on standard error; empty: not looked at
     const QString missing = QStringLiteral("/nonexistent/config.pir");
-    QTest::newRow("no command") << QStringList{} << 64;
-    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 64;
-    QTest::newRow("overview help") << QStringList{"--help"} << 0;
-    QTest::newRow("show help") << QStringList{"show", "--help"} << 0;
-    QTest::newRow("edit help") << QStringList{"edit", "--help"} << 0;
-    QTest::newRow("show without file") << QStringList{"show"} << 64;
-    QTest::newRow("show two files") << QStringList{"show", kDefault, kDefault} << 64;
-    QTest::newRow("unknown option") << QStringList{"show", kDefault, "--colour"} << 64;
-    QTest::newRow("edit without assignment") << QStringList{"edit", kDefault} << 64;
-    QTest::newRow("missing file") << QStringList{"show", missing, "--lang", kEnglish} << 65;
-    QTest::newRow("short file") << QStringList{"show", "SHORT", "--lang", kEnglish} << 65;
-    QTest::newRow("missing language file") << QStringList{"show", kDefault, "--lang", missing} << 65;
+    const QString noFile = QStringLiteral("No such file or directory");
+    QTest::newRow("no command") << QStringList{} << 64 << "";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 64 << "";
+    QTest::newRow("overview help") << QStringList{"--help"} << 0 << "";
+    QTest::newRow("show help") << QStringList{"show", "--help"} << 0 << "";
+    QTest::newRow("edit help") << QStringList{"edit", "--help"} << 0 << "";
+    QTest::newRow("show without file") << QStringList{"show"} << 64 << "";
+    QTest::newRow("show two files") << QStringList{"show", kDefault, kDefault} << 64 << "";
+    QTest::newRow("unknown option") << QStringList{"show", kDefault, "--colour"} << 64 << "";
+    QTest::newRow("edit without assignment") << QStringList{"edit", kDefault} << 64 << "";
+    QTest::newRow("missing file") << QStringList{"show", missing, "--lang", kEnglish} << 65 << noFile;
+    QTest::newRow("short file") << QStringList{"show", "SHORT", "--lang", kEnglish} << 65
+                                << "The file holds only 100 bytes";
+    QTest::newRow("missing language file") << QStringList{"show", kDefault, "--lang", missing} << 65 << "";
     QTest::newRow("edit to a folder that does not exist")
         << QStringList{"edit",   kDefault, "edtPIR_MaxShort=2", "-o", "/nonexistent/out.pir",
                        "--lang", kEnglish}
-        << 65;
+        << 65 << noFile;
     QTest::newRow("edit missing file")
-        << QStringList{"edit", missing, "edtPIR_MaxShort=2", "--lang", kEnglish} << 65;
+        << QStringList{"edit", missing, "edtPIR_MaxShort=2", "--lang", kEnglish} << 65 << noFile;
+    QTest::newRow("edit to a pipe")
+        << QStringList{"edit", kDefault, "edtPIR_MaxShort=2", "-o", "PIPE", "--lang", kEnglish} << 65
+        << "This is not a regular file.";
 }
 
 void TestCli::usageAndFileErrors() {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
-    // "SHORT" stands for a file of 100 bytes, too short to be a configuration.
+    QFETCH(QString, reason);
+    // "SHORT" stands for a file of 100 bytes, too short to be a configuration, and
+    // "PIPE" for a named pipe, which must stay one.
     const QString shortFile = dir_->filePath(QStringLiteral("short.pir"));
     QFile file(shortFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(100, 25));
     file.close();
+    const QString pipe = dir_->filePath(QStringLiteral("pipe.pir"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^SHORT$")), shortFile);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^PIPE$")), pipe);
     const Run run = cli(arguments);
     QCOMPARE(run.status, status);
     if (status != 0)
         QVERIFY(!run.err.isEmpty());
     else
         QVERIFY(run.out.contains("Usage:"));
+    QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+    QVERIFY(!QFileInfo(pipe).isFile());
 }
 
 void TestCli::edit_roundTripsValues() {

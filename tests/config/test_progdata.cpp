@@ -1,3 +1,4 @@
+#include "FailDevice.h"
 #include "config/Progdata.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using Run = QPair<int, int>;
 
@@ -186,6 +188,77 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray(256, 'k'));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"locked.pir"});
         QVERIFY(!ProgData::IsReadOnlyFile(dir.filePath("missing.pir")));
+    }
+
+    void writeBytes_failingDevice_tellsWhy_data() {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("room for all") << 256 << true;
+        QTest::newRow("full part-way") << 100 << false;
+        QTest::newRow("full from the start") << 0 << false;
+    }
+
+    void writeBytes_failingDevice_tellsWhy() {
+        QFETCH(int, capacity);
+        QFETCH(bool, ok);
+        FailDevice device(capacity);
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        quint8 buffer[ProgData::ImageSize] = {};
+        FileProblem problem;
+        QCOMPARE(ProgData::WriteBytes(device, buffer, ProgData::ImageSize, &problem), ok);
+        QCOMPARE(problem.kind, ok ? FileProblem::Kind::None : FileProblem::Kind::System);
+        if (!ok)
+            QCOMPARE(problem.reason().fixedText, QStringLiteral("No space left on device"));
+    }
+
+    // The reason of each failure is the system's or the program's own.
+    void fileProblems_nameTheirReason() {
+        QTemporaryDir dir;
+        quint8 buffer[ProgData::ImageSize] = {};
+        FileProblem problem;
+        QVERIFY(!ProgData::ReadConfigFile(dir.filePath("none.pir"), buffer, &problem));
+        QCOMPARE(problem.kind, FileProblem::Kind::System);
+        QCOMPARE(problem.systemReason, QStringLiteral("No such file or directory"));
+
+        writeBytes(dir.filePath("short.pir"), QByteArray(100, 'x'));
+        QVERIFY(!ProgData::ReadConfigFile(dir.filePath("short.pir"), buffer, &problem));
+        QCOMPARE(problem.kind, FileProblem::Kind::TooShort);
+        QCOMPARE(problem.reason().key, QStringLiteral("REASON-FILE_TOO_SHORT_NN"));
+        QCOMPARE(problem.reason().arguments, QStringList{"100"});
+
+        QVERIFY(!ProgData::ReadConfigFile(dir.path(), buffer, &problem));
+        QCOMPARE(problem.kind, FileProblem::Kind::NotRegularFile);
+
+        QVERIFY(!ProgData::WriteConfigFile(dir.filePath("no/such/folder/x.pir"), buffer, &problem));
+        QCOMPARE(problem.kind, FileProblem::Kind::System);
+        QVERIFY2(problem.systemReason.contains(QStringLiteral("No such file or directory")),
+                 qPrintable(problem.systemReason));
+    }
+
+    // Replacing a pipe or a device with a regular file would break whatever uses it.
+    void writeConfigFile_specialTarget_isLeftAlone() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("pipe.pir");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        quint8 buffer[ProgData::ImageSize] = {};
+        FileProblem problem;
+        QVERIFY(!ProgData::WriteConfigFile(fifo, buffer, &problem));
+        QCOMPARE(problem.kind, FileProblem::Kind::NotRegularFile);
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+        QVERIFY(!ProgData::ReadConfigFile(fifo, buffer, &problem)); // without waiting for a writer
+        QCOMPARE(problem.kind, FileProblem::Kind::NotRegularFile);
+
+        // A link to a regular file stays a link; the file it names is replaced.
+        const QString target = dir.filePath("real.pir");
+        writeBytes(target, QByteArray(256, 'a'));
+        const QString link = dir.filePath("link.pir");
+        QVERIFY(QFile::link(target, link));
+        buffer[0] = 'b';
+        QVERIFY(ProgData::WriteConfigFile(link, buffer));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(1), QByteArray("b"));
     }
 
     void writeConfigFile_missingFolder_fails() {

@@ -5,12 +5,34 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <QTest>
 
 // Dialogs for tests: every answer is given in advance and every call is recorded.
 // A message without a prepared answer is closed by its close box (Cancel's result),
-// a chooser without one is cancelled; both count as unexpected.
+// a chooser without one is cancelled; both count as unexpected. When the dialogs go
+// away at the end of a test, an unexpected dialog or an answer no dialog took fails
+// the test, unless the test said it expects that.
 class ScriptedDialogs : public UserDialogs {
 public:
+    ~ScriptedDialogs() override {
+        if (QTest::currentTestFunction() && !QTest::currentTestFailed() && !allowUnanswered)
+            verifyAllAnswered();
+    }
+    // Fails the current test when a dialog came without an answer or an answer is left.
+    void verifyAllAnswered() const {
+        if (unexpected > 0)
+            QTest::qFail(qPrintable(QStringLiteral("%1 dialog(s) came without a prepared answer: %2")
+                                        .arg(unexpected)
+                                        .arg(lastTexts())),
+                         __FILE__, __LINE__);
+        else if (!messageAnswers.isEmpty() || !fileAnswers.isEmpty())
+            QTest::qFail(qPrintable(QStringLiteral("%1 answer(s) were prepared for dialogs that never came")
+                                        .arg(messageAnswers.size() + fileAnswers.size())),
+                         __FILE__, __LINE__);
+    }
+    // For a test that leaves dialogs unanswered on purpose.
+    bool allowUnanswered = false;
+
     struct Message {
         QString text;
         int kind = 0;
@@ -69,6 +91,12 @@ public:
     }
 
 private:
+    QString lastTexts() const {
+        QStringList texts = messageTexts();
+        for (const FileRequest& r : fileRequests)
+            texts.append(r.request.title);
+        return texts.join(QStringLiteral(" | "));
+    }
     QString nextFile(bool save, const FileDialogRequest& request) {
         fileRequests.append({save, request});
         if (fileAnswers.isEmpty()) {

@@ -297,6 +297,7 @@ void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere() {
     else if (fault == "lost")
         w.kob->unplugAfterOpens = 1;
     w.entry = entry;
+    w.dialogs.answerMessage(Dialog::ResultOk);
     const auto before = startImage();
     const QString caption = w.window->windowTitle();
     const qint32 origin = w.window->ConfigOrigin;
@@ -320,6 +321,7 @@ void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere() {
 void TestDeviceCommands::read_unknownProductTypeLandsInTheImageOnly() {
     DeviceWindow w;
     w.entry = QStringLiteral("2576");
+    w.dialogs.answerMessage(Dialog::ResultOk);
     w.window->mnuCommReadFromDeviceClick();
 
     QCOMPARE(w.window->Data.Image[ParamMap::ProductType], quint8(10));
@@ -348,6 +350,8 @@ void TestDeviceCommands::read_serialNumberEntry() {
     QFETCH(QByteArray, serialDigits);
     DeviceWindow w;
     w.entry = entry;
+    // Whether a detector answers at that number is not the point here.
+    w.dialogs.allowUnanswered = true;
     w.window->mnuCommReadFromDeviceClick();
     QCOMPARE(w.window->Request.serial, quint32(serialDigits.toUInt(nullptr, 16)));
     bool sent = false;
@@ -381,6 +385,7 @@ void TestDeviceCommands::commands_withAnUnknownProductType() {
 
     w.window->Data.Image[ParamMap::ProductType] = 0;
     w.kob->payloads.clear();
+    w.dialogs.answerMessage(Dialog::ResultOk);
     TraceCapture traces;
     w.window->mnuCommWriteToDeviceClick();
     QCOMPARE(traces.lines, QStringList{QStringLiteral("mnuCommWriteToDevice(): Invalid product type")});
@@ -522,6 +527,7 @@ void TestDeviceCommands::write_failedUnitIdCheckWritesNothing() {
     DeviceWindow w;
     w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("ABCD"));
     w.entry = QStringLiteral("999");
+    w.dialogs.answerMessage(Dialog::ResultOk);
     w.window->mnuCommWriteToDeviceClick();
     QCOMPARE(w.dialogs.messages.size(), 1);
     QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("No answer from 999"));
@@ -536,6 +542,7 @@ void TestDeviceCommands::write_kobLostAfterTheUnitIdCheckIsReported() {
     // check and the write; the KOB answers the check and is gone for the write.
     w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
     w.kob->unplugAfterOpens = 1;
+    w.dialogs.answerMessage(Dialog::ResultOk);
     w.window->mnuCommWriteToDeviceClick();
 
     QCOMPARE(w.blocks(), (QList<Block>{{false, 16, 3}}));
@@ -554,6 +561,7 @@ void TestDeviceCommands::write_encodingErrorStopsBeforeTheDialog() {
     DeviceWindow w;
     // A list without a choice cannot be encoded.
     w.window->Form.setIndex(QStringLiteral("cbbxPIR_IgnoreAck"), -1);
+    w.dialogs.answerMessage(Dialog::ResultOk);
     w.window->mnuCommWriteToDeviceClick();
 
     const QString expected = QStringLiteral("MESSAGE-ERROR_CONVERTING_DATA(%1,%2)")

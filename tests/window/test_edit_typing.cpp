@@ -108,7 +108,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QString, message);
         QFETCH(QString, text);
-        for (int i = 0; i < 2; ++i)
+        if (!message.isEmpty())
             dialogs->answerMessage(Dialog::ResultOk);
         QLineEdit* e = typeInto(qPrintable(edit), keys);
         if (message.isEmpty()) {

@@ -185,6 +185,7 @@ private slots:
         QCOMPARE(w->Data.FileName, unit);
         // The next Open starts at the open file.
         dialogs->clear();
+        dialogs->answerFile(QString());
         w->MenuAction("mnuFileOpen")->trigger();
         QCOMPARE(dialogs->fileRequests[0].request.fileName, QStringLiteral("unit.pir"));
         QCOMPARE(dialogs->fileRequests[0].request.folder + "/", folders->config());
@@ -445,6 +446,8 @@ private slots:
         const QString before = w->DefaultConfigPath;
         dialogs->answerFile(put("type7.pir", imageOfType(7)));
         dialogs->answerMessage(answer);
+        if (choosers == 2)
+            dialogs->answerFile(QString());
         w->SetStatusText("old");
         w->MenuAction("mnuFileChangeDefaultConfig")->trigger();
         QCOMPARE(dialogs->messageTexts(),
@@ -460,6 +463,7 @@ private slots:
         start();
         const QString before = w->DefaultConfigPath;
         dialogs->answerFile(put("short.pir", imageOfType(9, 100)));
+        dialogs->answerFile(QString());
         w->MenuAction("mnuFileChangeDefaultConfig")->trigger();
         QCOMPARE(dialogs->fileRequests.size(), 2); // the chooser came again, then was cancelled
         QCOMPARE(dialogs->fileRequests[1].request.fileName, QStringLiteral("short.pir"));
@@ -483,7 +487,7 @@ private slots:
         bursts->selectAll();
         QTest::keyClicks(bursts, "9");
         w->MenuAction("mnuFileSave")->trigger();
-        dialogs->answerMessage(ResultNo);
+        // Saved: New asks nothing.
         w->MenuAction("mnuFileNew")->trigger();
         QCOMPARE(bursts->text(), QStringLiteral("3"));
         dialogs->answerFile(unit);
