@@ -69,7 +69,10 @@ int EditCommand::execute(const QCommandLineParser& parser) {
         // switches off are refused rather than turned into bytes the window could
         // never produce.
         if (!control.enabled)
-            return usageError(QStringLiteral("'%1' cannot be edited").arg(control.name));
+            return usageError(ParamControls::of(a.control).enabled
+                                  ? QStringLiteral("'%1' cannot be edited: the active mode switches it off")
+                                        .arg(control.name)
+                                  : QStringLiteral("'%1' cannot be edited").arg(control.name));
         if (control.kind == ControlKind::Combo) {
             const int position = itemPosition(control, a.value);
             if (position < 0)
