@@ -54,34 +54,3 @@ QString GetDataFolder() {
 QString GetConfigFolder() {
     return standardFolder(QStandardPaths::DocumentsLocation, QStringLiteral("TARV/PIR Config/"));
 }
-
-namespace {
-QString settingsKey(const QString& key) {
-    return QStringLiteral("Detvik/") + key;
-}
-} // namespace
-
-DetvikSettings::DetvikSettings(const QString& folder)
-    : settings_(
-          std::make_unique<QSettings>(withSlash(folder) + QLatin1String(FileName), QSettings::IniFormat)) {
-}
-
-DetvikSettings::~DetvikSettings() = default;
-
-QString DetvikSettings::FilePath() const {
-    return settings_->fileName();
-}
-
-QString DetvikSettings::Read(const QString& key) const {
-    const QVariant value = settings_->value(settingsKey(key));
-    // An unquoted value with commas, as a hand-edited file may hold, reads as a list.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QStringLiteral(", "));
-    return value.toString();
-}
-
-bool DetvikSettings::Write(const QString& key, const QString& value) {
-    settings_->setValue(settingsKey(key), value);
-    settings_->sync();
-    return settings_->status() == QSettings::NoError;
-}

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QSettings>
 #include <QString>
-
-#include <memory>
 
 // The two folders of the program. Each is the user's standard folder with a fixed
 // sub-path, created when missing; when the standard folder itself does not exist,
@@ -15,27 +12,3 @@ QString GetConfigFolder(); // default configuration; first folder of the file di
 // existing folder (the missing folders on the way are created), else the
 // executable's folder. An empty `base` counts as missing.
 QString FolderUnder(const QString& base, const QString& subPath);
-
-// The settings file "Detvik.ini" of a folder: one section "Detvik" whose values are
-// all texts; a missing file or key reads as the empty text.
-class DetvikSettings {
-public:
-    static constexpr char FileName[] = "Detvik.ini";
-    static constexpr char Language[] = "Language";
-    static constexpr char OpenSaveDirectory[] = "OpenSaveDirectory";
-    static constexpr char DefaultPirConfig[] = "DefaultPirConfig";
-    // The serial device of the KOB, for a system that does not report its USB description.
-    static constexpr char KobPort[] = "KobPort";
-
-    explicit DetvikSettings(const QString& folder);
-    ~DetvikSettings();
-
-    QString FilePath() const;
-    QString Read(const QString& key) const;
-    // Writes the value through to the file; false when the file could not be
-    // written (the caller reports it, naming FileName).
-    bool Write(const QString& key, const QString& value);
-
-private:
-    std::unique_ptr<QSettings> settings_;
-};

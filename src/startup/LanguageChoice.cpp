@@ -1,6 +1,7 @@
 #include "LanguageChoice.h"
 
 #include "lang/TextFormat.h"
+#include "startup/DetvikSettings.h"
 #include "startup/Folders.h"
 
 #include <QDir>

@@ -8,6 +8,7 @@
 #include "params/ParamForm.h"
 #include "params/ParamLists.h"
 #include "startup/CommandLine.h"
+#include "startup/DetvikSettings.h"
 #include "startup/Folders.h"
 #include "startup/LanguageChoice.h"
 

@@ -1,3 +1,4 @@
+#include "startup/DetvikSettings.h"
 #include "startup/Folders.h"
 
 #include <QCoreApplication>

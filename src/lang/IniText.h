@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+// The rules of INI-style texts, shared by the language files and Detvik.ini: how
+// the bytes become text and what each line is. Lines are trimmed of blanks and
+// control characters; an empty line is blank, a line beginning with ";" a comment,
+// a line "[name]" a section header; every other line is an entry, "name=value"
+// split at the first "=" with both parts trimmed. Nothing is unescaped: a value is
+// the text as written.
+struct IniLine {
+    enum class Kind { Blank, Comment, Section, Entry };
+    Kind kind = Kind::Blank;
+    QString name;          // the section's name, or the entry's name (empty without "=")
+    QString value;         // the entry's value, or the whole line when it has no "="
+    bool hasEquals = true; // an entry line with "="
+};
+
+IniLine ParseIniLine(QStringView line);
+
+// Calls `visit` for every line of the text with the line's meaning and its raw
+// text; CR LF, LF and CR all end a line.
+void ForEachIniLine(QStringView text, const std::function<void(const IniLine&, QStringView raw)>& visit);
+
+// A byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE and is dropped; without
+// one the bytes are UTF-8 when they are valid UTF-8, else Windows-1252 (older
+// files were written in the ANSI code page of Western Windows systems).
+QString DecodeIniText(QByteArrayView bytes);
