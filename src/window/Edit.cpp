@@ -327,6 +327,10 @@ bool TfrmEdit::FilterTypedKey(QLineEdit* edit, QKeyEvent* event) {
         return false;
     const auto id = paramIds_.constFind(edit);
     QChar key = typed.at(0);
+    // Tab, Return, Escape and the other control characters are keys, not typed
+    // characters: they keep their normal effect (the filters pass backspace anyway).
+    if (key.unicode() < 0x20 || key.unicode() == 0x7F)
+        return false;
     if (id == paramIds_.constEnd() || !ApplyKeyFilter(id.value(), key))
         return false; // no filter on this edit
     if (key.isNull())

@@ -177,6 +177,7 @@ protected:
 private:
     void BuildWidgets();
     void BuildMenu();
+    void BuildPageShortcuts();
     QWidget* BuildSettingsPage();
     QWidget* BuildRadioPage();
     void WireParamControls();

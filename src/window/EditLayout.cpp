@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -345,6 +346,7 @@ void TfrmEdit::BuildWidgets() {
     pgcEdit_->addTab(BuildRadioPage(), QStringLiteral("pir radio"));
     layout->addWidget(pgcEdit_);
     setCentralWidget(central);
+    BuildPageShortcuts();
 
     // One simple text; a label keeps it until the next text replaces it (a
     // status bar message would be cleared by the menus' status tips).
@@ -355,4 +357,33 @@ void TfrmEdit::BuildWidgets() {
     statusText_->setObjectName(QStringLiteral("sbStatusText"));
     bar->addWidget(statusText_, 1);
     controls_.insert(bar->objectName(), bar);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages from any control, and the first
+// control of the page shown takes the focus.
+void TfrmEdit::BuildPageShortcuts() {
+    const auto turn = [this](int step) {
+        const int count = pgcEdit_->count();
+        pgcEdit_->setCurrentIndex((pgcEdit_->currentIndex() + step + count) % count);
+        QWidget* page = pgcEdit_->currentWidget();
+        for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+            if (page->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(page) && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    };
+    const struct {
+        QKeySequence keys;
+        int step;
+    } turns[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+    };
+    for (const auto& t : turns) {
+        auto* shortcut = new QShortcut(t.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [turn, step = t.step] { turn(step); });
+    }
 }

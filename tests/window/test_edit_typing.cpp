@@ -4,7 +4,9 @@
 #include "WindowFixture.h"
 
 #include <QClipboard>
+#include <QApplication>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -45,6 +47,84 @@ private slots:
         w.reset();
         dialogs.reset();
         folders.reset();
+    }
+
+    // Tab walks each page's controls row by row, the left column before the right;
+    // the key filters do not keep it (nor Return or Escape) in an edit.
+    void tabMovesToTheNextControl_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        const QStringList settings = {
+            "cbbxPIR_ActiveMode",        "edtPIR_StaticPowerSaveTime", "edtPIR_StaticPowerSaveAlarmDelay",
+            "edtPIR_DoorOutPassageTime", "edtPIR_ExitCloseDoorTime",   "edtPIR_MotionTimeWindow",
+            "cbbxPIR_PulseCount",        "edtPIR_MovementTimeFrame",   "cbbxPIR_LedAfterAlarm",
+            "cbbxPIR_LedAfterMovement",  "cbbxPIR_DisableOffMode",     "edtPIR_InactivityTime",
+            "cbbxPIR_InactivityTimeUnits"};
+        const QStringList radio = {"edtPIR_RadioTestInterval",
+                                   "cbbxPIR_RadioTestIntervalUnits",
+                                   "edtPIR_MissingAckBeforeSleep",
+                                   "edtPIR_BatteryCheckInterval",
+                                   "cbbxPIR_BatteryCheckIntervalUnits",
+                                   "edtPIR_LowBatteryThreshold",
+                                   "edtPIR_EmptyBatteryThreshold",
+                                   "edtPIR_PirDisableBatteryThreshold",
+                                   "cbbxPIR_AlarmTypeMovement",
+                                   "cbbxPIR_AlarmTypeDoorOut",
+                                   "cbbxPIR_AlarmTypeInactivity",
+                                   "cbbxPIR_AlarmTypeButtonShort",
+                                   "cbbxPIR_AlarmTypeTestAlarm",
+                                   "cbbxPIR_AlarmTypeBatteryLow",
+                                   "cbbxPIR_AlarmTypeTechnicalFailure",
+                                   "edtPIR_UnitIdCode",
+                                   "edtPIR_MaxShort",
+                                   "edtPIR_MaxLong",
+                                   "edtPIR_MaxBursts",
+                                   "edtPIR_TimeBetweenBursts",
+                                   "cbbxPIR_IgnoreAck",
+                                   "cbbxPIR_ExternalTransmitter",
+                                   "edtPIR_EquipmentType"};
+        int page = 0;
+        for (const QStringList* order : {&settings, &radio}) {
+            for (qsizetype i = 0; i + 1 < order->size(); ++i)
+                QTest::addRow("%s", qPrintable(order->at(i))) << page << order->at(i) << order->at(i + 1);
+            ++page;
+        }
+    }
+
+    void tabMovesToTheNextControl() {
+        QFETCH(int, page);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        w->findChild<QTabWidget*>("pgcEdit")->setCurrentIndex(page);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget* start = w->Control(from);
+        start->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), start);
+        QTest::keyClick(start, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), from);
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from any control, edits included.
+    void ctrlTabTurnsThePages() {
+        auto* pages = w->findChild<QTabWidget*>("pgcEdit");
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        pages->setCurrentIndex(0);
+        QLineEdit* edit = w->Edit("edtPIR_StaticPowerSaveTime");
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("edtPIR_RadioTestInterval"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(pages->currentIndex(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(edit->text(), QString()); // nothing typed on the way
     }
 
     // Typing key by key: the message after the last key names the bounds, and the
