@@ -43,6 +43,7 @@ TfrmEdit::TfrmEdit(const StartOptions& options, QWidget* parent) : QMainWindow(p
     // A single fixed border with system menu and minimize box, no maximize box.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    UseReadableDisabledText();
 
     BuildWidgets();
     Form.setLanguage(&Language);
@@ -234,6 +235,23 @@ bool TfrmEdit::IsControlShown(const QString& name) const {
 
 QColor TfrmEdit::InactiveCaptionColour() {
     return QColor(0xBF, 0xCD, 0xDB);
+}
+
+QColor TfrmEdit::DisabledTextColour() {
+    return QColor(0x4A, 0x4A, 0x4A);
+}
+
+// Many controls of the window are disabled because they only show what a detector
+// reports (serial number, firmware, switches, presets) or what the active mode
+// switches off. The style's disabled text, light grey, is barely legible on their
+// backgrounds; a dark grey keeps them readable (at least 4.5:1 against the
+// disabled and the inactive-caption backgrounds) while the background still tells
+// them from the white edits a user can change.
+void TfrmEdit::UseReadableDisabledText() {
+    QPalette p = palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        p.setColor(QPalette::Disabled, role, DisabledTextColour());
+    setPalette(p);
 }
 
 void TfrmEdit::WireParamControls() {

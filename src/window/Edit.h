@@ -166,6 +166,8 @@ public:
 
     // The colour an edit of the active-mode groups is painted in when switched off.
     static QColor InactiveCaptionColour();
+    // The text colour of disabled controls.
+    static QColor DisabledTextColour();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -175,6 +177,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void UseReadableDisabledText();
     void BuildWidgets();
     void BuildMenu();
     void BuildPageShortcuts();

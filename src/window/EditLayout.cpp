@@ -367,7 +367,8 @@ void TfrmEdit::BuildPageShortcuts() {
         pgcEdit_->setCurrentIndex((pgcEdit_->currentIndex() + step + count) % count);
         QWidget* page = pgcEdit_->currentWidget();
         for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
-            if (page->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(page) && (w->focusPolicy() & Qt::TabFocus)) {
+            if (page->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(page) &&
+                (w->focusPolicy() & Qt::TabFocus)) {
                 w->setFocus(Qt::TabFocusReason);
                 break;
             }

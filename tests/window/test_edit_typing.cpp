@@ -3,13 +3,13 @@
 // and the active mode switches its edits on and off with their colours.
 #include "WindowFixture.h"
 
-#include <QClipboard>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
-#include <QTabWidget>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTabWidget>
 
 using namespace fixture;
 
@@ -56,10 +56,10 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         const QStringList settings = {
-            "cbbxPIR_ActiveMode",        "edtPIR_StaticPowerSaveTime", "edtPIR_StaticPowerSaveAlarmDelay",
-            "edtPIR_DoorOutPassageTime", "edtPIR_ExitCloseDoorTime",   "edtPIR_MotionTimeWindow",
-            "cbbxPIR_PulseCount",        "edtPIR_MovementTimeFrame",   "cbbxPIR_LedAfterAlarm",
-            "cbbxPIR_LedAfterMovement",  "cbbxPIR_DisableOffMode",     "edtPIR_InactivityTime",
+            "cbbxPIR_ActiveMode",         "edtPIR_StaticPowerSaveTime", "edtPIR_StaticPowerSaveAlarmDelay",
+            "edtPIR_DoorOutPassageTime",  "edtPIR_ExitCloseDoorTime",   "edtPIR_MotionTimeWindow",
+            "cbbxPIR_PulseCount",         "edtPIR_MovementTimeFrame",   "cbbxPIR_LedAfterAlarm",
+            "cbbxPIR_LedAfterMovement",   "cbbxPIR_DisableOffMode",     "edtPIR_InactivityTime",
             "cbbxPIR_InactivityTimeUnits"};
         const QStringList radio = {"edtPIR_RadioTestInterval",
                                    "cbbxPIR_RadioTestIntervalUnits",
@@ -119,7 +119,8 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(pages->currentIndex(), 1);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("edtPIR_RadioTestInterval"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(pages->currentIndex(), 0);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);

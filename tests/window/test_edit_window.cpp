@@ -2,6 +2,8 @@
 // the mirroring of the form state into the widgets.
 #include "WindowFixture.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
@@ -766,6 +768,57 @@ private slots:
                                   screen.top() + (screen.height() - outer.height()) / 2));
         QVERIFY(w->acceptDrops());
         QVERIFY(w->ConfigOrigin == OriginNone);
+    }
+
+    // The values a technician reads off disabled controls (identification, switch
+    // presets, the times the active mode switches off) stay readable: text against
+    // background at least 4.5:1, while the switched-off times keep a background of
+    // their own.
+    void disabledValuesAreReadable() {
+        Folders folders;
+        ScriptedDialogs dialogs;
+        writeStandardLanguages(folders.data());
+        QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir"),
+                    folders.config() + "Default_PIR.pir");
+        auto w = makeWindow(folders, dialogs, {"-svcdetails"});
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+        const QColor white = QApplication::palette().color(QPalette::Active, QPalette::Base);
+        int disabled = 0;
+        int switchedOff = 0;
+        for (const ControlState& state : w->Form.controls()) {
+            const QWidget* widget = w->Control(state.name);
+            if (widget->isEnabled())
+                continue;
+            ++disabled;
+            const bool edit = qobject_cast<const QLineEdit*>(widget);
+            const QPalette& p = widget->palette();
+            const QColor text = p.color(QPalette::Disabled, edit ? QPalette::Text : QPalette::ButtonText);
+            const QColor back = p.color(QPalette::Disabled, edit ? QPalette::Base : QPalette::Button);
+            QVERIFY2(contrast(text, back) >= 4.5,
+                     qPrintable(state.name + QStringLiteral(": %1").arg(contrast(text, back))));
+            if (state.colour == ColourRole::InactiveCaption) {
+                ++switchedOff;
+                QVERIFY(back != white);
+            }
+        }
+        QVERIFY(disabled > 10);
+        QVERIFY(switchedOff > 0);
+    }
+
+private:
+    // The contrast ratio of two colours by their relative luminance.
+    static double contrast(const QColor& a, const QColor& b) {
+        const auto luminance = [](const QColor& c) {
+            const auto linear = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+        };
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
     }
 };
 
