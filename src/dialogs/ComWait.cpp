@@ -1,6 +1,7 @@
 #include "ComWait.h"
 
 #include <QFrame>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -44,4 +45,11 @@ void TfrmWait::FormKeyPress(QKeyEvent* event) {
 
 void TfrmWait::keyPressEvent(QKeyEvent* event) {
     FormKeyPress(event);
+}
+
+void TfrmWait::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }

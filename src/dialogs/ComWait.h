@@ -25,4 +25,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The window manager's close request (Alt+F4) is refused: the window goes when
+    // the transfer it tells of has ended.
+    void closeEvent(QCloseEvent* event) override;
 };

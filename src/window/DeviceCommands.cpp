@@ -93,6 +93,8 @@ void TfrmEdit::EnterBusyState() {
     frmWait->lblInformation->setText(StatusText());
     frmWait->move(CentredOver(frameGeometry(), frmWait->frameGeometry().size()));
     frmWait->show();
+    // Over the main window also after a question dialog between two sessions.
+    frmWait->raise();
 }
 
 void TfrmEdit::RestoreCursor() {
@@ -189,6 +191,7 @@ void TfrmEdit::mnuCommWriteToDeviceClick() {
 }
 
 void TfrmEdit::ReadFromDevice() {
+    const TransferGuard guard(*this);
     WindowTransferHost host(*this);
     const TransferResult result = RunReadWorkflow(Data, Form, Lists, {Link, Request, host});
     // No snapshot: a configuration read from a detector counts as unsaved.
@@ -200,6 +203,7 @@ void TfrmEdit::ReadFromDevice() {
 }
 
 void TfrmEdit::WriteToDevice() {
+    const TransferGuard guard(*this);
     WindowTransferHost host(*this);
     // Each byte behind an optional row is written only while its row is shown; a
     // hidden row leaves the detector's byte as it is.

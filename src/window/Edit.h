@@ -155,6 +155,9 @@ public:
     void EnterBusyState();
     void RestoreCursor();
     void LeaveBusyState();
+    // While a transfer runs, from the select-device dialog to its result, nothing
+    // may end it: close and quit requests are refused.
+    bool IsTransferring() const { return transferring_; }
 
     // The controls by their names.
     QWidget* Control(const QString& name) const;
@@ -224,5 +227,12 @@ private:
     bool forwardingKey_ = false;
     bool quitting_ = false;
     bool busy_ = false;
+    bool transferring_ = false;
+    // Marks a transfer for as long as it lives.
+    struct TransferGuard {
+        explicit TransferGuard(TfrmEdit& window) : window_(window) { window_.transferring_ = true; }
+        ~TransferGuard() { window_.transferring_ = false; }
+        TfrmEdit& window_;
+    };
     bool cursorBusy_ = false;
 };

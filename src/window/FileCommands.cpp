@@ -360,6 +360,12 @@ void TfrmEdit::mnuFileExitClick() {
 }
 
 void TfrmEdit::closeEvent(QCloseEvent* event) {
+    // A transfer runs to its end and shows its result; the window manager's close
+    // button and Alt+F4 reach a disabled window too.
+    if (transferring_) {
+        event->ignore();
+        return;
+    }
     if (quitting_ || FormClose()) {
         quitting_ = true;
         event->accept();

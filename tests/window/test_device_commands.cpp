@@ -114,6 +114,8 @@ struct DeviceWindow {
 
     // What the select-device dialog is answered with; an empty entry cancels it.
     QString entry = QStringLiteral("4660");
+    // Runs whenever the link lets the windows process events during a session.
+    std::function<void()> duringSession;
     int dialogUses = 0;
     QString dialogTitle;
     QList<BusySample> samples;
@@ -160,6 +162,8 @@ struct DeviceWindow {
     }
 
     void sample() {
+        if (duringSession)
+            duringSession();
         const QCursor* cursor = QApplication::overrideCursor();
         const BusySample now{window->isEnabled(), wait->isVisible(), wait->lblInformation->text(),
                              wait->pos(), cursor && cursor->shape() == Qt::WaitCursor};
@@ -214,6 +218,7 @@ private slots:
     void read_serialNumberEntry_data();
     void read_serialNumberEntry();
     void read_cancelledInTheDialogDoesNothing();
+    void read_closingTheWindowWaitsForTheRead();
     void commands_withAnUnknownProductType();
 
     void prepareSelectDevice_setsTheTextsForTheCommand();
@@ -360,6 +365,34 @@ void TestDeviceCommands::read_serialNumberEntry() {
     QVERIFY(sent);
     // The entry stays for the next use.
     QCOMPARE(w.selectDevice->edtSerialNumber->text(), entry);
+}
+
+// The window manager's close request reaches the disabled window during a read;
+// it is refused without a question, and the read ends as it would have.
+void TestDeviceCommands::read_closingTheWindowWaitsForTheRead() {
+    DeviceWindow w;
+    w.window->Data.TakeSnapshot();
+    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("9")); // unsaved
+    int requests = 0;
+    w.duringSession = [&] {
+        if (requests < 3 && !w.window->close())
+            ++requests;
+    };
+    w.window->mnuCommReadFromDeviceClick();
+    w.duringSession = nullptr;
+
+    QCOMPARE(requests, 3);
+    QVERIFY(w.window->isVisible());
+    QVERIFY(w.dialogs.messages.isEmpty());
+    QCOMPARE(w.status(), QStringLiteral("Device 4660 read"));
+    QCOMPARE(w.text("edtPIR_UnitIdCode"), QStringLiteral("1234"));
+    QCOMPARE(w.window->Data.Image[16], quint8(0x12));
+    QVERIFY(w.clock.nowMs() > 4 * KobLink::DtrHighMs); // a session of several runs and polls
+    w.verifyIdle();
+    // Afterwards closing asks about the unread changes as always.
+    w.dialogs.answerMessage(Dialog::ResultCancel);
+    QVERIFY(!w.window->close());
+    QCOMPARE(w.dialogs.messages.size(), 1);
 }
 
 void TestDeviceCommands::read_cancelledInTheDialogDoesNothing() {
