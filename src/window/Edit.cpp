@@ -367,14 +367,51 @@ bool TfrmEdit::FilterTypedKey(QLineEdit* edit, QKeyEvent* event) {
 // Drag and drop of files from the desktop
 
 void TfrmEdit::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    AcceptAsCopy(event);
+}
+
+void TfrmEdit::dragMoveEvent(QDragMoveEvent* event) {
+    AcceptAsCopy(event);
+}
+
+// Files are only ever copied from where they are dropped: a source that proposes
+// to move them would delete the user's file once the drop is accepted.
+bool TfrmEdit::AcceptAsCopy(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls() || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }
 
 void TfrmEdit::dropEvent(QDropEvent* event) {
+    if (!AcceptAsCopy(event))
+        return;
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         paths.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
-    event->acceptProposedAction();
-    HandleDroppedFiles(paths);
+    QueueDroppedFiles(paths);
+}
+
+// The files are loaded once the drop has completed, so that loading and its
+// dialogs never run inside the drag and hold up the program the files came from;
+// a transfer that runs meanwhile is finished first.
+void TfrmEdit::QueueDroppedFiles(const QStringList& paths) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            if (transferring_)
+                deferredDrop_ = paths;
+            else
+                HandleDroppedFiles(paths);
+        },
+        Qt::QueuedConnection);
+}
+
+void TfrmEdit::EndTransfer() {
+    transferring_ = false;
+    if (!deferredDrop_.isEmpty())
+        QueueDroppedFiles(std::exchange(deferredDrop_, {}));
 }

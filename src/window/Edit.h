@@ -131,6 +131,8 @@ public:
     void ReportDecodeResult(int result, const quint8* image, const QString& fileName);
     void ReportConversionResult(int result);
     void HandleDroppedFiles(const QStringList& paths);
+    // Loads dropped files once the drop is over (and any transfer has ended).
+    void QueueDroppedFiles(const QStringList& paths);
     // The question before the window closes (Exit or the close box); true when it may close.
     bool FormClose();
     // New as the last step of the first show: a missing default file is passed over.
@@ -176,6 +178,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -231,8 +234,11 @@ private:
     // Marks a transfer for as long as it lives.
     struct TransferGuard {
         explicit TransferGuard(TfrmEdit& window) : window_(window) { window_.transferring_ = true; }
-        ~TransferGuard() { window_.transferring_ = false; }
+        ~TransferGuard() { window_.EndTransfer(); }
         TfrmEdit& window_;
     };
+    void EndTransfer();
+    bool AcceptAsCopy(QDropEvent* event);
+    QStringList deferredDrop_;
     bool cursorBusy_ = false;
 };

@@ -96,12 +96,16 @@ public:
     }
     QLineEdit* edit(QWidget* box, const char* name, int left, int top, int width) {
         auto* e = add(new QLineEdit, name, box);
+        // Only the window takes dropped files: a path dropped on an edit would
+        // become its text past the key filter.
+        e->setAcceptDrops(false);
         e->setGeometry(left, top + kTitleRoom, width, rowHeight_);
         return e;
     }
     QComboBox* combo(QWidget* box, const char* name, int left, int top, int width) {
         auto* c = add(new QComboBox, name, box);
         c->setEditable(false); // a drop-down list: the user picks, never types
+        c->setAcceptDrops(false);
         c->setGeometry(left, top + kTitleRoom, width, rowHeight_);
         return c;
     }

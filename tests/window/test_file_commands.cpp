@@ -221,20 +221,42 @@ private slots:
     void droppedFileOf1024BytesWithCapitalExtensionIsLoaded() {
         start();
         const QString big = put("BIG.PIR", imageOfType(9, 1024));
-        // Through the window's drop event, as the desktop delivers it.
+        // Through the window's drop event, as the desktop delivers it, from a
+        // source that proposes to move the file: it is only ever copied.
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(big)});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(QPoint(10, 10), offered, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w.get(), &enter);
         QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(10, 10), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(Qt::MoveAction);
         QCoreApplication::sendEvent(w.get(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        // Loaded once the drop has completed, not inside it.
+        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+        QCoreApplication::processEvents();
         QVERIFY(dialogs->messages.isEmpty());
         QCOMPARE(w->Data.FileName, big);
         QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
         QCOMPARE(w->Data.Image[122], quint8(9));
         QCOMPARE(w->windowTitle(), QStringLiteral("BIG.PIR - Detvik"));
         QVERIFY(!w->IsConfigChanged());
+    }
+
+    // Only the window takes files: the edits and lists leave the drop to it.
+    void parameterControlsRefuseDrops() {
+        start();
+        for (const ControlState& state : w->Form.controls())
+            QVERIFY2(!w->Control(state.name)->acceptDrops(), qPrintable(state.name));
+        // A source that only moves files gets no drop at all.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(configPath("Default_PIR.pir"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.get(), &enter);
+        QVERIFY(!enter.isAccepted());
     }
 
     void twoDroppedFilesAreRefused() {
