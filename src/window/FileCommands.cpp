@@ -41,6 +41,10 @@ bool isFile(const QString& path) {
     return QFileInfo(path).isFile();
 }
 
+bool hasWildcard(const QString& name) {
+    return name.contains(u'*') || name.contains(u'?');
+}
+
 // The "read-only attribute" of a file: no write permission for its owner.
 bool isReadOnly(const QString& path) {
     return !(QFile::permissions(path) & QFile::WriteOwner);
@@ -239,16 +243,23 @@ bool TfrmEdit::SaveAs() {
         UpdateCaption();
         return false;
     }
+    // The chooser proposes the open file's name, or none: a proposed "*.pir" would
+    // be taken as the name itself.
     FileDialogRequest request = FileDialog("TITLE-SAVE_AS");
     if (Data.FileName.isEmpty()) {
-        request.fileName = QStringLiteral("*.pir");
         request.folder = OpenSaveDirectory;
     } else {
         request.fileName = namePart(Data.FileName);
         request.folder = folderPart(Data.FileName);
     }
     bool saved = false;
-    const QString chosen = dialogs_->getSaveFileName(request, this);
+    QString chosen = dialogs_->getSaveFileName(request, this);
+    // A name with a wildcard is a pattern, not a file to write: the chooser comes again.
+    while (hasWildcard(namePart(chosen))) {
+        request.fileName.clear();
+        request.folder = folderPart(chosen);
+        chosen = dialogs_->getSaveFileName(request, this);
+    }
     if (!chosen.isEmpty()) {
         OpenSaveDirectory = folderPart(chosen) + u'/';
         const QString target =

@@ -287,7 +287,8 @@ private slots:
         w->MenuAction("mnuFileSaveAs")->trigger();
         const FileDialogRequest& r = dialogs->fileRequests[0].request;
         QCOMPARE(r.title, QStringLiteral("TITLE-SAVE_AS"));
-        QCOMPARE(r.fileName, QStringLiteral("*.pir"));
+        QCOMPARE(r.fileName, QString()); // no file yet: no name proposed
+        QCOMPARE(r.filterPattern, QStringLiteral("*.pir"));
         QCOMPARE(w->Data.FileName, target + ".pir");
         QCOMPARE(w->ConfigOrigin, qint32(OriginSaved));
         QCOMPARE(w->windowTitle(), QStringLiteral("unit7.pir - Detvik"));
@@ -300,6 +301,29 @@ private slots:
         QCOMPARE(dialogs->fileRequests.size(), 1); // no chooser for Save
         QCOMPARE(readAll(target + ".pir").at(21), char(w->Form.text("edtPIR_MaxBursts").toInt()));
         QVERIFY(!w->IsConfigChanged());
+    }
+
+    // A name with a wildcard, as the chooser returns a pattern taken for a name,
+    // is never written: the chooser comes again.
+    void saveAsNeverWritesAWildcardName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("star") << "*.pir";
+        QTest::newRow("question mark") << "unit?.pir";
+    }
+    void saveAsNeverWritesAWildcardName() {
+        QFETCH(QString, name);
+        start();
+        dialogs->answerFile(configPath(name));
+        dialogs->answerFile(configPath("unit8"));
+        w->MenuAction("mnuFileSaveAs")->trigger();
+        QCOMPARE(dialogs->fileRequests.size(), 2);
+        QCOMPARE(dialogs->fileRequests[1].request.fileName, QString());
+        QCOMPARE(QDir(folders->config()).entryList(QDir::Files), (QStringList{"Default_PIR.pir", "unit8.pir"}));
+        QCOMPARE(w->windowTitle(), QStringLiteral("unit8.pir - Detvik"));
+        // The open file's name is proposed from now on.
+        dialogs->answerFile(QString());
+        w->MenuAction("mnuFileSaveAs")->trigger();
+        QCOMPARE(dialogs->fileRequests[2].request.fileName, QStringLiteral("unit8.pir"));
     }
 
     void saveAsOntoAnExistingFileAnsweredNoWritesNothing() {
