@@ -4,9 +4,24 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace {
+
+// Room for the columns of the detail view, whose headers and dates other
+// languages make longer than the chooser's default size allows: the name takes
+// what the size, type and date leave.
+void FitColumns(QFileDialog& dialog) {
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 520)));
+    if (auto* view = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
 
 // The platform's own chooser with its default options: it neither insists that
 // the file exists nor asks before overwriting; the file commands do both checks.
@@ -22,6 +37,7 @@ QString runFileDialog(const FileDialogRequest& request, QWidget* anchor, QFileDi
     dialog.setNameFilter(request.filterName + QStringLiteral(" (") + request.filterPattern + u')');
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    FitColumns(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     const QStringList files = dialog.selectedFiles();

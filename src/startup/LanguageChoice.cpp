@@ -1,5 +1,6 @@
 #include "LanguageChoice.h"
 
+#include "LanguageCodes.h"
 #include "lang/TextFormat.h"
 #include "startup/DetvikSettings.h"
 #include "startup/Folders.h"
@@ -35,7 +36,9 @@ QString ReadInstallLanguageCode() {
     case QMetaType::ULongLong:
         return value.toString();
     default:
-        return QString();
+        // No installer recorded a language (as on every system the program was
+        // not installed on by one): the desktop's language stands in for it.
+        return InstallCodeOfLocale(QLocale::system());
     }
 }
 

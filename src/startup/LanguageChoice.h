@@ -14,7 +14,8 @@ using InstallLanguageReader = std::function<QString()>;
 
 // The value "Install Language Code" of the system-wide settings of organisation
 // "TARV", application "Detvik" (on Windows the installer's registry key), read only:
-// nothing is ever written or created. Empty when absent or not a text or number.
+// nothing is ever written or created. Where no installer recorded one, the code of
+// the desktop locale's language; empty when that has none either.
 QString ReadInstallLanguageCode();
 
 // What the start-up language choice decided. It shows nothing itself: the window

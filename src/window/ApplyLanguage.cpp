@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -65,6 +66,7 @@ const ControlText kPageTexts[] = {
 void TfrmEdit::ApplyLanguage(const QString& path) {
     // 1.
     Language.LoadLanguageFile(path);
+    qtTranslations_.use(QFileInfo(path).fileName(), Language);
 
     // 2: menu captions and shortcuts; a shortcut text that is not a shortcut
     // removes the designed one.

@@ -7,6 +7,7 @@
 #include "lang/Listini.h"
 #include "params/ParamForm.h"
 #include "params/ParamLists.h"
+#include "window/QtTranslations.h"
 #include "startup/CommandLine.h"
 #include "startup/DetvikSettings.h"
 #include "startup/Folders.h"
@@ -213,6 +214,7 @@ private:
     void ShowCommandError(const QString& text);
     void ShowTransferResult(const TransferResult& result);
 
+    QtTranslations qtTranslations_;
     std::unique_ptr<UserDialogs> ownedDialogs_;
     UserDialogs* dialogs_ = nullptr;
     std::unique_ptr<DetvikSettings> settings_;

@@ -1,5 +1,6 @@
 #include "startup/Folders.h"
 #include "startup/LanguageChoice.h"
+#include "startup/LanguageCodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,14 +154,16 @@ private slots:
         QTest::addColumn<QByteArray>("conf");
         QTest::addColumn<QString>("expected");
         const QString own = "TARV/Detvik.conf";
-        QTest::newRow("absent") << own << QByteArray() << "";
+        // Without the installer's record the desktop's language stands in.
+        const QString desktop = InstallCodeOfLocale(QLocale::system());
+        QTest::newRow("absent") << own << QByteArray() << desktop;
         QTest::newRow("as the installer writes it")
             << own << QByteArray("[General]\nInstall Language Code=1031\n") << "1031";
         QTest::newRow("escaped key") << own << QByteArray("[General]\nInstall%20Language%20Code=1053\n")
                                      << "1053";
-        QTest::newRow("other value only") << own << QByteArray("[General]\nVersion=2\n") << "";
+        QTest::newRow("other value only") << own << QByteArray("[General]\nVersion=2\n") << desktop;
         QTest::newRow("organisation-wide value ignored")
-            << "TARV.conf" << QByteArray("[General]\nInstall Language Code=1031\n") << "";
+            << "TARV.conf" << QByteArray("[General]\nInstall Language Code=1031\n") << desktop;
     }
 
     void readInstallLanguageCode() {
@@ -178,6 +181,83 @@ private slots:
         QCOMPARE(ReadInstallLanguageCode(), expected);
         QCOMPARE(QFile::exists(confPath), !conf.isEmpty()); // read-only: nothing created
         QVERIFY(!QFile::exists(dir.filePath("TARV/Detvik.conf")) || confFile == "TARV/Detvik.conf");
+    }
+
+    void installCodeOfLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("Swedish") << "sv_SE"
+                                 << "1053";
+        QTest::newRow("Swedish in Finland") << "sv_FI"
+                                            << "1053";
+        QTest::newRow("German") << "de_DE"
+                                << "1031";
+        QTest::newRow("Austrian German") << "de_AT"
+                                         << "1031";
+        QTest::newRow("American English") << "en_US"
+                                          << "1033";
+        QTest::newRow("British English") << "en_GB"
+                                         << "1033";
+        QTest::newRow("a language without a code here") << "ja_JP"
+                                                        << "";
+        QTest::newRow("C") << "C"
+                           << "";
+    }
+
+    void installCodeOfLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, code);
+        QCOMPARE(InstallCodeOfLocale(QLocale(locale)), code);
+    }
+
+    // A Swedish desktop starts in Svenska without the not-found message; a desktop
+    // whose language has no file gets it, with English.
+    void desktopLanguageChoosesTheFile_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("Swedish") << "sv_SE"
+                                 << "Svenska-1053.lang" << false;
+        QTest::newRow("German") << "de_CH"
+                                << "Deutsch-1031.lang" << false;
+        QTest::newRow("English") << "en_AU"
+                                 << "English-1033.lang" << false;
+        QTest::newRow("French, no file") << "fr_FR"
+                                         << "English-1033.lang" << true;
+    }
+
+    void desktopLanguageChoosesTheFile() {
+        QFETCH(QString, locale);
+        QFETCH(QString, chosen);
+        QFETCH(bool, message);
+        QTemporaryDir dir;
+        for (const char* name : {"English-1033.lang", "Svenska-1053.lang", "Deutsch-1031.lang"})
+            QVERIFY(writeFile(dir.filePath(name), "[COMMON]\n"));
+        ListIni language;
+        const LanguageChoice choice = ChooseStartupLanguage(
+            language, dir.path() + '/', QString(), [&] { return InstallCodeOfLocale(QLocale(locale)); });
+        QCOMPARE(choice.languageFile, chosen);
+        QCOMPARE(choice.message != LanguageChoice::Message::None, message);
+    }
+
+    void languageOfAFilesCode_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::newRow("Svenska") << "Svenska-1053.lang" << 1053 << QLocale::Swedish;
+        QTest::newRow("Deutsch") << "Deutsch-1031.lang" << 1031 << QLocale::German;
+        QTest::newRow("Swedish of Finland") << "Svenska (Finland)-2077.lang" << 2077 << QLocale::Swedish;
+        QTest::newRow("English") << "English-1033.lang" << 1033 << QLocale::English;
+        QTest::newRow("an unknown code") << "Klingon-9999.lang" << 9999 << QLocale::AnyLanguage;
+        QTest::newRow("no code") << "Mine.lang" << -1 << QLocale::AnyLanguage;
+    }
+
+    void languageOfAFilesCode() {
+        QFETCH(QString, file);
+        QFETCH(int, code);
+        QFETCH(QLocale::Language, language);
+        QCOMPARE(CodeOfLanguageFile(file), code);
+        QCOMPARE(LanguageOfCode(code), language);
     }
 };
 

@@ -565,6 +565,27 @@ private slots:
         QCOMPARE(w->DefaultConfigPath, folders.config() + "Default_PIR.pir");
     }
 
+    // Qt's own texts (the file choosers' "Look in:", their buttons and columns)
+    // follow the language in use, also when it is switched while the program runs.
+    void qtsOwnTextsFollowTheLanguage() {
+        Folders folders;
+        for (const char* name : {"Deutsch-1031.lang", "English-1033.lang", "Svenska-1053.lang"})
+            QVERIFY(QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/lang/") + name, folders.data() + name));
+        DetvikSettings(folders.data()).Write("Language", "Svenska-1053.lang");
+        ScriptedDialogs dialogs;
+        auto w = makeWindow(folders, dialogs);
+        w->show();
+        const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+        QCOMPARE(lookIn(), QStringLiteral("Leta i:"));
+        QCOMPARE(QCoreApplication::translate("QFileSystemModel", "Date Modified"), QStringLiteral("Ändrad"));
+        w->findChild<QAction*>("Language_0")->trigger(); // Deutsch
+        QCOMPARE(lookIn(), QStringLiteral("Suchen in:"));
+        w->findChild<QAction*>("Language_1")->trigger(); // English
+        QCOMPARE(lookIn(), QStringLiteral("Look in:"));
+        w.reset();
+        QCOMPARE(lookIn(), QStringLiteral("Look in:"));
+    }
+
     void switchingLanguageChangesTextsButKeepsValues() {
         Folders folders;
         writeStandardLanguages(folders.data());
