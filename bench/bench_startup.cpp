@@ -75,6 +75,7 @@ StartOptions BenchOptions(const QString& data, const QString& config, ScriptedDi
     options.configFolder = config;
     options.dialogs = &dialogs;
     options.readInstallCode = [] { return QString(); };
+    options.shippedFolders = QStringList();
     return options;
 }
 

@@ -50,7 +50,7 @@ QCommandLineOption trace() {
 bool loadLanguage(const QCommandLineParser& parser, ListIni& language) {
     const QString given = parser.value(lang());
     if (given.isEmpty()) {
-        const QString inUse = LanguageFileInUse(GetDataFolder());
+        const QString inUse = LanguageFileInUse(GetDataFolder(), ReadInstallLanguageCode, ShippedDataFolders());
         if (!inUse.isEmpty())
             language.LoadLanguageFile(inUse);
         return true;

@@ -87,18 +87,38 @@ void ListIni::SetFolder(const QString& folder) {
     folder_ = folder;
 }
 
+void ListIni::SetFurtherFolders(const QStringList& folders) {
+    furtherFolders_ = folders;
+}
+
 int ListIni::FindLanguageFiles(QStringList& list) const {
     list.clear();
-    if (folder_.isEmpty())
-        return 0;
-    // Without QDir::Hidden and QDir::System, hidden files, sockets, devices and broken
-    // links stay out; QDir::Files leaves out folders, even one named "Old.lang".
-    const QDir dir(folder_);
-    for (const QString& name : dir.entryList(QDir::Files, QDir::NoSort))
-        if (isLanguageFileName(name))
+    paths_.clear();
+    QSet<QString> seen;
+    for (const QString& folder : QStringList{folder_} + furtherFolders_) {
+        if (folder.isEmpty())
+            continue;
+        // Without QDir::Hidden and QDir::System, hidden files, sockets, devices and
+        // broken links stay out; QDir::Files leaves out folders, even one named "Old.lang".
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::NoSort)) {
+            // A name met in an earlier folder (the user's own) hides the later ones.
+            if (!isLanguageFileName(name) || seen.contains(name.toCaseFolded()))
+                continue;
+            seen.insert(name.toCaseFolded());
             list.append(name);
+            paths_.insert(name, dir.filePath(name));
+        }
+    }
     std::sort(list.begin(), list.end(), byNameIgnoringCase);
     return static_cast<int>(list.size());
+}
+
+QString ListIni::PathOf(const QString& name) const {
+    for (auto it = paths_.cbegin(); it != paths_.cend(); ++it)
+        if (sameName(it.key(), name))
+            return it.value();
+    return QDir(folder_).filePath(name);
 }
 
 QString ListIni::FindFileContaining(const QStringList& list, const QString& fragment) {

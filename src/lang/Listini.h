@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,10 +25,17 @@ public:
 
     void SetFolder(const QString& folder);
     QString Folder() const { return folder_; }
+    // Folders searched after the folder, in this order: where the program's own
+    // languages are installed, which the user's folder may add to or replace.
+    void SetFurtherFolders(const QStringList& folders);
 
-    // Bare names of the "*.lang" files of the folder, ascending by name with letter
-    // case ignored; hidden files and folders are left out. Returns the count.
+    // Bare names of the "*.lang" files of the folder and the further folders,
+    // ascending by name with letter case ignored, each name once (the first folder
+    // that holds it wins); hidden files and folders are left out. Returns the count.
     int FindLanguageFiles(QStringList& list) const;
+    // The full path of a file the last FindLanguageFiles listed (letter case
+    // ignored); a name it did not list is taken to be in the folder.
+    QString PathOf(const QString& name) const;
     static QString FindFileContaining(const QStringList& list, const QString& fragment);
 
     struct Choice {
@@ -68,4 +76,6 @@ private:
     QString fileName_;
     QList<Section> sections_;
     QString folder_;
+    QStringList furtherFolders_;
+    mutable QHash<QString, QString> paths_; // listed name -> full path
 };

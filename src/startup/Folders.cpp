@@ -40,11 +40,57 @@ QString standardFolder(QStandardPaths::StandardLocation location, const QString&
 
 } // namespace
 
+// The user's own base folder may not exist yet (a new account's home holds no
+// ~/.local/share or ~/Documents until a desktop creates them); it is created as the
+// desktop would, so that the settings never go to the executable's folder, which
+// an installed program may not write. The executable's folder remains for a base
+// that cannot be had at all.
 QString FolderUnder(const QString& base, const QString& subPath) {
-    if (base.isEmpty() || !QFileInfo(base).isDir())
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
         return executableFolder();
+    if (!QFileInfo(base).isDir()) {
+        const QString root = QDir::rootPath();
+        createBelow(root, QDir::cleanPath(base).mid(root.size()));
+        if (!QFileInfo(base).isDir())
+            return executableFolder();
+    }
     createBelow(base, subPath);
     return withSlash(withSlash(QDir::fromNativeSeparators(base)) + subPath);
+}
+
+QStringList ShippedDataFolders() {
+    QStringList folders;
+    const auto add = [&folders](const QString& folder) {
+        const QString path = withSlash(QDir::cleanPath(folder));
+        if (QFileInfo(path).isDir() && !folders.contains(path))
+            folders.append(path);
+    };
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        if (data != userData)
+            add(data + QStringLiteral("/detvik"));
+    add(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/detvik"));
+    add(executableFolder());
+    return folders;
+}
+
+ShippedDefaultCopy CopyShippedDefault(const QString& configFolder, const QStringList& shippedFolders) {
+    const QString target = QDir(configFolder).filePath(QLatin1String(DefaultConfigFileName));
+    if (QFileInfo::exists(target))
+        return {ShippedDefaultCopy::Outcome::Present, target, {}};
+    for (const QString& folder : shippedFolders) {
+        const QString shipped = QDir(folder).filePath(QLatin1String(DefaultConfigFileName));
+        if (!QFileInfo(shipped).isFile() || QFileInfo(shipped).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+            continue;
+        QFile source(shipped);
+        // QFile::copy never replaces an existing file.
+        if (!source.copy(target))
+            return {ShippedDefaultCopy::Outcome::Failed, target, source.errorString()};
+        // The user's copy is the user's to change, whatever the shipped file allowed.
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        return {ShippedDefaultCopy::Outcome::Copied, target, {}};
+    }
+    return {ShippedDefaultCopy::Outcome::NotShipped, target, {}};
 }
 
 QString GetDataFolder() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The two folders of the program. Each is the user's standard folder with a fixed
 // sub-path, created when missing; when the standard folder itself does not exist,
@@ -8,7 +9,28 @@
 QString GetDataFolder();   // settings file and language files
 QString GetConfigFolder(); // default configuration; first folder of the file dialogs
 
-// The folder rule itself: `base` + `subPath` ("TARV/Detvik/") when `base` is an
-// existing folder (the missing folders on the way are created), else the
-// executable's folder. An empty `base` counts as missing.
+// The folder rule itself: `base` + `subPath` ("TARV/Detvik/"), creating what is
+// missing of both; the executable's folder when `base` is empty or cannot be
+// created.
 QString FolderUnder(const QString& base, const QString& subPath);
+
+// The folders that hold what the program ships (its language files and the
+// default configuration), in the order they are searched, existing ones only:
+// the system's data folders + "detvik/" (where the package installs them), the
+// installed "share/detvik/" beside the program (an install under another prefix,
+// a temporary root), and the executable's own folder (the build tree, a portable
+// copy).
+QStringList ShippedDataFolders();
+
+// The default configuration's file name in the configuration folder.
+inline constexpr char DefaultConfigFileName[] = "Default_PIR.pir";
+
+// What became of copying the shipped default configuration into the
+// configuration folder: a file already there is never replaced.
+struct ShippedDefaultCopy {
+    enum class Outcome { Copied, Present, NotShipped, Failed };
+    Outcome outcome;
+    QString target;
+    QString reason; // the system's reason, for Failed
+};
+ShippedDefaultCopy CopyShippedDefault(const QString& configFolder, const QStringList& shippedFolders);

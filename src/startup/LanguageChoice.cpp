@@ -56,9 +56,11 @@ QString InstallLanguageNotFoundText(const QString& languageName) {
 
 LanguageChoice ChooseStartupLanguage(ListIni& listIni, const QString& dataFolder,
                                      const QString& languageSetting,
-                                     const InstallLanguageReader& readInstallCode) {
+                                     const InstallLanguageReader& readInstallCode,
+                                     const QStringList& furtherFolders) {
     LanguageChoice result;
     listIni.SetFolder(dataFolder);
+    listIni.SetFurtherFolders(furtherFolders);
     if (listIni.FindLanguageFiles(result.languageFiles) == 0) {
         result.message = LanguageChoice::Message::NoLanguageFiles;
         result.messageText = NoLanguageFilesText();
@@ -77,12 +79,13 @@ LanguageChoice ChooseStartupLanguage(ListIni& listIni, const QString& dataFolder
     return result;
 }
 
-QString LanguageFileInUse(const QString& dataFolder, const InstallLanguageReader& readInstallCode) {
+QString LanguageFileInUse(const QString& dataFolder, const InstallLanguageReader& readInstallCode,
+                          const QStringList& furtherFolders) {
     const DetvikSettings settings(dataFolder);
     ListIni listIni;
-    const LanguageChoice choice =
-        ChooseStartupLanguage(listIni, dataFolder, settings.Read(DetvikSettings::Language), readInstallCode);
+    const LanguageChoice choice = ChooseStartupLanguage(
+        listIni, dataFolder, settings.Read(DetvikSettings::Language), readInstallCode, furtherFolders);
     if (choice.languageFile.isEmpty())
         return QString();
-    return ListIni::ResolveFilePath(QDir(dataFolder).filePath(choice.languageFile));
+    return ListIni::ResolveFilePath(listIni.PathOf(choice.languageFile));
 }

@@ -36,9 +36,12 @@ struct LanguageChoice {
 // language files and picks the one to use: the "Language" setting when it names a
 // listed file, else (only when the setting is empty) the file of the install
 // language, else "English-1033.lang", else the first file.
+// The files of `furtherFolders` (where the program's languages are installed) are
+// listed with those of `dataFolder`, each name once, the data folder's winning.
 LanguageChoice ChooseStartupLanguage(ListIni& listIni, const QString& dataFolder,
                                      const QString& languageSetting,
-                                     const InstallLanguageReader& readInstallCode);
+                                     const InstallLanguageReader& readInstallCode,
+                                     const QStringList& furtherFolders = {});
 
 // The fixed texts of the two start-up messages. Their lines are joined by a line
 // feed followed by a carriage return.
@@ -47,6 +50,8 @@ QString InstallLanguageNotFoundText(const QString& languageName);
 
 // The full path of the language file the window would use for `dataFolder`: the
 // "Language" setting of Detvik.ini there, then the start-up choice (without its
-// messages). Empty when the folder holds no language file.
+// messages), among the files of `dataFolder` and `furtherFolders`. Empty when
+// they hold no language file.
 QString LanguageFileInUse(const QString& dataFolder,
-                          const InstallLanguageReader& readInstallCode = ReadInstallLanguageCode);
+                          const InstallLanguageReader& readInstallCode = ReadInstallLanguageCode,
+                          const QStringList& furtherFolders = {});

@@ -150,7 +150,7 @@ void TfrmEdit::LanguageItemClick(QObject* sender) {
     // 3-8.
     item->setChecked(true);
     LanguageFile = file;
-    ApplyLanguage(DataFolder + file);
+    ApplyLanguage(Language.PathOf(file));
     UpdateCaption();
     WriteSetting(QString::fromLatin1(DetvikSettings::Language), file);
     SetStatusText(FormatText(

@@ -23,9 +23,9 @@ bool TfrmEdit::ApplyKeyFilter(Ctl edit, QChar& key) {
 }
 
 void TfrmEdit::ChooseStartLanguage() {
-    const LanguageChoice choice = ChooseStartupLanguage(
-        Language, DataFolder, ReadSetting(QString::fromLatin1(DetvikSettings::Language)),
-        options_.readInstallCode);
+    const LanguageChoice choice =
+        ChooseStartupLanguage(Language, DataFolder, ReadSetting(QString::fromLatin1(DetvikSettings::Language)),
+                              options_.readInstallCode, ShippedFolders);
     LanguageFiles = choice.languageFiles;
     LanguageFile = choice.languageFile;
     // Shown before any language is loaded, with the platform's own captions.

@@ -92,6 +92,8 @@ void TfrmEdit::FormCreate() {
     if (OpenSaveDirectory.isEmpty())
         OpenSaveDirectory = ConfigFolder;
 
+    ShippedFolders = options_.shippedFolders ? *options_.shippedFolders : ShippedDataFolders();
+
     // 7-9.
     Language.SetFolder(DataFolder);
     pgcEdit_->setTabVisible(0, true);
@@ -128,7 +130,7 @@ void TfrmEdit::showEvent(QShowEvent* event) {
 }
 
 void TfrmEdit::FormShow() {
-    ApplyLanguage(DataFolder + LanguageFile);
+    ApplyLanguage(Language.PathOf(LanguageFile));
     ResetDefaultConfig();
     Lists.FillFrequencyBands();
     RefillCombo(QStringLiteral("cbbxPIR_AlarmFrequencyBand"), ListIni::ListTexts(Lists.FrequencyBands));
@@ -139,8 +141,15 @@ void TfrmEdit::FormShow() {
 }
 
 void TfrmEdit::ResetDefaultConfig() {
-    DefaultConfigPath = ConfigFolder + QStringLiteral("Default_PIR.pir");
+    DefaultConfigPath = ConfigFolder + QLatin1String(DefaultConfigFileName);
     WriteSetting(QString::fromLatin1(DetvikSettings::DefaultPirConfig), DefaultConfigPath);
+    // The first start puts the shipped default where the user keeps it, so that
+    // New shows a real configuration; a default already there is the user's.
+    const ShippedDefaultCopy copy = CopyShippedDefault(ConfigFolder, ShippedFolders);
+    if (copy.outcome == ShippedDefaultCopy::Outcome::Failed)
+        ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_COPY_DEFAULT_CONFIG_NN_NN",
+                                     {QDir::toNativeSeparators(copy.target), copy.reason}),
+                            Dialog::KindError, Dialog::ButtonOk);
 }
 
 // ---------------------------------------------------------------------------

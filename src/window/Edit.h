@@ -50,6 +50,9 @@ struct StartOptions {
     UserDialogs* dialogs = nullptr; // null: the real dialogs
     // The installer's language code; tests give their own instead of the system's.
     InstallLanguageReader readInstallCode = ReadInstallLanguageCode;
+    // Where the program's own languages and default configuration are installed;
+    // unset: ShippedDataFolders(). Tests give none or their own.
+    std::optional<QStringList> shippedFolders;
 };
 
 // The main window. It owns all working state of the program: the configuration
@@ -79,6 +82,7 @@ public:
     QString OpenSaveDirectory;
     QString LanguageFile;
     QString DefaultConfigPath;
+    QStringList ShippedFolders;
     bool ServiceView = false;
     CommandLineSwitches Switches;
 

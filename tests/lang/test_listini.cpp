@@ -239,6 +239,37 @@ private slots:
         QCOMPARE(list, (QStringList{"A-1.LANG", "b.lang", "c.Lang", "English-1033.lang", "Zeta.lang"}));
     }
 
+    // The user's folder first, then the installed ones: a name is listed once, from
+    // the first folder that holds it (letter case ignored), and missing folders
+    // are passed over.
+    void findLanguageFiles_acrossFolders() {
+        QTemporaryDir dir;
+        const QString user = dir.filePath("user/");
+        const QString system = dir.filePath("system/");
+        const QString installed = dir.filePath("installed/");
+        for (const QString& folder : {user, system, installed})
+            QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(user + "Svenska-1053.lang", "[COMMON]\nTEXT-HOURS=mine\n"));
+        QVERIFY(writeFile(user + "Mine-9999.lang", "[A]\n"));
+        QVERIFY(writeFile(system + "SVENSKA-1053.lang", "[COMMON]\nTEXT-HOURS=system\n"));
+        QVERIFY(writeFile(system + "English-1033.lang", "[COMMON]\nTEXT-HOURS=system\n"));
+        QVERIFY(writeFile(installed + "English-1033.lang", "[COMMON]\nTEXT-HOURS=installed\n"));
+        QVERIFY(writeFile(installed + "Deutsch-1031.lang", "[COMMON]\nTEXT-HOURS=installed\n"));
+
+        ListIni ini;
+        ini.SetFolder(user);
+        ini.SetFurtherFolders({dir.filePath("absent/"), system, installed});
+        QStringList list;
+        QCOMPARE(ini.FindLanguageFiles(list), 4);
+        QCOMPARE(list, (QStringList{"Deutsch-1031.lang", "English-1033.lang", "Mine-9999.lang", "Svenska-1053.lang"}));
+        QCOMPARE(ini.PathOf("Svenska-1053.lang"), user + "Svenska-1053.lang");
+        QCOMPARE(ini.PathOf("english-1033.lang"), system + "English-1033.lang");
+        QCOMPARE(ini.PathOf("Deutsch-1031.lang"), installed + "Deutsch-1031.lang");
+        QCOMPARE(ini.PathOf("Nowhere-1.lang"), user + "Nowhere-1.lang");
+        ini.LoadLanguageFile(ini.PathOf("Svenska-1053.lang"));
+        QCOMPARE(ini.LookupText("COMMON", "TEXT-HOURS"), QStringLiteral("mine"));
+    }
+
     void findLanguageFiles_missingFolder() {
         QTemporaryDir dir;
         ListIni ini;

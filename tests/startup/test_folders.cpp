@@ -56,7 +56,8 @@ private slots:
         QTest::newRow("TARV exists") << "TARV/" << true;
         QTest::newRow("all exist") << "TARV/Detvik/" << true;
         QTest::newRow("creation fails, path still given") << "TARV=file" << true;
-        QTest::newRow("base missing") << "no base" << false;
+        // A new account's home has no data folder yet: it is made, not passed over.
+        QTest::newRow("base missing is created") << "no base" << true;
         QTest::newRow("base is a file") << "base=file" << false;
         QTest::newRow("base empty") << "empty base" << false;
     }
@@ -82,6 +83,9 @@ private slots:
         if (underBase) {
             QCOMPARE(folder, base + "/TARV/Detvik/");
             QCOMPARE(QFileInfo(folder).isDir(), setup != "TARV=file");
+        } else if (setup == "base=file") {
+            QCOMPARE(folder, executableFolder());
+            QVERIFY(QFileInfo(base).isFile());
         } else {
             QCOMPARE(folder, executableFolder());
             QVERIFY(!QFileInfo::exists(tmp.filePath("base/TARV")));
@@ -106,7 +110,7 @@ private slots:
     void standardFolders_data() {
         QTest::addColumn<bool>("basesExist");
         QTest::newRow("standard folders exist") << true;
-        QTest::newRow("standard folders missing") << false;
+        QTest::newRow("standard folders missing are made") << false;
     }
 
     // The data folder follows XDG_DATA_HOME and the documents folder HOME (with no
@@ -121,17 +125,62 @@ private slots:
         if (basesExist) {
             QVERIFY(QDir(home.path()).mkdir("share"));
             QVERIFY(QDir(home.path()).mkdir("Documents"));
-            QCOMPARE(GetDataFolder(), home.filePath("share/TARV/Detvik/"));
-            QCOMPARE(GetConfigFolder(), home.filePath("Documents/TARV/PIR Config/"));
-            QVERIFY(QFileInfo(home.filePath("share/TARV/Detvik")).isDir());
-            QVERIFY(QFileInfo(home.filePath("Documents/TARV/PIR Config")).isDir());
-        } else {
-            QCOMPARE(GetDataFolder(), executableFolder());
-            QCOMPARE(GetConfigFolder(), executableFolder());
-            QVERIFY(QDir(home.path()).isEmpty());
         }
+        QCOMPARE(GetDataFolder(), home.filePath("share/TARV/Detvik/"));
+        QCOMPARE(GetConfigFolder(), home.filePath("Documents/TARV/PIR Config/"));
+        QVERIFY(QFileInfo(home.filePath("share/TARV/Detvik")).isDir());
+        QVERIFY(QFileInfo(home.filePath("Documents/TARV/PIR Config")).isDir());
     }
 #endif
+
+    // The first start copies the shipped default into the configuration folder; a
+    // default the user has is never replaced; a folder that cannot take it is told.
+    void shippedDefault_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("first start") << "" << int(ShippedDefaultCopy::Outcome::Copied) << QByteArray(256, 's');
+        QTest::newRow("the user's own stays") << "own" << int(ShippedDefaultCopy::Outcome::Present)
+                                              << QByteArray(256, 'u');
+        QTest::newRow("the first shipped folder wins") << "two shipped" << int(ShippedDefaultCopy::Outcome::Copied)
+                                                       << QByteArray(256, 's');
+        QTest::newRow("nothing shipped") << "none shipped" << int(ShippedDefaultCopy::Outcome::NotShipped)
+                                         << QByteArray();
+        QTest::newRow("a folder that cannot take it") << "no folder" << int(ShippedDefaultCopy::Outcome::Failed)
+                                                      << QByteArray();
+    }
+
+    void shippedDefault() {
+        QFETCH(QString, setup);
+        QFETCH(int, outcome);
+        QFETCH(QByteArray, after);
+        QTemporaryDir tmp;
+        const QString config = tmp.filePath(setup == "no folder" ? "missing/config" : "config");
+        if (setup != "no folder")
+            QVERIFY(QDir().mkpath(config));
+        QVERIFY(QDir().mkpath(tmp.filePath("shipped1")));
+        QVERIFY(QDir().mkpath(tmp.filePath("shipped2")));
+        if (setup != "none shipped")
+            QVERIFY(writeFile(tmp.filePath("shipped1/Default_PIR.pir"), QByteArray(256, 's')));
+        if (setup == "two shipped")
+            QVERIFY(writeFile(tmp.filePath("shipped2/Default_PIR.pir"), QByteArray(256, '2')));
+        if (setup == "own")
+            QVERIFY(writeFile(config + "/Default_PIR.pir", QByteArray(256, 'u')));
+        const QStringList shipped = {tmp.filePath("absent/"), tmp.filePath("shipped1/"), tmp.filePath("shipped2/")};
+
+        const ShippedDefaultCopy copy = CopyShippedDefault(config + '/', shipped);
+
+        QCOMPARE(int(copy.outcome), outcome);
+        QCOMPARE(copy.target, config + "/Default_PIR.pir");
+        QFile file(copy.target);
+        QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), after);
+        QCOMPARE(copy.reason.isEmpty(), outcome != int(ShippedDefaultCopy::Outcome::Failed));
+        if (outcome == int(ShippedDefaultCopy::Outcome::Copied))
+            QVERIFY(QFileInfo(copy.target).permissions() & QFile::WriteOwner);
+        // A second start copies nothing.
+        if (outcome == int(ShippedDefaultCopy::Outcome::Copied))
+            QCOMPARE(CopyShippedDefault(config + '/', shipped).outcome, ShippedDefaultCopy::Outcome::Present);
+    }
 
     void settings_readWrite() {
         QTemporaryDir dir;

@@ -195,6 +195,8 @@ inline std::unique_ptr<TfrmEdit> makeWindow(const Folders& folders, ScriptedDial
     options.configFolder = folders.config();
     options.dialogs = &dialogs;
     options.readInstallCode = std::move(installCode);
+    // Nothing shipped: only the test's own folders count.
+    options.shippedFolders = QStringList();
     return std::make_unique<TfrmEdit>(options);
 }
 

@@ -87,6 +87,55 @@ private slots:
         QVERIFY(!w->IsConfigChanged());
     }
 
+    // Installed: the first start copies the shipped default into the user's
+    // configuration folder and shows it; the next start copies nothing.
+    void firstStartCopiesTheShippedDefault() {
+        QTemporaryDir shipped;
+        QVERIFY(QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir"),
+                            shipped.filePath("Default_PIR.pir")));
+        StartOptions options;
+        options.dataFolder = folders->data();
+        options.configFolder = folders->config();
+        options.dialogs = dialogs.get();
+        options.readInstallCode = noInstallCode;
+        options.shippedFolders = QStringList{shipped.path() + '/'};
+        const QByteArray usersOwn = imageOfType(9);
+        for (int start = 0; start < 2; ++start) {
+            w = std::make_unique<TfrmEdit>(options);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QCOMPARE(readAll(configPath("Default_PIR.pir")), start == 0 ? shippedImage() : usersOwn);
+            QCOMPARE(w->Data.Image[122], quint8(start == 0 ? 25 : 9));
+            QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+            QVERIFY(dialogs->messages.isEmpty());
+            // The user changes the copy; the next start keeps it.
+            writeFile(configPath("Default_PIR.pir"), usersOwn);
+        }
+    }
+
+    // A configuration folder that cannot take the copy is told of; start-up goes on.
+    void firstStartTellsWhenTheCopyFails() {
+        QTemporaryDir shipped;
+        QVERIFY(QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir"),
+                            shipped.filePath("Default_PIR.pir")));
+        StartOptions options;
+        options.dataFolder = folders->data();
+        options.configFolder = folders->root.filePath("no/such/folder/");
+        options.dialogs = dialogs.get();
+        options.readInstallCode = noInstallCode;
+        options.shippedFolders = QStringList{shipped.path() + '/'};
+        dialogs->answerMessage(ResultOk);
+        w = std::make_unique<TfrmEdit>(options);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY2(dialogs->messages[0].text.startsWith("[FILE] 'MESSAGE-COULD_NOT_COPY_DEFAULT_CONFIG_NN_NN'"),
+                 qPrintable(dialogs->messages[0].text));
+        QCOMPARE(dialogs->messages[0].kind, int(KindError));
+        QCOMPARE(w->ConfigOrigin, qint32(OriginNone));
+        QVERIFY(w->isVisible());
+    }
+
     void startWithTheDefaultMissingIsSilent() {
         start(false);
         QVERIFY(dialogs->messages.isEmpty());
