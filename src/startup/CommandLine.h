@@ -3,11 +3,15 @@
 #include <QStringList>
 
 // The switches of the command line. Each argument is compared in lower case with
-// the switch words; anything else is ignored and no switch takes a value.
+// the switch words; no switch takes a value, other arguments beginning with "-"
+// are ignored, and the rest are files to open.
 struct CommandLineSwitches {
     bool externalTransmitter = false; // "-externaltransmitter"
     bool serviceView = false;         // "-svcdetails"
     bool simulateKob = false;         // "-simulatekob": training mode with the simulated KOB
+    // The other arguments that are no switch (do not begin with "-"): files to
+    // open at start, as the desktop passes a double-clicked .pir file. Absolute.
+    QStringList files;
 
     // Whether the external-transmitter row is shown.
     bool showsExternalTransmitter() const { return externalTransmitter || serviceView; }
@@ -15,3 +19,6 @@ struct CommandLineSwitches {
 
 // `arguments` excludes the program name.
 CommandLineSwitches ParseCommandLine(const QStringList& arguments);
+
+// What `detvik --help` prints.
+QString CommandLineHelp();

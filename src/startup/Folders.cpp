@@ -80,14 +80,16 @@ ShippedDefaultCopy CopyShippedDefault(const QString& configFolder, const QString
         return {ShippedDefaultCopy::Outcome::Present, target, {}};
     for (const QString& folder : shippedFolders) {
         const QString shipped = QDir(folder).filePath(QLatin1String(DefaultConfigFileName));
-        if (!QFileInfo(shipped).isFile() || QFileInfo(shipped).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        if (!QFileInfo(shipped).isFile() ||
+            QFileInfo(shipped).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
             continue;
         QFile source(shipped);
         // QFile::copy never replaces an existing file.
         if (!source.copy(target))
             return {ShippedDefaultCopy::Outcome::Failed, target, source.errorString()};
         // The user's copy is the user's to change, whatever the shipped file allowed.
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(target,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         return {ShippedDefaultCopy::Outcome::Copied, target, {}};
     }
     return {ShippedDefaultCopy::Outcome::NotShipped, target, {}};

@@ -138,6 +138,10 @@ void TfrmEdit::FormShow() {
     pgcEdit_->setCurrentIndex(0);
     UpdateCaption();
     FileNewAtStartUp();
+    // A file named on the command line (a .pir file opened from the desktop) is
+    // opened as a dropped file is, once the window is up.
+    if (!Switches.files.isEmpty())
+        QueueDroppedFiles(Switches.files);
 }
 
 void TfrmEdit::ResetDefaultConfig() {

@@ -261,7 +261,8 @@ private slots:
         ini.SetFurtherFolders({dir.filePath("absent/"), system, installed});
         QStringList list;
         QCOMPARE(ini.FindLanguageFiles(list), 4);
-        QCOMPARE(list, (QStringList{"Deutsch-1031.lang", "English-1033.lang", "Mine-9999.lang", "Svenska-1053.lang"}));
+        QCOMPARE(list, (QStringList{"Deutsch-1031.lang", "English-1033.lang", "Mine-9999.lang",
+                                    "Svenska-1053.lang"}));
         QCOMPARE(ini.PathOf("Svenska-1053.lang"), user + "Svenska-1053.lang");
         QCOMPARE(ini.PathOf("english-1033.lang"), system + "English-1033.lang");
         QCOMPARE(ini.PathOf("Deutsch-1031.lang"), installed + "Deutsch-1031.lang");

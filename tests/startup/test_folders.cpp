@@ -139,15 +139,16 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("first start") << "" << int(ShippedDefaultCopy::Outcome::Copied) << QByteArray(256, 's');
-        QTest::newRow("the user's own stays") << "own" << int(ShippedDefaultCopy::Outcome::Present)
-                                              << QByteArray(256, 'u');
-        QTest::newRow("the first shipped folder wins") << "two shipped" << int(ShippedDefaultCopy::Outcome::Copied)
-                                                       << QByteArray(256, 's');
-        QTest::newRow("nothing shipped") << "none shipped" << int(ShippedDefaultCopy::Outcome::NotShipped)
-                                         << QByteArray();
-        QTest::newRow("a folder that cannot take it") << "no folder" << int(ShippedDefaultCopy::Outcome::Failed)
-                                                      << QByteArray();
+        QTest::newRow("first start") << "" << int(ShippedDefaultCopy::Outcome::Copied)
+                                     << QByteArray(256, 's');
+        QTest::newRow("the user's own stays")
+            << "own" << int(ShippedDefaultCopy::Outcome::Present) << QByteArray(256, 'u');
+        QTest::newRow("the first shipped folder wins")
+            << "two shipped" << int(ShippedDefaultCopy::Outcome::Copied) << QByteArray(256, 's');
+        QTest::newRow("nothing shipped")
+            << "none shipped" << int(ShippedDefaultCopy::Outcome::NotShipped) << QByteArray();
+        QTest::newRow("a folder that cannot take it")
+            << "no folder" << int(ShippedDefaultCopy::Outcome::Failed) << QByteArray();
     }
 
     void shippedDefault() {
@@ -166,7 +167,8 @@ private slots:
             QVERIFY(writeFile(tmp.filePath("shipped2/Default_PIR.pir"), QByteArray(256, '2')));
         if (setup == "own")
             QVERIFY(writeFile(config + "/Default_PIR.pir", QByteArray(256, 'u')));
-        const QStringList shipped = {tmp.filePath("absent/"), tmp.filePath("shipped1/"), tmp.filePath("shipped2/")};
+        const QStringList shipped = {tmp.filePath("absent/"), tmp.filePath("shipped1/"),
+                                     tmp.filePath("shipped2/")};
 
         const ShippedDefaultCopy copy = CopyShippedDefault(config + '/', shipped);
 

@@ -308,6 +308,41 @@ private slots:
         QVERIFY(!enter.isAccepted());
     }
 
+    // "detvik FILE.pir", as the desktop opens a double-clicked file: opened once the
+    // window is up, as a dropped file is, after the default configuration.
+    void fileOnTheCommandLineIsOpened_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a configuration") << QStringList{"-svcdetails", "unit.pir"} << "";
+        QTest::newRow("not a configuration")
+            << QStringList{"notes.txt"} << "MESSAGE-DROPPED_FILE_IS_NOT_A_PIR_CONFIG_FILE";
+        QTest::newRow("two files") << QStringList{"unit.pir", "notes.txt"}
+                                   << "MESSAGE-CANNOT_DRAG_DROP_MORE_THAN_ONE_CONFIG_FILE";
+    }
+    void fileOnTheCommandLineIsOpened() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        put("Default_PIR.pir", shippedImage());
+        put("unit.pir", imageOfType(9));
+        put("notes.txt", imageOfType(9));
+        // Relative names are the current folder's.
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folders->config());
+        if (!message.isEmpty())
+            dialogs->answerMessage(ResultOk);
+        w = makeWindow(*folders, *dialogs, arguments);
+        QDir::setCurrent(before);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_COMPARE(w->ConfigOrigin, qint32(message.isEmpty() ? OriginOpened : OriginDefault));
+        QTRY_COMPARE(dialogs->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (message.isEmpty()) {
+            QCOMPARE(w->Data.FileName, configPath("unit.pir"));
+            QCOMPARE(w->windowTitle(), QStringLiteral("unit.pir - Detvik"));
+            QVERIFY(w->ServiceView);
+        }
+    }
+
     void twoDroppedFilesAreRefused() {
         start();
         dialogs->answerMessage(ResultOk);
@@ -367,7 +402,8 @@ private slots:
         w->MenuAction("mnuFileSaveAs")->trigger();
         QCOMPARE(dialogs->fileRequests.size(), 2);
         QCOMPARE(dialogs->fileRequests[1].request.fileName, QString());
-        QCOMPARE(QDir(folders->config()).entryList(QDir::Files), (QStringList{"Default_PIR.pir", "unit8.pir"}));
+        QCOMPARE(QDir(folders->config()).entryList(QDir::Files),
+                 (QStringList{"Default_PIR.pir", "unit8.pir"}));
         QCOMPARE(w->windowTitle(), QStringLiteral("unit8.pir - Detvik"));
         // The open file's name is proposed from now on.
         dialogs->answerFile(QString());
