@@ -71,3 +71,19 @@ add_custom_command(
 add_custom_target(detvik_changelog ALL DEPENDS ${DETVIK_CHANGELOG_GZ})
 install(FILES ${DETVIK_DATA}/debian/copyright ${DETVIK_CHANGELOG_GZ}
         DESTINATION ${DETVIK_INSTALL_DOCDIR})
+
+# The manual pages, compressed as Debian wants them (gzip -9n, as the changelog).
+foreach(page detvik.1 detvik-cli.1)
+    set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
+    add_custom_command(
+        OUTPUT ${compressed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+        COMMAND ${CMAKE_COMMAND} -E copy ${DETVIK_DATA}/man/${page} ${CMAKE_CURRENT_BINARY_DIR}/man/${page}
+        COMMAND ${DETVIK_GZIP} -9nf ${CMAKE_CURRENT_BINARY_DIR}/man/${page}
+        DEPENDS ${DETVIK_DATA}/man/${page}
+        COMMENT "Compressing the manual page ${page}"
+        VERBATIM)
+    list(APPEND DETVIK_MAN_PAGES ${compressed})
+endforeach()
+add_custom_target(detvik_man_pages ALL DEPENDS ${DETVIK_MAN_PAGES})
+install(FILES ${DETVIK_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

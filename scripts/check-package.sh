@@ -46,6 +46,8 @@ expected=(
   ./usr/lib/udev/rules.d/70-detvik-kob.rules
   ./usr/share/doc/detvik/copyright
   ./usr/share/doc/detvik/changelog.Debian.gz
+  ./usr/share/man/man1/detvik.1.gz
+  ./usr/share/man/man1/detvik-cli.1.gz
 )
 for n in 16 24 32 48 64 128 256; do
   expected+=("./usr/share/icons/hicolor/${n}x${n}/apps/$id.png")

@@ -9,7 +9,8 @@ class WriteCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("write"); }
     QString description() const override {
-        return QStringLiteral("Write a configuration file's parameters to a detector.");
+        return QStringLiteral("Write a configuration file's parameters to a detector, checked and tidied "
+                              "as the window would before it sends them.");
     }
 
 protected:

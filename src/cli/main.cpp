@@ -41,7 +41,16 @@ void printOverview(QTextStream& stream) {
         stream << "  " << QString::fromLatin1(entry.name).leftJustified(8) << command->description() << "\n";
     }
     stream << "\nRun 'detvik-cli <command> --help' for the options of a command,\n"
-           << "'detvik-cli --version' for the version.\n";
+           << "'detvik-cli --version' for the version.\n"
+           << "\nExit status:\n"
+           << "  0   success\n"
+           << "  1   KOB not found\n"
+           << "  2   KOB firmware refused\n"
+           << "  3   time-out\n"
+           << "  4   not every byte transferred, or nothing to transfer\n"
+           << "  5   invalid data (product type, decode or encode failure, a failed check)\n"
+           << "  64  usage error\n"
+           << "  65  a file that cannot be read or written\n";
     stream.flush();
 }
 
