@@ -9,7 +9,7 @@
 // sub-path, created when missing; when the standard folder itself does not exist,
 // the executable's folder. Both paths end with "/".
 QString GetDataFolder();   // settings file and language files
-QString GetConfigFolder(); // default configuration; first folder of the file dialogs
+QString GetConfigFolder(); // default configuration; first folder of the file dialogs; History/
 
 // The folder rule itself: `base` + `subPath` ("TARV/Detvik/") when `base` is an
 // existing folder (the missing folders on the way are created), else the
@@ -26,6 +26,10 @@ public:
     static constexpr char DefaultPirConfig[] = "DefaultPirConfig";
     // The serial device of the KOB, for a system that does not report its USB description.
     static constexpr char KobPort[] = "KobPort";
+    // "1" (or missing) and "0": whether a write is read back and compared, and
+    // whether every configuration read or overwritten is kept in the history.
+    static constexpr char VerifyAfterWrite[] = "VerifyAfterWrite";
+    static constexpr char KeepHistory[] = "KeepHistory";
 
     explicit DetvikSettings(const QString& folder);
     ~DetvikSettings();

@@ -10,10 +10,14 @@
 #include "startup/CommandLine.h"
 #include "startup/Folders.h"
 #include "startup/LanguageChoice.h"
+#include "transfer/ConfigHistory.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
+#include <QMap>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -24,9 +28,12 @@ class QLineEdit;
 class QMenu;
 class QTabWidget;
 class TfrmAbout;
+class TfrmCompare;
+class TfrmHistory;
 class TfrmSelectDevice;
 class TfrmWait;
 class UserDialogs;
+struct ConfigComparison;
 struct FileDialogRequest;
 struct TransferResult;
 
@@ -48,6 +55,8 @@ struct StartOptions {
     UserDialogs* dialogs = nullptr; // null: the real dialogs
     // The installer's language code; tests give their own instead of the system's.
     InstallLanguageReader readInstallCode = ReadInstallLanguageCode;
+    // The time history entries are named by; null: the local time.
+    std::function<QDateTime()> historyClock;
 };
 
 // The main window. It owns all working state of the program: the configuration
@@ -130,6 +139,9 @@ public:
     void ReportDecodeResult(int result, const quint8* image, const QString& fileName);
     void ReportConversionResult(int result);
     void HandleDroppedFiles(const QStringList& paths);
+    // Loads a file as File Open does, with its messages, caption and the
+    // active-mode handlers; false when the file could not be read.
+    bool OpenConfigFile(const QString& path);
     // The question before the window closes (Exit or the close box); true when it may close.
     bool FormClose();
     // New as the last step of the first show: a missing default file is passed over.
@@ -139,6 +151,32 @@ public:
     void mnuCommReadFromDeviceClick();
     void mnuCommWriteToDeviceClick();
     void mnuHelpAboutClick();
+
+    // --- the history and verification (HistoryCommands.cpp) ---
+    void mnuFileHistoryClick();
+    void mnuCommVerifyAfterWriteClick();
+    void mnuCommKeepHistoryClick();
+    // The two settings as the Communication menu shows them.
+    bool VerifyAfterWrite() const;
+    bool KeepHistory() const;
+    // The history in "History/" of the configuration folder.
+    ConfigHistory History() const;
+    // The history and compare windows: made at their first use, children of the
+    // main window.
+    TfrmHistory& HistoryWindow();
+    TfrmCompare& CompareWindow();
+
+    // --- Compare with file (CompareCommands.cpp) ---
+    void mnuFileCompareClick();
+    // Marks the differing controls, each with the other value as its tool tip.
+    void MarkDifferences(const ConfigComparison& comparison, const QString& otherName);
+    void ClearCompareMarks();
+    bool IsMarked(Ctl id) const { return compareMarks_.contains(id); }
+    // The background of a marked control; an edit that the active mode greys out
+    // keeps a greyer one, so both states stay visible.
+    static QColor CompareMarkColour(bool inactive);
+    // The text of a marked control, readable on either background.
+    static QColor CompareMarkTextColour(bool enabled);
 
     // --- the KOB and the device commands (DeviceCommands.cpp) ---
     KobLink Link;
@@ -199,8 +237,15 @@ private:
     void RunActiveModeHandlers();
     bool ReadIntoImage(const QString& path);
 
-    void ShowCommandError(const QString& text);
+    void ShowCommandError(const QString& text, const QString& details = QString());
     void ShowTransferResult(const TransferResult& result);
+    void ApplyTransferSettings();
+    // A user's edit ends the comparison of that control (and of its interval partner).
+    void ClearCompareMark(Ctl id);
+    void PaintComboMark(QComboBox* combo, bool marked);
+    bool IsHistoryEntry(const QString& path) const;
+    // Places a window of the main window's over its middle.
+    void PlaceCentred(QWidget* window) const;
 
     std::unique_ptr<UserDialogs> ownedDialogs_;
     UserDialogs* dialogs_ = nullptr;
@@ -214,6 +259,9 @@ private:
     QHash<QString, QWidget*> controls_;
     QHash<QString, QAction*> actions_;
     QHash<QObject*, Ctl> paramIds_;
+    QMap<Ctl, QString> compareMarks_; // the marked controls and their tool tips
+    TfrmHistory* frmHistory_ = nullptr;
+    TfrmCompare* frmCompare_ = nullptr;
     int mirroring_ = 0;
     bool shown_ = false;
     bool forwardingKey_ = false;

@@ -139,6 +139,7 @@ void TfrmEdit::FileNew(bool atStartUp) {
         return;
     }
     Data.TakeSnapshot();
+    ClearCompareMarks();
     const int result = ConvertMemoryToForm(Data.Image, Form, Lists);
     RunActiveModeHandlers();
     ShowDecodeReport(result, Data.Image);
@@ -176,8 +177,13 @@ void TfrmEdit::mnuFileOpenClick() {
         request.fileName = namePart(chosen);
         request.folder = folderPart(chosen);
     }
-    LoadConfigFile(path);
+    OpenConfigFile(path);
+}
+
+bool TfrmEdit::OpenConfigFile(const QString& path) {
+    const bool loaded = LoadConfigFile(path);
     RunActiveModeHandlers();
+    return loaded;
 }
 
 bool TfrmEdit::LoadConfigFile(const QString& path, bool repaintBeforeDecoding) {
@@ -187,6 +193,7 @@ bool TfrmEdit::LoadConfigFile(const QString& path, bool repaintBeforeDecoding) {
         return false;
     }
     Data.TakeSnapshot();
+    ClearCompareMarks();
     Data.FileName = path;
     ConfigOrigin = OriginOpened;
     UpdateCaption();
@@ -210,7 +217,8 @@ void TfrmEdit::mnuFileSaveAsClick() {
 }
 
 bool TfrmEdit::Save() {
-    if (ConfigOrigin != OriginOpened && ConfigOrigin != OriginSaved)
+    // A history entry is never saved over: what was kept stays as it was.
+    if ((ConfigOrigin != OriginOpened && ConfigOrigin != OriginSaved) || IsHistoryEntry(Data.FileName))
         return SaveAs();
     bool saved = false;
     const int result = ConvertFormToMemory(Data.Image, Form, Lists);
@@ -240,7 +248,10 @@ bool TfrmEdit::SaveAs() {
         return false;
     }
     FileDialogRequest request = FileDialog("TITLE-SAVE_AS");
-    if (Data.FileName.isEmpty()) {
+    if (IsHistoryEntry(Data.FileName)) {
+        request.fileName = namePart(Data.FileName);
+        request.folder = OpenSaveDirectory;
+    } else if (Data.FileName.isEmpty()) {
         request.fileName = QStringLiteral("*.pir");
         request.folder = OpenSaveDirectory;
     } else {
