@@ -13,6 +13,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QTabWidget>
 #include <cstring>
 
 namespace {
@@ -26,6 +30,16 @@ QString existingFile(const QString& chosen) {
         return chosen;
     const QString withSuffix = chosen + QStringLiteral(".pir");
     return QFileInfo(withSuffix).isFile() ? withSuffix : chosen;
+}
+
+// A small square of the mark's colour for the tab of a page with marks.
+QIcon markIcon() {
+    QPixmap square(12, 12);
+    square.fill(TfrmEdit::CompareMarkColour(false));
+    QPainter painter(&square);
+    painter.setPen(TfrmEdit::CompareMarkTextColour(false));
+    painter.drawRect(0, 0, square.width() - 1, square.height() - 1);
+    return QIcon(square);
 }
 
 } // namespace
@@ -120,6 +134,7 @@ void TfrmEdit::MarkDifferences(const ConfigComparison& comparison, const QString
         Control(ParamControls::nameOf(it.key()))->setToolTip(it.value());
         MirrorControl(it.key());
     }
+    ShowMarkedPages();
 }
 
 void TfrmEdit::ClearCompareMarks() {
@@ -129,6 +144,7 @@ void TfrmEdit::ClearCompareMarks() {
         Control(ParamControls::nameOf(id))->setToolTip(QString());
         MirrorControl(id);
     }
+    ShowMarkedPages();
 }
 
 void TfrmEdit::ClearCompareMark(Ctl id) {
@@ -141,6 +157,20 @@ void TfrmEdit::ClearCompareMark(Ctl id) {
             continue;
         Control(ParamControls::nameOf(control))->setToolTip(QString());
         MirrorControl(control);
+    }
+    ShowMarkedPages();
+}
+
+// Marks behind the page not shown would go unseen; its tab carries the mark's colour.
+void TfrmEdit::ShowMarkedPages() {
+    for (int index = 0; index < pgcEdit_->count(); ++index) {
+        const QWidget* page = pgcEdit_->widget(index);
+        bool marked = false;
+        for (auto it = compareMarks_.cbegin(); it != compareMarks_.cend() && !marked; ++it) {
+            const QWidget* control = Control(ParamControls::nameOf(it.key()));
+            marked = page->isAncestorOf(control) && control->isVisibleTo(page);
+        }
+        pgcEdit_->setTabIcon(index, marked ? markIcon() : QIcon());
     }
 }
 

@@ -243,6 +243,8 @@ private:
     // A user's edit ends the comparison of that control (and of its interval partner).
     void ClearCompareMark(Ctl id);
     void PaintComboMark(QComboBox* combo, bool marked);
+    // Shows the mark's colour on the tab of every page with marked controls.
+    void ShowMarkedPages();
     bool IsHistoryEntry(const QString& path) const;
     // Places a window of the main window's over its middle.
     void PlaceCentred(QWidget* window) const;

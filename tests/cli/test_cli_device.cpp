@@ -335,6 +335,18 @@ private slots:
         }
     }
 
+    // The read is not lost for want of a history: the file is written, the status tells.
+    void read_historyNotWritable_stillWritesTheFile() {
+        const QString blocker = dir.filePath("history-is-a-file");
+        writeFile(blocker, "a file");
+        const QString out = dir.filePath("read-anyway.pir");
+        const Run run = cli({"read", "--simulate", "--serial", "4660", "-o", out, "--history-dir", blocker});
+        QCOMPARE(run.status, 65);
+        QVERIFY2(run.err.contains("was read, but its configuration could not be kept in the history"),
+                 run.err.constData());
+        QCOMPARE(readFile(out), mergedRead(typical, QByteArray(256, '\0')));
+    }
+
     void read_withoutHistory_keepsNothing() {
         const QString history = dir.filePath("unused-history");
         const Run run =

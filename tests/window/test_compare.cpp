@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 using namespace fixture;
@@ -259,6 +260,10 @@ void TestCompare::marks_go() {
         {{ParamMap::MaxBursts, 9}, {ParamMap::AlarmTypeInactivity, 2}, {ParamMap::RadioTestInterval + 1, 1}});
     QCOMPARE(w.marked(), (QStringList{"edtPIR_RadioTestInterval", "cbbxPIR_RadioTestIntervalUnits",
                                       "cbbxPIR_AlarmTypeInactivity", "edtPIR_MaxBursts"}));
+    // All on the radio page, whose tab says so.
+    const QTabWidget* pages = w.window->findChild<QTabWidget*>(QStringLiteral("pgcEdit"));
+    QVERIFY(pages->tabIcon(0).isNull());
+    QVERIFY(!pages->tabIcon(1).isNull());
 
     if (event == "type") {
         QTest::keyClicks(w.window->Edit(QStringLiteral("edtPIR_MaxBursts")), "1");
@@ -271,6 +276,7 @@ void TestCompare::marks_go() {
     }
 
     QCOMPARE(w.marked(), left);
+    QCOMPARE(pages->tabIcon(1).isNull(), left.isEmpty());
     QVERIFY(w.window->Edit(QStringLiteral("edtPIR_MaxBursts"))->toolTip().isEmpty() ==
             !left.contains("edtPIR_MaxBursts"));
     // An unmarked edit is painted as before.

@@ -850,6 +850,12 @@ void TestDeviceCommands::history_openTheOlderEntryAndWriteItBack() {
     QCOMPARE(w.window->ConfigOrigin, qint32(OriginOpened));
     QCOMPARE(w.window->windowTitle(), QStringLiteral("20260315-101500-read.pir - Detvik"));
     QCOMPARE(w.text("edtPIR_MaxBursts"), QStringLiteral("3"));
+    // Save never writes over an entry: it asks where to save instead.
+    w.dialogs.answerFile(QString());
+    w.window->mnuFileSaveClick();
+    QCOMPARE(w.dialogs.fileRequests.size(), 1);
+    QVERIFY(w.dialogs.fileRequests[0].save);
+    QCOMPARE(w.dialogs.fileRequests[0].request.folder, w.window->OpenSaveDirectory);
 
     w.now = FirstSecond.addSecs(120);
     w.window->mnuCommWriteToDeviceClick();
