@@ -47,6 +47,26 @@ QCommandLineOption trace() {
                               QStringLiteral("Write the communication traces to standard error."));
 }
 
+QCommandLineOption historyDir() {
+    return QCommandLineOption(
+        QStringLiteral("history-dir"),
+        QStringLiteral("Keep and find the history in DIR instead of the History folder of the "
+                       "configuration folder."),
+        QStringLiteral("DIR"));
+}
+
+QCommandLineOption noHistory() {
+    return QCommandLineOption(
+        QStringLiteral("no-history"),
+        QStringLiteral("Keep no copy of the configuration read or overwritten in the history."));
+}
+
+QString historyFolder(const QCommandLineParser& parser) {
+    if (parser.isSet(historyDir()))
+        return parser.value(historyDir());
+    return GetConfigFolder() + QStringLiteral("History");
+}
+
 bool loadLanguage(const QCommandLineParser& parser, ListIni& language) {
     const QString given = parser.value(lang());
     if (given.isEmpty()) {

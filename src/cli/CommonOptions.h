@@ -16,6 +16,12 @@ QCommandLineOption band();     // --band CODE
 QCommandLineOption port();     // --port DEVICE
 QCommandLineOption simulate(); // --simulate
 QCommandLineOption trace();    // --trace
+QCommandLineOption historyDir(); // --history-dir DIR
+QCommandLineOption noHistory();  // --no-history
+
+// The history folder: the one given with --history-dir, else "History" in the
+// configuration folder the window uses.
+QString historyFolder(const QCommandLineParser& parser);
 
 // Loads the language to speak and to take the code/text lists from: the file
 // given with --lang, else the language the window would use. Returns false (after

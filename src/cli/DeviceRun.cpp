@@ -17,6 +17,8 @@ void DeviceRun::configure(QCommandLineParser& parser, bool transfer) {
     if (transfer) {
         parser.addOption(CommonOptions::serial());
         parser.addOption(CommonOptions::band());
+        parser.addOption(CommonOptions::noHistory());
+        parser.addOption(CommonOptions::historyDir());
     }
     parser.addOption(CommonOptions::port());
     parser.addOption(CommonOptions::simulate());
@@ -67,6 +69,13 @@ QString DeviceRun::setUp(const QCommandLineParser& parser, bool transfer) {
         if (!ok || ListIni::CodeToListIndex(bands, code) < 0)
             return QStringLiteral("--band must be one of the band codes 0, 1, 3, 7, 8, 12, 14");
         band = quint8(code);
+        const bool noHistory = parser.isSet(CommonOptions::noHistory());
+        if (noHistory && parser.isSet(CommonOptions::historyDir()))
+            return QStringLiteral("--no-history and --history-dir exclude each other");
+        if (parser.isSet(CommonOptions::historyDir()) && parser.value(CommonOptions::historyDir()).isEmpty())
+            return QStringLiteral("--history-dir needs a folder");
+        if (!noHistory)
+            history_.emplace(CommonOptions::historyFolder(parser));
     }
     if (parser.isSet(CommonOptions::trace()))
         enableTraces();
@@ -118,10 +127,16 @@ UnitIdAnswer DeviceRun::confirmUnitIdChange(const LanguageMessage& question) {
     return unitIdAnswer;
 }
 
+TransferContext DeviceRun::context() {
+    return {link, request, *this, history_ ? &*history_ : nullptr};
+}
+
 void DeviceRun::sessionStarting(SessionKind kind, const LanguageMessage& status, const ProgData& data) {
-    // The write's status was told before its unit id check.
-    if (kind != SessionKind::Write)
+    // A status is told once: the write's was told before its unit id check.
+    const QString text = status.text(config.language);
+    if (text != lastStatus_)
         config.printMessage(status);
+    lastStatus_ = text;
     if (::isatty(STDERR_FILENO) != 1)
         return;
     const bool writing = kind == SessionKind::Write;
@@ -158,9 +173,14 @@ int DeviceRun::exitStatus(TransferOutcome outcome) {
         return ExitStatus::TimeOut;
     case TransferOutcome::NothingToTransfer:
     case TransferOutcome::NotAllTransferred:
+    case TransferOutcome::BackupFailed:
         return ExitStatus::NotAllTransferred;
     case TransferOutcome::InvalidData:
         return ExitStatus::InvalidData;
+    case TransferOutcome::VerifyFailed:
+        return ExitStatus::VerifyFailed;
+    case TransferOutcome::HistoryNotSaved:
+        return ExitStatus::FileError;
     }
     return ExitStatus::InvalidData;
 }
@@ -170,5 +190,7 @@ int DeviceRun::report(const TransferResult& result) const {
         config.printMessage(*result.status);
     if (result.error)
         config.printMessage(*result.error);
+    for (const LanguageMessage& detail : result.details)
+        config.printMessage(detail);
     return exitStatus(result.outcome);
 }

@@ -3,17 +3,21 @@
 #include "ConfigForm.h"
 #include "comm/KobLink.h"
 #include "comm/Transaction.h"
+#include "transfer/ConfigHistory.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferResult.h"
+#include "transfer/Workflows.h"
 
 #include <QCommandLineParser>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // What the commands that talk to a KOB share: the device options (--port,
-// --simulate, --trace and, for transfers, --serial and --band), the link with its
-// driver, and the command line's answers to a workflow's questions, with progress
-// on a terminal and the result told on standard error.
+// --simulate, --trace and, for transfers, --serial, --band, --no-history and
+// --history-dir), the link with its driver and the history, and the command
+// line's answers to a workflow's questions, with progress on a terminal and the
+// result told on standard error.
 class DeviceRun : public TransferHost {
 public:
     // Adds the device options; `transfer` adds --serial and --band.
@@ -25,7 +29,11 @@ public:
     // what is wrong with the command line.
     QString setUp(const QCommandLineParser& parser, bool transfer);
 
-    // Prints the result's status and error; returns the exit status it calls for.
+    // What a workflow works with: the link, the request, this host and the history
+    // (none with --no-history).
+    TransferContext context();
+
+    // Prints the result's status, error and details; returns the exit status it calls for.
     int report(const TransferResult& result) const;
     // The exit status of an outcome.
     static int exitStatus(TransferOutcome outcome);
@@ -48,4 +56,6 @@ public:
 
 private:
     std::function<void()> finishProgress_;
+    std::optional<ConfigHistory> history_;
+    QString lastStatus_;
 };

@@ -6,8 +6,12 @@ constexpr int Success = 0;
 constexpr int KobNotFound = 1;
 constexpr int KobFirmwareRefused = 2;
 constexpr int TimeOut = 3;
-constexpr int NotAllTransferred = 4; // not every byte transferred, or nothing to transfer
-constexpr int InvalidData = 5;       // product type, decode or encode failure, a failed check
+// Not every byte transferred, nothing to transfer, or the detector's configuration
+// could not be kept in the history before a write (which then wrote nothing).
+constexpr int NotAllTransferred = 4;
+constexpr int InvalidData = 5;  // product type, decode or encode failure, a failed check
+constexpr int VerifyFailed = 6; // the detector holds other bytes than were written
+constexpr int Differ = 1;       // diff: the two configurations differ
 constexpr int UsageError = 64;
 constexpr int FileError = 65; // a file that cannot be read or written
 } // namespace ExitStatus

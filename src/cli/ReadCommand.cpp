@@ -43,8 +43,7 @@ int ReadCommand::execute(const QCommandLineParser& parser) {
 
     ProgData data;
     std::memcpy(data.Image, run.config.image, ProgData::ImageSize);
-    const TransferResult result =
-        RunReadWorkflow(data, run.config.form, run.config.lists, {run.link, run.request, run});
+    const TransferResult result = RunReadWorkflow(data, run.config.form, run.config.lists, run.context());
     // A complete read is kept even when the program cannot show it (an unknown
     // product type): the file is what the detector holds.
     if (result.imageReplaced) {

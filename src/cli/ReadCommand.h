@@ -2,9 +2,10 @@
 
 #include "Command.h"
 
-// read --serial SERIAL -o OUT [--base FILE] [--band CODE] [--port DEVICE | --simulate]:
-// reads bytes 0-66 and 112-136 of a detector into an image that starts as FILE
-// (or 256 zero bytes) and writes OUT only when every byte was read.
+// read --serial SERIAL -o OUT [--base FILE] [--band CODE] [--port DEVICE | --simulate]
+// [--no-history | --history-dir DIR]: reads bytes 0-66 and 112-136 of a detector
+// into an image that starts as FILE (or 256 zero bytes) and writes OUT only when
+// every byte was read; the bytes read are kept in the history as well.
 class ReadCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("read"); }

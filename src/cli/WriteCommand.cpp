@@ -28,6 +28,13 @@ const QCommandLineOption& externalTransmitterOption() {
     return option;
 }
 
+const QCommandLineOption& noVerifyOption() {
+    static const QCommandLineOption option(
+        QStringLiteral("no-verify"),
+        QStringLiteral("Do not read the bytes written back to compare them with what was sent."));
+    return option;
+}
+
 } // namespace
 
 void WriteCommand::configure(QCommandLineParser& parser) {
@@ -37,6 +44,7 @@ void WriteCommand::configure(QCommandLineParser& parser) {
     parser.addOption(unitIdOption());
     parser.addOption(batteryOption());
     parser.addOption(externalTransmitterOption());
+    parser.addOption(noVerifyOption());
 }
 
 int WriteCommand::execute(const QCommandLineParser& parser) {
@@ -56,9 +64,9 @@ int WriteCommand::execute(const QCommandLineParser& parser) {
     WriteOptions options;
     options.batteryThresholds = parser.isSet(batteryOption());
     options.externalTransmitter = parser.isSet(externalTransmitterOption());
+    options.verify = !parser.isSet(noVerifyOption());
     run.unitIdAnswer = parser.isSet(unitIdOption()) ? UnitIdAnswer::Yes : UnitIdAnswer::No;
-    return run.report(
-        RunWriteWorkflow(data, run.config.form, run.config.lists, options, {run.link, run.request, run}));
+    return run.report(RunWriteWorkflow(data, run.config.form, run.config.lists, options, run.context()));
 }
 
 DETVIK_CLI_COMMAND(WriteCommand)

@@ -3,14 +3,15 @@
 #include "Command.h"
 
 // write FILE --serial SERIAL [--band CODE] [--unit-id] [--battery]
-// [--external-transmitter] [--port DEVICE | --simulate]: checks the detector's
-// unit id code, then writes the parameter area of FILE's image as it stands.
+// [--external-transmitter] [--no-verify] [--no-history | --history-dir DIR]
+// [--port DEVICE | --simulate]: keeps the detector's configuration in the history
+// (or, without one, checks its unit id code), writes the parameter area of FILE's
+// image as it stands and reads it back to compare.
 class WriteCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("write"); }
     QString description() const override {
-        return QStringLiteral("Write a configuration file's parameters to a detector, checked and tidied "
-                              "as the window would before it sends them.");
+        return QStringLiteral("Write a configuration file's parameters to a detector, as the window would.");
     }
 
 protected:

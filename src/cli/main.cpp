@@ -15,6 +15,8 @@
     X("info", InfoCommand) \
     X("read", ReadCommand) \
     X("write", WriteCommand) \
+    X("history", HistoryCommand) \
+    X("diff", DiffCommand) \
     /* end of the command table */
 // clang-format on
 
@@ -40,17 +42,19 @@ void printOverview(QTextStream& stream) {
         const auto command = entry.create();
         stream << "  " << QString::fromLatin1(entry.name).leftJustified(8) << command->description() << "\n";
     }
-    stream << "\nRun 'detvik-cli <command> --help' for the options of a command,\n"
-           << "'detvik-cli --version' for the version.\n"
-           << "\nExit status:\n"
-           << "  0   success\n"
-           << "  1   KOB not found\n"
-           << "  2   KOB firmware refused\n"
-           << "  3   time-out\n"
-           << "  4   not every byte transferred, or nothing to transfer\n"
-           << "  5   invalid data (product type, decode or encode failure, a failed check)\n"
+    stream << "\nExit statuses:\n"
+           << "  0   success (diff: the files are equal)\n"
+           << "  1   the KOB was not found (diff: the files differ)\n"
+           << "  2   the KOB's firmware is too old\n"
+           << "  3   the detector did not answer\n"
+           << "  4   not every byte was transferred, or the detector's configuration could not\n"
+           << "      be kept in the history before a write, which then wrote nothing\n"
+           << "  5   invalid data: an unknown product type, a value that cannot be converted\n"
+           << "  6   the detector holds other bytes than were written (verify after write)\n"
            << "  64  usage error\n"
-           << "  65  a file that cannot be read or written\n";
+           << "  65  a file that cannot be read or written\n"
+           << "\nRun 'detvik-cli <command> --help' for the options of a command,\n"
+           << "'detvik-cli --version' for the version.\n";
     stream.flush();
 }
 

@@ -187,8 +187,11 @@ QByteArray SimulatedKob::answerPoll() {
     Detector& d = detectors[pending_.serial];
     if (pending_.write) {
         const QByteArray data = pending_.header.mid(18);
-        for (int i = 0; i < pending_.length; ++i)
-            d.memory[size_t(pending_.address + i)] = quint8(hexValue(data.mid(2 * i, 2)));
+        for (int i = 0; i < pending_.length; ++i) {
+            const int offset = pending_.address + i;
+            const quint8 value = quint8(hexValue(data.mid(2 * i, 2)));
+            d.memory[size_t(offset)] = d.storesWrong.contains(offset) ? quint8(~value) : value;
+        }
         return outcomeRecord(false);
     }
     return outcomeRecord(true);

@@ -60,6 +60,9 @@ public:
         std::array<quint8, 256> memory{};
         int busyPolls = 2; // "02" answers before the outcome record
         bool answers = true;
+        // Offsets this detector stores wrongly (the bits of the byte written
+        // inverted), while acknowledging the write as if all was well.
+        QList<int> storesWrong;
     };
 
     static constexpr const char* DefaultDescription = "Tarv KOB - Active USB Interface";

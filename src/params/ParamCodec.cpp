@@ -90,7 +90,6 @@ private:
     void generalInformation();
     void radioPage();
     bool band(const BandField& field);
-    QString serialNumber() const;
     QString batteryThreshold(quint8 tenths) const;
 
     const quint8* image_;
@@ -155,23 +154,6 @@ void Decoder::interval(const IntervalField& field) {
     form_.setIndex(field.units, hours ? UnitsHours : UnitsMinutes);
 }
 
-QString Decoder::serialNumber() const {
-    const int protocol = image_[RadioProtocol];
-    if (protocol >= 1 && protocol <= 4) {
-        QString text;
-        for (int offset : SerialHexBytes)
-            text += ByteToHex(image_[offset]);
-        return text;
-    }
-    if (protocol == Protocol5) {
-        quint32 value = 0;
-        for (int offset : SerialNumberBytes)
-            value = (value << 8) | image_[offset];
-        return QString::number(value);
-    }
-    return QString();
-}
-
 void Decoder::generalInformation() {
     show(Ctl::edtPIR_ProductionDate, ByteToHex(image_[ProductionYear]) + ByteToHex(image_[ProductionMonth]) +
                                          ByteToHex(image_[ProductionDay]));
@@ -183,7 +165,7 @@ void Decoder::generalInformation() {
         version += QStringLiteral(" rc%1").arg(image_[ReleaseCandidate]);
     show(Ctl::edtPIR_FirmwareVersion, version);
     show(Ctl::edtPIR_ProductName, ListIni::ListTextOfCode(lists_.ProductTypes, image_[ProductType]));
-    show(Ctl::edtPIR_SerialNumber, serialNumber());
+    show(Ctl::edtPIR_SerialNumber, SerialNumberText(image_));
     show(Ctl::edtPIR_WatchdogReset, ReadU16(image_, WatchdogReset));
 }
 
@@ -460,4 +442,21 @@ int ConvertMemoryToForm(const quint8* image, ParamForm& form, const ParamLists& 
 
 int ConvertFormToMemory(quint8* image, const ParamForm& form, const ParamLists& lists) {
     return Encoder(image, form, lists).run();
+}
+
+QString SerialNumberText(const quint8* image) {
+    const int protocol = image[RadioProtocol];
+    if (protocol >= 1 && protocol <= 4) {
+        QString text;
+        for (int offset : SerialHexBytes)
+            text += ByteToHex(image[offset]);
+        return text;
+    }
+    if (protocol == Protocol5) {
+        quint32 value = 0;
+        for (int offset : SerialNumberBytes)
+            value = (value << 8) | image[offset];
+        return QString::number(value);
+    }
+    return QString();
 }

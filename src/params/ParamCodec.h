@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class ParamForm;
@@ -22,3 +23,7 @@ int ConvertMemoryToForm(const quint8* image, ParamForm& form, const ParamLists& 
 // (nothing written) or the offset of the last parameter that could not be encoded;
 // a failing parameter does not stop the others.
 int ConvertFormToMemory(quint8* image, const ParamForm& form, const ParamLists& lists);
+
+// The serial number as the window shows it: ten hex digits for radio protocols 1-4,
+// a decimal number for protocol 5, and an empty text for any other protocol.
+QString SerialNumberText(const quint8* image);

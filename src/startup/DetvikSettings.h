@@ -21,6 +21,10 @@ public:
     static constexpr char DefaultPirConfig[] = "DefaultPirConfig";
     // The serial device of the KOB, for a system that does not report its USB description.
     static constexpr char KobPort[] = "KobPort";
+    // "1" (or missing) and "0": whether a write is read back and compared, and
+    // whether every configuration read or overwritten is kept in the history.
+    static constexpr char VerifyAfterWrite[] = "VerifyAfterWrite";
+    static constexpr char KeepHistory[] = "KeepHistory";
 
     explicit DetvikSettings(const QString& folder);
 

@@ -7,7 +7,7 @@
 // sub-path, created when missing; when the standard folder itself does not exist,
 // the executable's folder. Both paths end with "/".
 QString GetDataFolder();   // settings file and language files
-QString GetConfigFolder(); // default configuration; first folder of the file dialogs
+QString GetConfigFolder(); // default configuration; first folder of the file dialogs; History/
 
 // The folder rule itself: `base` + `subPath` ("TARV/Detvik/"), creating what is
 // missing of both; the executable's folder when `base` is empty or cannot be

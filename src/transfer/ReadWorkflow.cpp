@@ -1,5 +1,6 @@
 #include "Workflows.h"
 
+#include "ConfigHistory.h"
 #include "SessionMessages.h"
 #include "TransferAreas.h"
 #include "WorkflowSession.h"
@@ -20,6 +21,22 @@ void takeReadBytes(const ProgData& received, ProgData& image) {
     std::memcpy(image.Marks, received.Marks, ProgData::ImageSize);
 }
 
+// The bytes read, the others zero: what the detector holds, whatever the image
+// held before. Empty when they were kept; otherwise the failure to report.
+std::optional<TransferResult> keepInHistory(const ProgData& received, const DeviceChoice& device,
+                                            const ConfigHistory& history) {
+    FileProblem problem;
+    if (!history
+             .save(HistorySerial(received.Image, device.entry), HistoryKind::Read, received.Image, &problem)
+             .isEmpty())
+        return std::nullopt;
+    TransferResult result =
+        FailedTransfer(TransferOutcome::HistoryNotSaved,
+                       CommunicationMessage("MESSAGE-READ_NOT_KEPT_IN_HISTORY_NN", device.entry));
+    result.details = HistoryProblem(history.folder(), problem);
+    return result;
+}
+
 } // namespace
 
 TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists& lists,
@@ -29,17 +46,24 @@ TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists
 
     const std::optional<DeviceChoice> device = context.host.chooseDevice(false);
     if (!device)
-        return {TransferOutcome::Cancelled, {}, {}, false};
+        return CancelledTransfer();
     if (auto failure = RunWorkflowSession(SessionKind::Read, received, *device, context))
         return *failure;
 
     takeReadBytes(received, data);
+    // Kept before it is shown: a read that cannot be kept still shows what it brought.
+    const std::optional<TransferResult> notKept =
+        context.history ? keepInHistory(received, *device, *context.history) : std::nullopt;
     const int decoded = ConvertMemoryToForm(data.Image, form, lists);
     form.cbbxPIR_ActiveMode_ReadChange();
     form.cbbxPIR_ActiveModeChange();
-    TransferResult result;
+    TransferResult result = notKept.value_or(TransferResult{});
     result.imageReplaced = true;
-    if (const auto report = ConversionReport(decoded, data.Image, Conversion::Decoding)) {
+    const auto report = ConversionReport(decoded, data.Image, Conversion::Decoding);
+    if (notKept) {
+        if (report)
+            result.details.append(*report);
+    } else if (report) {
         result.outcome = TransferOutcome::InvalidData;
         result.error = *report;
     } else {

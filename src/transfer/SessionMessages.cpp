@@ -2,6 +2,9 @@
 
 #include "comm/KobLink.h"
 #include "comm/Session.h"
+#include "config/Progdata.h"
+
+#include <QDir>
 
 LanguageMessage CommunicationMessage(const char* key, const QString& argument) {
     return {QStringLiteral("COMMUNICATION"), QString::fromLatin1(key), {argument}, {}};
@@ -30,4 +33,24 @@ SessionFailure(int sessionResult, const QString& entry, const char* nothingText,
     default:
         return std::nullopt;
     }
+}
+
+LanguageMessage VerifyFailureMessage(const QString& entry, const QList<int>& offsets) {
+    constexpr int Named = 5;
+    QStringList named;
+    for (qsizetype i = 0; i < offsets.size() && i < Named; ++i)
+        named.append(QString::number(offsets.at(i)));
+    const QString communication = QStringLiteral("COMMUNICATION");
+    const QString list = named.join(QStringLiteral(", "));
+    if (offsets.size() <= Named)
+        return {communication, QStringLiteral("MESSAGE-VERIFY_FAILED_NN_AT_NN"), {entry, list}, {}};
+    return {communication,
+            QStringLiteral("MESSAGE-VERIFY_FAILED_NN_AT_NN_AND_NN_MORE"),
+            {entry, list, QString::number(offsets.size() - Named)},
+            {}};
+}
+
+QList<LanguageMessage> HistoryProblem(const QString& folder, const FileProblem& problem) {
+    return {CommunicationMessage("MESSAGE-HISTORY_NOT_SAVED_IN_NN", QDir::toNativeSeparators(folder)),
+            problem.reason()};
 }

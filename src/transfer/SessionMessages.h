@@ -2,10 +2,12 @@
 
 #include "TransferResult.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
 class KobLink;
+struct FileProblem;
 
 // The texts a workflow shows, in section "COMMUNICATION", with the serial number
 // entry (or a count) as their value.
@@ -20,3 +22,9 @@ SessionFailure(int sessionResult, const QString& entry, const char* nothingText,
 // The message for a KOB that could not be opened: not found, or found at a port
 // this user may not open (with the remedy).
 LanguageMessage KobNotFoundMessage(const KobLink& link);
+
+// The error of a write whose read-back found other bytes than were written: the
+// offsets, at most five of them, and how many more.
+LanguageMessage VerifyFailureMessage(const QString& entry, const QList<int>& offsets);
+// Why a history entry could not be kept: the history folder, and the file's reason.
+QList<LanguageMessage> HistoryProblem(const QString& folder, const FileProblem& problem);

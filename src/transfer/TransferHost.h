@@ -8,8 +8,10 @@
 
 class ProgData;
 
-// The sessions a workflow runs.
-enum class SessionKind { Read, UnitIdCheck, Write };
+// The sessions a workflow runs: a read; and for a write, the read of the
+// detector's configuration kept in the history before it (or, without a history,
+// of its unit id code alone), the write itself and the read that verifies it.
+enum class SessionKind { Read, BackupRead, UnitIdCheck, Write, Verify };
 
 // The detector a transfer talks to: the serial number entry as the user typed it,
 // and the KOB's band (0: the KOB is asked for its own).

@@ -2,6 +2,7 @@
 
 #include "lang/LanguageMessage.h"
 
+#include <QList>
 #include <optional>
 
 // How a transfer ended, as both programs tell it: the window by its status bar and
@@ -15,12 +16,17 @@ enum class TransferOutcome {
     TimedOut,           // the detector did not answer
     NotAllTransferred,  // the session ended with bytes still marked
     InvalidData,        // an unknown product type or a conversion failure
+    BackupFailed,       // the detector's configuration could not be kept before a write: nothing written
+    VerifyFailed,       // the detector holds other bytes than were written to it
+    HistoryNotSaved,    // a completed read could not be kept in the history
 };
 
 struct TransferResult {
     TransferOutcome outcome = TransferOutcome::Done;
     // The error to report; none when the transfer succeeded or was cancelled.
     std::optional<LanguageMessage> error;
+    // What led to the error, each shown on a line of its own after it.
+    QList<LanguageMessage> details;
     // The status text the transfer ends with, when it sets one (an empty fixed
     // text clears the status).
     std::optional<LanguageMessage> status;

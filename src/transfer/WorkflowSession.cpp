@@ -13,23 +13,42 @@ TransferResult FailedTransfer(TransferOutcome outcome, const LanguageMessage& me
     return result;
 }
 
+TransferResult CancelledTransfer(std::optional<LanguageMessage> status) {
+    TransferResult result;
+    result.outcome = TransferOutcome::Cancelled;
+    result.status = std::move(status);
+    return result;
+}
+
+LanguageMessage SessionStatus(SessionKind kind, const QString& entry) {
+    switch (kind) {
+    case SessionKind::Read:
+        return CommunicationMessage("STATUS-READING_FROM_DEVICE_WITH_SERIAL_NUMBER_NN", entry);
+    case SessionKind::BackupRead:
+        // Said without the serial number: the user only just typed it, and the
+        // text has to explain why a write starts with a read as long as a read.
+        return {
+            QStringLiteral("COMMUNICATION"), QStringLiteral("STATUS-SAVING_CURRENT_CONFIGURATION"), {}, {}};
+    case SessionKind::UnitIdCheck: // the first part of writing, and says so
+    case SessionKind::Write:
+        return CommunicationMessage("STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN", entry);
+    case SessionKind::Verify:
+        return CommunicationMessage("STATUS-VERIFYING_DEVICE_WITH_SERIAL_NUMBER_NN", entry);
+    }
+    return LanguageMessage::fixed(QString());
+}
+
 std::optional<TransferResult> RunWorkflowSession(SessionKind kind, ProgData& data, const DeviceChoice& device,
                                                  const TransferContext& context) {
     const bool writing = kind == SessionKind::Write;
     FillTransferRequest(context.request, device.band, SerialFromEntry(device.entry), writing);
-    // The unit id check is the first part of writing, and says so.
-    context.host.sessionStarting(
-        kind,
-        CommunicationMessage(kind == SessionKind::Read ? "STATUS-READING_FROM_DEVICE_WITH_SERIAL_NUMBER_NN"
-                                                       : "STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN",
-                             device.entry),
-        data);
+    context.host.sessionStarting(kind, SessionStatus(kind, device.entry), data);
     const int session = RunSession(data, context.request, context.link);
     context.host.sessionEnded(kind);
 
-    const char* nothingText = kind == SessionKind::Read          ? NothingReadText
-                              : kind == SessionKind::UnitIdCheck ? NothingCheckedText
-                                                                 : NothingWrittenText;
+    const char* nothingText = kind == SessionKind::Read ? NothingReadText
+                              : writing                 ? NothingWrittenText
+                                                        : NothingCheckedText;
     if (const auto failure = SessionFailure(session, device.entry, nothingText, context.link))
         return FailedTransfer(failure->first, failure->second);
     const int left = data.CountMarks(writing ? ProgData::MarkToWrite : ProgData::MarkToRead);

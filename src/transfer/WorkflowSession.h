@@ -14,3 +14,8 @@ std::optional<TransferResult> RunWorkflowSession(SessionKind kind, ProgData& dat
 
 // A result that reports `message` as the error of `outcome`.
 TransferResult FailedTransfer(TransferOutcome outcome, const LanguageMessage& message);
+// A result of a question the user cancelled, ending with `status` when given.
+TransferResult CancelledTransfer(std::optional<LanguageMessage> status = std::nullopt);
+
+// What the host is told a session of that kind is doing.
+LanguageMessage SessionStatus(SessionKind kind, const QString& entry);

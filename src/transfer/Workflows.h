@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class ConfigHistory;
 class KobLink;
 class ParamForm;
 class ProgData;
@@ -15,32 +16,43 @@ struct TransferRequest;
 // questions with dialogs, detvik-cli from its options.
 
 // What every workflow works with: the face's link to the KOB, its block request
-// (whose sequence number runs on from one transfer to the next) and the host that
-// answers the questions.
+// (whose sequence number runs on from one transfer to the next), the host that
+// answers the questions and the history that keeps every configuration read or
+// overwritten (none: nothing is kept).
 struct TransferContext {
+    TransferContext(KobLink& link, TransferRequest& request, TransferHost& host,
+                    ConfigHistory* history = nullptr)
+        : link(link), request(request), host(host), history(history) {}
     KobLink& link;
     TransferRequest& request;
     TransferHost& host;
+    ConfigHistory* history;
 };
 
 // Read from device: bytes 0-66 and 112-136 of the chosen detector. They replace
 // those bytes of `data` only when every one of them arrived, so an interrupted read
-// leaves the image as it was; then the image is decoded into `form` and the
-// active-mode handlers run. A detector of an unknown product type, or a band that
-// cannot be shown, is reported with the bytes kept in the image.
+// leaves the image as it was; then the bytes read (the others zero) are kept in the
+// history, the image is decoded into `form` and the active-mode handlers run. A
+// detector of an unknown product type, or a band that cannot be shown, is reported
+// with the bytes kept in the image.
 TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists& lists,
                                const TransferContext& context);
 
-// The rows whose bytes a write sends only while they are shown.
+// The rows whose bytes a write sends only while they are shown, and whether the
+// bytes written are read back and compared.
 struct WriteOptions {
     bool batteryThresholds = false;   // bytes 29-31
     bool externalTransmitter = false; // byte 62
+    bool verify = true;
 };
 
 // Write to device: `form` is encoded into `data` (a file the program would refuse,
-// or values it tidies, never reach a detector as they stand), the detector's unit
-// id code is read first and a differing code is written only when the user agrees,
-// then bytes 20-66 are sent (29-31 and 62 as `options` say).
+// or values it tidies, never reach a detector as they stand). With a history the
+// detector's whole configuration (the bytes a read fetches) is read and kept
+// first, and nothing is written unless it was; without one only its unit id code
+// is read. A differing unit id code is written only when the user agrees; then
+// bytes 20-66 are sent (29-31 and 62 as `options` say) and, with `options.verify`,
+// read back: a byte the detector holds otherwise fails the write, naming the offsets.
 TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const ParamLists& lists,
                                 const WriteOptions& options, const TransferContext& context);
 

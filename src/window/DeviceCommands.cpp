@@ -121,7 +121,9 @@ namespace {
 // question answer the workflow, and every session runs in the busy state.
 class WindowTransferHost : public TransferHost {
 public:
-    explicit WindowTransferHost(TfrmEdit& window) : window_(window) {}
+    // `verifyFollows`: a read-back follows the write session.
+    explicit WindowTransferHost(TfrmEdit& window, bool verifyFollows = false)
+        : window_(window), verifyFollows_(verifyFollows) {}
 
     std::optional<DeviceChoice> chooseDevice(bool writing) override {
         window_.PrepareSelectDevice(writing);
@@ -147,26 +149,39 @@ public:
         window_.EnterBusyState();
     }
 
-    // After the unit id check the wait window stays and the main window stays
-    // disabled: only the cursor is the user's again while the question is asked.
+    // After the reads that precede a write the wait window stays and the main
+    // window stays disabled: only the cursor is the user's again while the unit id
+    // question may be asked. Between the write and its read-back nothing changes.
     void sessionEnded(SessionKind kind) override {
-        if (kind == SessionKind::UnitIdCheck)
+        switch (kind) {
+        case SessionKind::BackupRead:
+        case SessionKind::UnitIdCheck:
             window_.RestoreCursor();
-        else
+            break;
+        case SessionKind::Write:
+            if (!verifyFollows_)
+                window_.LeaveBusyState();
+            break;
+        case SessionKind::Read:
+        case SessionKind::Verify:
             window_.LeaveBusyState();
+            break;
+        }
     }
 
 private:
     TfrmEdit& window_;
+    bool verifyFollows_;
 };
 
 } // namespace
 
-void TfrmEdit::ShowCommandError(const QString& text) {
+void TfrmEdit::ShowCommandError(const QString& text, const QString& details) {
     if (text.isEmpty())
         return;
     SetStatusText(text);
-    ShowLocalizedDialog(text, Dialog::KindError, Dialog::ButtonOk);
+    ShowLocalizedDialog(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details, Dialog::KindError,
+                        Dialog::ButtonOk);
 }
 
 void TfrmEdit::ShowTransferResult(const TransferResult& result) {
@@ -175,8 +190,12 @@ void TfrmEdit::ShowTransferResult(const TransferResult& result) {
         LeaveBusyState();
     if (result.status)
         SetStatusText(result.status->text(Language));
-    if (result.error)
-        ShowCommandError(result.error->text(Language));
+    if (result.error) {
+        QStringList details;
+        for (const LanguageMessage& detail : result.details)
+            details.append(detail.text(Language));
+        ShowCommandError(result.error->text(Language), details.join(u'\n'));
+    }
 }
 
 // A read replaces the image, so it runs whatever the image holds now.
@@ -193,10 +212,14 @@ void TfrmEdit::mnuCommWriteToDeviceClick() {
 void TfrmEdit::ReadFromDevice() {
     const TransferGuard guard(*this);
     WindowTransferHost host(*this);
-    const TransferResult result = RunReadWorkflow(Data, Form, Lists, {Link, Request, host});
+    ConfigHistory history = History();
+    const TransferResult result =
+        RunReadWorkflow(Data, Form, Lists, {Link, Request, host, KeepHistory() ? &history : nullptr});
     // No snapshot: a configuration read from a detector counts as unsaved.
-    if (result.imageReplaced)
+    if (result.imageReplaced) {
         ConfigOrigin = OriginDevice;
+        ClearCompareMarks();
+    }
     if (result.outcome != TransferOutcome::Cancelled)
         UpdateCaption();
     ShowTransferResult(result);
@@ -204,13 +227,16 @@ void TfrmEdit::ReadFromDevice() {
 
 void TfrmEdit::WriteToDevice() {
     const TransferGuard guard(*this);
-    WindowTransferHost host(*this);
     // Each byte behind an optional row is written only while its row is shown; a
     // hidden row leaves the detector's byte as it is.
     WriteOptions options;
     options.batteryThresholds = IsControlShown(QStringLiteral("edtPIR_LowBatteryThreshold"));
     options.externalTransmitter = IsControlShown(QStringLiteral("cbbxPIR_ExternalTransmitter"));
-    ShowTransferResult(RunWriteWorkflow(Data, Form, Lists, options, {Link, Request, host}));
+    options.verify = VerifyAfterWrite();
+    WindowTransferHost host(*this, options.verify);
+    ConfigHistory history = History();
+    ShowTransferResult(RunWriteWorkflow(Data, Form, Lists, options,
+                                        {Link, Request, host, KeepHistory() ? &history : nullptr}));
 }
 
 // ---------------------------------------------------------------------------

@@ -88,6 +88,7 @@ void TfrmEdit::FormCreate() {
     DataFolder = withSeparator(options_.dataFolder.isEmpty() ? GetDataFolder() : options_.dataFolder);
     ConfigFolder = withSeparator(options_.configFolder.isEmpty() ? GetConfigFolder() : options_.configFolder);
     settings_ = std::make_unique<DetvikSettings>(DataFolder);
+    ApplyTransferSettings();
     OpenSaveDirectory = ReadSetting(QString::fromLatin1(DetvikSettings::OpenSaveDirectory));
     if (OpenSaveDirectory.isEmpty())
         OpenSaveDirectory = ConfigFolder;
@@ -282,13 +283,17 @@ void TfrmEdit::WireParamControls() {
             // The user's edits, pasted text included; texts set by the program
             // come from the form and are only mirrored.
             connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
-                if (!mirroring_)
-                    Form.setText(id, text);
+                if (mirroring_)
+                    return;
+                ClearCompareMark(id);
+                Form.setText(id, text);
             });
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             connect(combo, &QComboBox::activated, this, [this, id](int index) {
-                if (!mirroring_)
-                    Form.pickItem(id, index);
+                if (mirroring_)
+                    return;
+                ClearCompareMark(id);
+                Form.pickItem(id, index);
             });
         }
         MirrorControl(id);
@@ -314,14 +319,24 @@ void TfrmEdit::MirrorControl(Ctl id) {
             edit->setText(state.text);
         setLimit(qMax(qsizetype(state.maxLength), state.text.size()));
         const bool inactive = state.colour == ColourRole::InactiveCaption;
-        const QVariant colour(static_cast<int>(state.colour));
-        if ((inactive || edit->property("detvikPainted").toBool()) &&
+        const bool marked = IsMarked(id);
+        // A compared control's mark is part of its look, so the active mode
+        // repaints it without losing the mark.
+        const QVariant colour(static_cast<int>(state.colour) + (marked ? 0x100 : 0));
+        if ((inactive || marked || edit->property("detvikPainted").toBool()) &&
             edit->property("detvikColour") != colour) {
-            const QColor base =
-                inactive ? InactiveCaptionColour() : QApplication::palette(edit).color(QPalette::Base);
+            // The window's own palette: its disabled text is the readable one.
+            const QPalette standard = palette();
+            const QColor base = marked     ? CompareMarkColour(inactive)
+                                : inactive ? InactiveCaptionColour()
+                                           : standard.color(QPalette::Base);
             QPalette palette = edit->palette();
-            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
                 palette.setColor(group, QPalette::Base, base);
+                palette.setColor(group, QPalette::Text,
+                                 marked ? CompareMarkTextColour(group != QPalette::Disabled)
+                                        : standard.color(group, QPalette::Text));
+            }
             edit->setPalette(palette);
             edit->setProperty("detvikPainted", true);
             edit->setProperty("detvikColour", colour);
@@ -336,6 +351,8 @@ void TfrmEdit::MirrorControl(Ctl id) {
         }
         if (combo->currentIndex() != state.index)
             combo->setCurrentIndex(state.index);
+        if (combo->property("detvikMarked").toBool() != IsMarked(id))
+            PaintComboMark(combo, IsMarked(id));
     }
     widget->setEnabled(state.enabled);
     --mirroring_;

@@ -12,10 +12,14 @@
 #include "startup/DetvikSettings.h"
 #include "startup/Folders.h"
 #include "startup/LanguageChoice.h"
+#include "transfer/ConfigHistory.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
+#include <QMap>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -26,9 +30,12 @@ class QLineEdit;
 class QMenu;
 class QTabWidget;
 class TfrmAbout;
+class TfrmCompare;
+class TfrmHistory;
 class TfrmSelectDevice;
 class TfrmWait;
 class UserDialogs;
+struct ConfigComparison;
 struct FileDialogRequest;
 struct TransferResult;
 
@@ -53,6 +60,8 @@ struct StartOptions {
     // Where the program's own languages and default configuration are installed;
     // unset: ShippedDataFolders(). Tests give none or their own.
     std::optional<QStringList> shippedFolders;
+    // The time history entries are named by; null: the local time.
+    std::function<QDateTime()> historyClock;
 };
 
 // The main window. It owns all working state of the program: the configuration
@@ -138,6 +147,9 @@ public:
     void HandleDroppedFiles(const QStringList& paths);
     // Loads dropped files once the drop is over (and any transfer has ended).
     void QueueDroppedFiles(const QStringList& paths);
+    // Loads a file as File Open does, with its messages, caption and the
+    // active-mode handlers; false when the file could not be read.
+    bool OpenConfigFile(const QString& path);
     // The question before the window closes (Exit or the close box); true when it may close.
     bool FormClose();
     // New as the last step of the first show: a missing default file is passed over.
@@ -147,6 +159,32 @@ public:
     void mnuCommReadFromDeviceClick();
     void mnuCommWriteToDeviceClick();
     void mnuHelpAboutClick();
+
+    // --- the history and verification (HistoryCommands.cpp) ---
+    void mnuFileHistoryClick();
+    void mnuCommVerifyAfterWriteClick();
+    void mnuCommKeepHistoryClick();
+    // The two settings as the Communication menu shows them.
+    bool VerifyAfterWrite() const;
+    bool KeepHistory() const;
+    // The history in "History/" of the configuration folder.
+    ConfigHistory History() const;
+    // The history and compare windows: made at their first use, children of the
+    // main window.
+    TfrmHistory& HistoryWindow();
+    TfrmCompare& CompareWindow();
+
+    // --- Compare with file (CompareCommands.cpp) ---
+    void mnuFileCompareClick();
+    // Marks the differing controls, each with the other value as its tool tip.
+    void MarkDifferences(const ConfigComparison& comparison, const QString& otherName);
+    void ClearCompareMarks();
+    bool IsMarked(Ctl id) const { return compareMarks_.contains(id); }
+    // The background of a marked control; an edit that the active mode greys out
+    // keeps a greyer one, so both states stay visible.
+    static QColor CompareMarkColour(bool inactive);
+    // The text of a marked control, readable on either background.
+    static QColor CompareMarkTextColour(bool enabled);
 
     // --- the KOB and the device commands (DeviceCommands.cpp) ---
     KobLink Link;
@@ -215,8 +253,17 @@ private:
     void RunActiveModeHandlers();
     bool ReadIntoImage(const QString& path);
 
-    void ShowCommandError(const QString& text);
+    void ShowCommandError(const QString& text, const QString& details = QString());
     void ShowTransferResult(const TransferResult& result);
+    void ApplyTransferSettings();
+    // A user's edit ends the comparison of that control (and of its interval partner).
+    void ClearCompareMark(Ctl id);
+    void PaintComboMark(QComboBox* combo, bool marked);
+    // Shows the mark's colour on the tab of every page with marked controls.
+    void ShowMarkedPages();
+    bool IsHistoryEntry(const QString& path) const;
+    // Places a window of the main window's over its middle.
+    void PlaceCentred(QWidget* window) const;
 
     QtTranslations qtTranslations_;
     std::unique_ptr<UserDialogs> ownedDialogs_;
@@ -231,6 +278,9 @@ private:
     QHash<QString, QWidget*> controls_;
     QHash<QString, QAction*> actions_;
     QHash<QObject*, Ctl> paramIds_;
+    QMap<Ctl, QString> compareMarks_; // the marked controls and their tool tips
+    TfrmHistory* frmHistory_ = nullptr;
+    TfrmCompare* frmCompare_ = nullptr;
     int mirroring_ = 0;
     bool shown_ = false;
     bool forwardingKey_ = false;

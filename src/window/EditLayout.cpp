@@ -313,6 +313,9 @@ void TfrmEdit::BuildMenu() {
     item(file, "mnuFileOpen", "Open...", QKeySequence(Qt::CTRL | Qt::Key_O), &TfrmEdit::mnuFileOpenClick);
     item(file, "mnuFileSave", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), &TfrmEdit::mnuFileSaveClick);
     item(file, "mnuFileSaveAs", "Save as...", QKeySequence(), &TfrmEdit::mnuFileSaveAsClick);
+    separator(file, "mnuDelimiter3");
+    item(file, "mnuFileCompare", "Compare with file...", QKeySequence(), &TfrmEdit::mnuFileCompareClick);
+    item(file, "mnuFileHistory", "History...", QKeySequence(), &TfrmEdit::mnuFileHistoryClick);
     separator(file, "mnuDelimiter1");
     languageMenu_ = file->addMenu(QStringLiteral("Language"));
     languageMenu_->setObjectName(QStringLiteral("mnuFileLanguage"));
@@ -331,6 +334,15 @@ void TfrmEdit::BuildMenu() {
          &TfrmEdit::mnuCommReadFromDeviceClick);
     item(comm, "mnuCommWriteToDevice", "Write to device", QKeySequence(Qt::CTRL | Qt::Key_W),
          &TfrmEdit::mnuCommWriteToDeviceClick);
+    separator(comm, "mnuDelimiter4");
+    // Both on until the settings say otherwise.
+    for (QAction* setting : {item(comm, "mnuCommVerifyAfterWrite", "Verify after write", QKeySequence(),
+                                  &TfrmEdit::mnuCommVerifyAfterWriteClick),
+                             item(comm, "mnuCommKeepHistory", "Keep history", QKeySequence(),
+                                  &TfrmEdit::mnuCommKeepHistoryClick)}) {
+        setting->setCheckable(true);
+        setting->setChecked(true);
+    }
 
     QMenu* help = submenu("mnuHelp", "Help");
     item(help, "mnuHelpAbout", "About...", QKeySequence(), &TfrmEdit::mnuHelpAboutClick);

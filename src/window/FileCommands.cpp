@@ -143,6 +143,7 @@ void TfrmEdit::FileNew(bool atStartUp) {
         return;
     }
     Data.TakeSnapshot();
+    ClearCompareMarks();
     const int result = ConvertMemoryToForm(Data.Image, Form, Lists);
     RunActiveModeHandlers();
     ShowDecodeReport(result, Data.Image);
@@ -180,8 +181,13 @@ void TfrmEdit::mnuFileOpenClick() {
         request.fileName = namePart(chosen);
         request.folder = folderPart(chosen);
     }
-    LoadConfigFile(path);
+    OpenConfigFile(path);
+}
+
+bool TfrmEdit::OpenConfigFile(const QString& path) {
+    const bool loaded = LoadConfigFile(path);
     RunActiveModeHandlers();
+    return loaded;
 }
 
 bool TfrmEdit::LoadConfigFile(const QString& path, bool repaintBeforeDecoding) {
@@ -191,6 +197,7 @@ bool TfrmEdit::LoadConfigFile(const QString& path, bool repaintBeforeDecoding) {
         return false;
     }
     Data.TakeSnapshot();
+    ClearCompareMarks();
     Data.FileName = path;
     ConfigOrigin = OriginOpened;
     UpdateCaption();
@@ -214,7 +221,8 @@ void TfrmEdit::mnuFileSaveAsClick() {
 }
 
 bool TfrmEdit::Save() {
-    if (ConfigOrigin != OriginOpened && ConfigOrigin != OriginSaved)
+    // A history entry is never saved over: what was kept stays as it was.
+    if ((ConfigOrigin != OriginOpened && ConfigOrigin != OriginSaved) || IsHistoryEntry(Data.FileName))
         return SaveAs();
     bool saved = false;
     const int result = ConvertFormToMemory(Data.Image, Form, Lists);
@@ -246,7 +254,10 @@ bool TfrmEdit::SaveAs() {
     // The chooser proposes the open file's name, or none: a proposed "*.pir" would
     // be taken as the name itself.
     FileDialogRequest request = FileDialog("TITLE-SAVE_AS");
-    if (Data.FileName.isEmpty()) {
+    if (IsHistoryEntry(Data.FileName)) {
+        request.fileName = namePart(Data.FileName);
+        request.folder = OpenSaveDirectory;
+    } else if (Data.FileName.isEmpty()) {
         request.folder = OpenSaveDirectory;
     } else {
         request.fileName = namePart(Data.FileName);

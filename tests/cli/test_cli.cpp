@@ -2,6 +2,7 @@
 #include "params/ParamForm.h"
 #include "startup/VersionResource.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -14,6 +15,8 @@ namespace {
 
 const QString kDefault = QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir");
 const QString kEnglish = QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang");
+
+using Changes = QList<QPair<int, int>>;
 
 struct Run {
     int status = -1;
@@ -47,6 +50,11 @@ private slots:
     void edit_readOnlyTarget_leavesFileUntouched();
     void edit_badAssignments_leaveFileUntouched_data();
     void edit_badAssignments_leaveFileUntouched();
+    void overview_namesEveryCommandAndExitStatus();
+    void diff_data();
+    void diff();
+    void diff_json();
+    void history_listsDetectorsAndEntries();
 
 private:
     // Runs detvik-cli with a private home, so that no user folder is read or made.
@@ -228,6 +236,12 @@ void TestCli::usageAndFileErrors_data() {
         << 65 << noFile;
     QTest::newRow("edit missing file")
         << QStringList{"edit", missing, "edtPIR_MaxShort=2", "--lang", kEnglish} << 65 << noFile;
+    QTest::newRow("diff with one file") << QStringList{"diff", kDefault} << 64 << "";
+    QTest::newRow("diff with a missing file")
+        << QStringList{"diff", kDefault, missing, "--lang", kEnglish} << 65 << noFile;
+    QTest::newRow("diff with a short file") << QStringList{"diff", "SHORT", kDefault, "--lang", kEnglish}
+                                            << 65 << "The file holds only 100 bytes";
+    QTest::newRow("history with two serial numbers") << QStringList{"history", "1", "2"} << 64 << "";
     QTest::newRow("edit to a pipe")
         << QStringList{"edit", kDefault, "edtPIR_MaxShort=2", "-o", "PIPE", "--lang", kEnglish} << 65
         << "This is not a regular file.";
@@ -364,6 +378,148 @@ void TestCli::edit_badAssignments_leaveFileUntouched() {
     QCOMPARE(run.status, status);
     QVERIFY(!run.err.isEmpty());
     QCOMPARE(fileBytes(path), fileBytes(kDefault));
+}
+
+void TestCli::overview_namesEveryCommandAndExitStatus() {
+    const Run run = cli({QStringLiteral("--help")});
+    QCOMPARE(run.status, 0);
+    const QString text = QString::fromUtf8(run.out);
+    for (const char* command : {"show", "edit", "info", "read", "write", "history", "diff"})
+        QVERIFY2(text.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))), command);
+    for (const int status : {0, 1, 2, 3, 4, 5, 6, 64, 65})
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\n  %1 +\\S").arg(status))),
+                 qPrintable(QString::number(status)));
+    QVERIFY(text.contains(QStringLiteral("holds other bytes than were written")));
+}
+
+void TestCli::diff_data() {
+    QTest::addColumn<Changes>("changes"); // offset, value added to the byte of A
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("equal") << Changes{} << 0 << QStringList{};
+    QTest::newRow("a parameter") << Changes{{21, 2}} << 1
+                                 << QStringList{"edtPIR_MaxBursts\tMax number of bursts\tA21\tB21"};
+    QTest::newRow("a byte no parameter shows")
+        << Changes{{200, 0x5A}} << 1
+        << QStringList{"@200\tByte 200 (not visible in the parameters)\tX200\tY200"};
+    QTest::newRow("a parameter and a byte, in that order")
+        << Changes{{200, 1}, {33, 1}} << 1
+        << QStringList{"cbbxPIR_AlarmTypeDoorOut\tDoor out\tNAME33\tNAME33+",
+                       "@200\tByte 200 (not visible in the parameters)\tX200\tY200"};
+}
+
+// B is A with some bytes changed. In the expected lines "A21"/"B21" stand for the
+// byte's value in A and B as decimal numbers, "X200"/"Y200" as 0x.. texts, and
+// "NAME33"/"NAME33+" for the alarm type names of the two codes.
+void TestCli::diff() {
+    QFETCH(Changes, changes);
+    QFETCH(int, status);
+    QFETCH(QStringList, lines);
+    const QByteArray a = fileBytes(kDefault);
+    QByteArray b = a;
+    for (const auto& [offset, added] : changes)
+        b[offset] = char(quint8(b[offset]) + added);
+    const QString other = dir_->filePath(QStringLiteral("b.pir"));
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(b);
+    file.close();
+    const QStringList alarmTypes = {"None", "Alarm", "Call", "Assistance", "Technical alarm", "Information"};
+    const auto hex = [](char byte) {
+        return "0x" + QString::number(quint8(byte), 16).rightJustified(2, u'0').toUpper();
+    };
+    for (QString& line : lines) {
+        for (const auto& [offset, added] : changes) {
+            const QString at = QString::number(offset);
+            line.replace("A" + at, QString::number(quint8(a[offset])));
+            line.replace("B" + at, QString::number(quint8(b[offset])));
+            line.replace("X" + at, hex(a[offset]));
+            line.replace("Y" + at, hex(b[offset]));
+            line.replace("NAME" + at + "+", alarmTypes.value(quint8(b[offset])));
+            line.replace("NAME" + at, alarmTypes.value(quint8(a[offset])));
+        }
+    }
+
+    const Run run = cli({QStringLiteral("diff"), kDefault, other, QStringLiteral("--lang"), kEnglish});
+
+    QCOMPARE(run.status, status);
+    QCOMPARE(QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts), lines);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+}
+
+void TestCli::diff_json() {
+    QByteArray b = fileBytes(kDefault);
+    b[21] = char(quint8(b[21]) + 1);
+    b[90] = char(0x77);
+    const QString other = dir_->filePath(QStringLiteral("b.pir"));
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(b);
+    file.close();
+
+    const Run run = cli({QStringLiteral("diff"), kDefault, other, QStringLiteral("--json"),
+                         QStringLiteral("--lang"), kEnglish});
+
+    QCOMPARE(run.status, 1);
+    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(root.value("equal").toBool(true), false);
+    const QJsonArray parameters = root.value("parameters").toArray();
+    QCOMPARE(parameters.size(), 1);
+    QCOMPARE(parameters[0].toObject().value("control").toString(), QStringLiteral("edtPIR_MaxBursts"));
+    QCOMPARE(parameters[0].toObject().value("label").toString(), QStringLiteral("Max number of bursts"));
+    QCOMPARE(parameters[0].toObject().value("b").toString(), QString::number(quint8(b[21])));
+    const QJsonArray bytes = root.value("bytes").toArray();
+    QCOMPARE(bytes.size(), 1);
+    QCOMPARE(bytes[0].toObject().value("offset").toInt(), 90);
+    QCOMPARE(bytes[0].toObject().value("b").toString(), QStringLiteral("0x77"));
+}
+
+// Entries made by the program and files of other names side by side.
+void TestCli::history_listsDetectorsAndEntries() {
+    const QString history = dir_->filePath(QStringLiteral("History"));
+    const QByteArray image = fileBytes(kDefault);
+    for (const QString& name : {QStringLiteral("1900001234/20260315-101500-read.pir"),
+                                QStringLiteral("1900001234/20260315-101500-before-write-2.pir"),
+                                QStringLiteral("1900005678/20260314-090000-read.pir"),
+                                QStringLiteral("1900005678/copy of mine.pir")}) {
+        QVERIFY(QDir().mkpath(QFileInfo(history + u'/' + name).absolutePath()));
+        QFile file(history + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(image);
+    }
+
+    const Run detectors = cli({QStringLiteral("history"), QStringLiteral("--history-dir"), history});
+    QCOMPARE(detectors.status, 0);
+    QCOMPARE(QString::fromUtf8(detectors.out),
+             QStringLiteral("1900001234\t2026-03-15 10:15:00\t2\n1900005678\t2026-03-14 09:00:00\t1\n"));
+
+    // A decimal serial number finds the detector it addresses.
+    const Run entries =
+        cli({QStringLiteral("history"), QStringLiteral("4660"), QStringLiteral("--history-dir"), history});
+    QCOMPARE(entries.status, 0);
+    const QString folder =
+        QDir::toNativeSeparators(QDir(history).absolutePath() + QStringLiteral("/1900001234/"));
+    QCOMPARE(QString::fromUtf8(entries.out),
+             "2026-03-15 10:15:00\tbefore-write\t" + folder + "20260315-101500-before-write-2.pir\n" +
+                 "2026-03-15 10:15:00\tread\t" + folder + "20260315-101500-read.pir\n");
+
+    const Run json = cli({QStringLiteral("history"), QStringLiteral("1900005678"), QStringLiteral("--json"),
+                          QStringLiteral("--history-dir"), history});
+    QCOMPARE(json.status, 0);
+    const QJsonArray list = QJsonDocument::fromJson(json.out).object().value("entries").toArray();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list[0].toObject().value("kind").toString(), QStringLiteral("read"));
+    QCOMPARE(list[0].toObject().value("time").toString(), QStringLiteral("2026-03-14T09:00:00"));
+    // Every entry is a configuration file the other commands take.
+    const Run shown = cli({QStringLiteral("show"), list[0].toObject().value("path").toString(),
+                           QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(shown.status, 0);
+
+    const Run unknown = cli(
+        {QStringLiteral("history"), QStringLiteral("1900009999"), QStringLiteral("--history-dir"), history});
+    QCOMPARE(unknown.status, 0);
+    QVERIFY(unknown.out.isEmpty());
+    QVERIFY(unknown.err.contains(QStringLiteral("1900009999")));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -4,7 +4,11 @@
 #include "KobPeer.h"
 #include "comm/SimulatedKob.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,6 +51,9 @@ class TestCliDevice : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
+        // A private home with a documents folder: the history of runs without
+        // --history-dir goes where the window keeps it, inside this test's folder.
+        QVERIFY(QDir().mkpath(dir.filePath("home/Documents")));
         english = QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang");
         QVERIFY(QFile::exists(english));
         typical = memoryBytes(SimulatedKob::typicalMemory(0x1234, 25));
@@ -248,6 +255,110 @@ private slots:
         QCOMPARE(run.err.contains("Do you want to change the unit id code from 1234 to 0325?"), !unitId);
     }
 
+    // A detector that stores the last run's byte 65 wrongly.
+    void write_verify_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("verified") << QStringList{} << 6 << true;
+        QTest::newRow("--no-verify") << QStringList{"--no-verify"} << 0 << false;
+    }
+    void write_verify() {
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(bool, named);
+        const QString file = dir.filePath("verify.pir");
+        writeFile(file, typical);
+        KobPeer peer;
+        peer.kob.detector(0x1234).storesWrong = {65};
+        peer.start();
+        const Run run = cli(QStringList{"write", file, "--port", peer.pty.slaveName, "--serial", "4660",
+                                        "--history-dir", dir.filePath("verify-history")} +
+                            options);
+        peer.stop();
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.err.contains("holds other values than were written (offsets: 65)"), named);
+        QCOMPARE(run.err.contains("written successfully"), !named);
+        QCOMPARE(run.err.contains("Checking what the device with serial number 4660 stored"), named);
+    }
+
+    // Nothing is written when the detector's configuration cannot be kept.
+    void write_historyNotWritable_writesNothing() {
+        const QString file = dir.filePath("kept.pir");
+        QByteArray image = typical;
+        image[21] = 7;
+        writeFile(file, image);
+        const QString blocker = dir.filePath("not-a-folder");
+        writeFile(blocker, "a file");
+        KobPeer peer;
+        peer.start();
+        const Run run =
+            cli({"write", file, "--port", peer.pty.slaveName, "--serial", "4660", "--history-dir", blocker});
+        peer.stop();
+        QCOMPARE(run.status, 4);
+        QVERIFY2(run.err.contains("could not be read and kept in the history, so nothing was written"),
+                 run.err.constData());
+        QVERIFY(run.err.contains("History folder: " + QDir::toNativeSeparators(blocker).toUtf8()));
+        QCOMPARE(memoryBytes(peer.kob.detector(0x1234).memory), typical);
+        for (const QByteArray& payload : peer.kob.payloads)
+            QVERIFY(!(payload.startsWith('Q') && payload.mid(11, 2) == "01"));
+    }
+
+    // A read and a write keep two entries where the window keeps them; history
+    // lists them, and the copy kept before the write is what the detector held.
+    void history_ofReadAndWrite() {
+        // The other tests' reads and writes are kept in the same folder.
+        const auto entriesKept = [this] {
+            const Run run = cli({"history", "1900001234", "--json"});
+            return QJsonDocument::fromJson(run.out).object().value("entries").toArray();
+        };
+        const qsizetype before = entriesKept().size();
+        const QString out = dir.filePath("kept-read.pir");
+        QCOMPARE(cli({"read", "--simulate", "--serial", "4660", "-o", out}).status, 0);
+        QByteArray image = typical;
+        image[21] = 7;
+        const QString file = dir.filePath("kept-write.pir");
+        writeFile(file, image);
+        const Run written = cli({"write", file, "--simulate", "--serial", "4660"});
+        QCOMPARE(written.status, 0);
+        QVERIFY(written.err.contains("Saving the detector's current configuration..."));
+
+        const QString history = dir.filePath("home/Documents/TARV/PIR Config/History");
+        const QJsonArray entries = entriesKept();
+        QCOMPARE(entries.size(), before + 2);
+        QCOMPARE(entries[0].toObject().value("kind").toString(), QStringLiteral("before-write"));
+        QCOMPARE(entries[1].toObject().value("kind").toString(), QStringLiteral("read"));
+        for (int i = 0; i < 2; ++i) {
+            const QString path = entries[i].toObject().value("path").toString();
+            QVERIFY2(path.startsWith(QDir::toNativeSeparators(history + "/1900001234/")), qPrintable(path));
+            QCOMPARE(readFile(path), mergedRead(typical, QByteArray(256, '\0')));
+        }
+    }
+
+    // The read is not lost for want of a history: the file is written, the status tells.
+    void read_historyNotWritable_stillWritesTheFile() {
+        const QString blocker = dir.filePath("history-is-a-file");
+        writeFile(blocker, "a file");
+        const QString out = dir.filePath("read-anyway.pir");
+        const Run run = cli({"read", "--simulate", "--serial", "4660", "-o", out, "--history-dir", blocker});
+        QCOMPARE(run.status, 65);
+        QVERIFY2(run.err.contains("was read, but its configuration could not be kept in the history"),
+                 run.err.constData());
+        QCOMPARE(readFile(out), mergedRead(typical, QByteArray(256, '\0')));
+    }
+
+    void read_withoutHistory_keepsNothing() {
+        const QString history = dir.filePath("unused-history");
+        const Run run =
+            cli({"read", "--simulate", "--serial", "4660", "-o", dir.filePath("plain.pir"), "--no-history"});
+        QCOMPARE(run.status, 0);
+        QVERIFY(!QFileInfo::exists(history));
+        QCOMPARE(cli({"read", "--simulate", "--serial", "4660", "-o", dir.filePath("plain.pir"),
+                      "--no-history", "--history-dir", history})
+                     .status,
+                 64);
+    }
+
     // A file the window would refuse is refused here too, before the KOB is opened.
     void write_unlistedAlarmType_sendsNothing() {
         QByteArray image = typical;
@@ -267,8 +378,14 @@ private:
     Run cli(const QStringList& arguments) {
         QProcess process;
         process.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", dir.filePath("home/.config"));
+        env.insert("XDG_DATA_HOME", dir.filePath("home/.local/share"));
+        process.setProcessEnvironment(env);
         QStringList all = arguments;
-        if (!arguments.contains("--help"))
+        // Every command that speaks takes the language; history only lists files.
+        if (!arguments.contains("--help") && arguments.value(0) != "history")
             all << "--lang" << english;
         process.start(QStringLiteral(DETVIK_CLI_PATH), all);
         Run run;

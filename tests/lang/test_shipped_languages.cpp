@@ -55,16 +55,36 @@ const Key Keys[] = {
     {"COMMUNICATION", "GROUP-DEVICE_INFORMATION", 0},
     {"COMMUNICATION", "LABEL-DEVICE_SERIAL_NUMBER", 0},
     {"COMMUNICATION", "MEMO-INSTRUCTIONS", 1},                                       // button text
+    {"COMMUNICATION", "MESSAGE-CURRENT_CONFIGURATION_NOT_SAVED_NN", 1},              // serial number
     {"COMMUNICATION", "MESSAGE-DO_YOU_WANT_TO_CHANGE_ID_CODE_FROM_XXXX_TO_YYYY", 2}, // old, new
     {"COMMUNICATION", "MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_READ", 1},     // count
     {"COMMUNICATION", "MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_WRITTEN", 1},  // count
+    {"COMMUNICATION", "MESSAGE-HISTORY_NOT_SAVED_IN_NN", 1},                         // history folder
+    {"COMMUNICATION", "MESSAGE-READ_NOT_KEPT_IN_HISTORY_NN", 1},                     // serial number
     {"COMMUNICATION", "MESSAGE-READ_WRITE_TIMEOUT", 1},                              // serial number
-    {"COMMUNICATION", "STATUS-DEVICE_NNNN_READ_OK", 1},                              // serial number
-    {"COMMUNICATION", "STATUS-DEVICE_NNNN_WRITE_OK", 1},                             // serial number
-    {"COMMUNICATION", "STATUS-READING_FROM_DEVICE_WITH_SERIAL_NUMBER_NN", 1},        // serial number
-    {"COMMUNICATION", "STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN", 1},          // serial number
+    {"COMMUNICATION", "MESSAGE-VERIFY_FAILED_NN_AT_NN", 2},                          // serial number, offsets
+    {"COMMUNICATION", "MESSAGE-VERIFY_FAILED_NN_AT_NN_AND_NN_MORE", 3},       // serial number, offsets, count
+    {"COMMUNICATION", "MESSAGE-WRITTEN_BUT_NOT_VERIFIED_NN", 1},              // serial number
+    {"COMMUNICATION", "STATUS-DEVICE_NNNN_READ_OK", 1},                       // serial number
+    {"COMMUNICATION", "STATUS-DEVICE_NNNN_WRITE_OK", 1},                      // serial number
+    {"COMMUNICATION", "STATUS-READING_FROM_DEVICE_WITH_SERIAL_NUMBER_NN", 1}, // serial number
+    {"COMMUNICATION", "STATUS-SAVING_CURRENT_CONFIGURATION", 0},
+    {"COMMUNICATION", "STATUS-VERIFYING_DEVICE_WITH_SERIAL_NUMBER_NN", 1},  // serial number
+    {"COMMUNICATION", "STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN", 1}, // serial number
     {"COMMUNICATION", "TITLE-READ_FROM_DEVICE", 0},
     {"COMMUNICATION", "TITLE-WRITE_TO_DEVICE", 0},
+
+    {"COMPARE", "LABEL-PARAMETER", 0},
+    {"COMPARE", "LABEL-SHOWN_VALUE", 0},
+    {"COMPARE", "LABEL-VALUE_IN_NN", 1},             // file name
+    {"COMPARE", "STATUS-DIFFERENCES_FROM_NN_NN", 2}, // file name, count
+    {"COMPARE", "TEXT-BYTE_NN_NOT_SHOWN", 1},        // offset
+    {"COMPARE", "TEXT-CONFIGURATIONS_EQUAL_NN", 1},  // file name
+    {"COMPARE", "TEXT-DIFFERENCES_NN", 1},           // count
+    {"COMPARE", "TEXT-NO_VALUE", 0},
+    {"COMPARE", "TEXT-OTHER_VALUE_NN_NN", 2}, // file name, value
+    {"COMPARE", "TEXT-SWITCH_PRESET_NN", 1},  // the override's label
+    {"COMPARE", "TITLE-COMPARE_WITH_NN", 1},  // file name
 
     {"FILE", "FILTER-PIR_CONFIGURATION_FILE", 0},
     {"FILE", "MESSAGE-CANNOT_DRAG_DROP_MORE_THAN_ONE_CONFIG_FILE", 0},
@@ -80,10 +100,11 @@ const Key Keys[] = {
     {"FILE", "MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", 1}, // file name
     {"FILE", "REASON-FILE_TOO_SHORT_NN", 1},                        // bytes in the file
     {"FILE", "REASON-NOT_A_REGULAR_FILE", 0},
-    {"FILE", "STATUS-CONFIGURATION_NN_LOADED", 1},                  // file name
-    {"FILE", "STATUS-CONFIGURATION_NN_SAVED", 1},                   // file name
-    {"FILE", "STATUS-LANGUAGE_WAS_CHANGED_TO_NN", 1},               // language name
-    {"FILE", "STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN", 1},             // file name
+    {"FILE", "STATUS-CONFIGURATION_NN_LOADED", 1},      // file name
+    {"FILE", "STATUS-CONFIGURATION_NN_SAVED", 1},       // file name
+    {"FILE", "STATUS-LANGUAGE_WAS_CHANGED_TO_NN", 1},   // language name
+    {"FILE", "STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN", 1}, // file name
+    {"FILE", "TITLE-COMPARE_WITH_FILE", 0},
     {"FILE", "TITLE-OPEN", 0},
     {"FILE", "TITLE-SAVE_AS", 0},
     {"FILE", "TITLE-SELECT_NEW_DEFAULT_CONFIG", 0},
@@ -93,17 +114,34 @@ const Key Keys[] = {
     {"HELP-ABOUT", "TEXT-KOB_INFO", 0},
     {"HELP-ABOUT", "TEXT-NOT_FOUND", 0},
 
+    {"HISTORY", "BUTTON-OPEN", 0},
+    {"HISTORY", "LABEL-DATE_AND_TIME", 0},
+    {"HISTORY", "LABEL-DETECTORS", 0},
+    {"HISTORY", "LABEL-ENTRIES", 0},
+    {"HISTORY", "LABEL-KIND", 0},
+    {"HISTORY", "LABEL-LAST_ENTRY", 0},
+    {"HISTORY", "LABEL-SERIAL_NUMBER", 0},
+    {"HISTORY", "TEXT-FILE_NN", 1}, // path of the entry
+    {"HISTORY", "TEXT-KIND_BEFORE_WRITE", 0},
+    {"HISTORY", "TEXT-KIND_READ", 0},
+    {"HISTORY", "TEXT-NO_HISTORY", 0},
+    {"HISTORY", "TITLE-HISTORY", 0},
+
     {"MENU", "FILE", 0},
     {"MENU", "FILE-NEW", 0},
     {"MENU", "FILE-OPEN", 0},
     {"MENU", "FILE-SAVE", 0},
     {"MENU", "FILE-SAVE_AS", 0},
+    {"MENU", "FILE-COMPARE", 0},
+    {"MENU", "FILE-HISTORY", 0},
     {"MENU", "FILE-LANGUAGE", 0},
     {"MENU", "FILE-CHANGE_DEFAULT_CONFIG", 0},
     {"MENU", "FILE-EXIT", 0},
     {"MENU", "COMM", 0},
     {"MENU", "COMM-READ_FROM_DEVICE", 0},
     {"MENU", "COMM-WRITE_TO_DEVICE", 0},
+    {"MENU", "COMM-VERIFY_AFTER_WRITE", 0},
+    {"MENU", "COMM-KEEP_HISTORY", 0},
     {"MENU", "HELP", 0},
     {"MENU", "HELP-ABOUT", 0},
 
@@ -284,8 +322,8 @@ private slots:
             known.insert(QString(k.section) + u'/' + k.key);
         for (const auto& s : Shortcuts)
             known.insert("MENU/" + s.first);
-        for (const char* section :
-             {"COMMON", "COMMUNICATION", "FILE", "HELP-ABOUT", "MENU", "TAB_1", "TAB_2"}) {
+        for (const char* section : {"COMMON", "COMMUNICATION", "COMPARE", "FILE", "HELP-ABOUT", "HISTORY",
+                                    "MENU", "TAB_1", "TAB_2"}) {
             QStringList entries;
             ini.ReadList(section, entries);
             QVERIFY2(!entries.isEmpty(), section);

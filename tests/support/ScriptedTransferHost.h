@@ -39,10 +39,14 @@ private:
         switch (kind) {
         case SessionKind::Read:
             return QStringLiteral("Read");
+        case SessionKind::BackupRead:
+            return QStringLiteral("BackupRead");
         case SessionKind::UnitIdCheck:
             return QStringLiteral("UnitIdCheck");
         case SessionKind::Write:
             return QStringLiteral("Write");
+        case SessionKind::Verify:
+            return QStringLiteral("Verify");
         }
         return QString();
     }

@@ -40,12 +40,16 @@ inline QByteArray languageText(const QString& prefix, const Lists& lists, const 
                               "FILE-OPEN",
                               "FILE-SAVE",
                               "FILE-SAVE_AS",
+                              "FILE-COMPARE",
+                              "FILE-HISTORY",
                               "FILE-LANGUAGE",
                               "FILE-CHANGE_DEFAULT_CONFIG",
                               "FILE-EXIT",
                               "COMM",
                               "COMM-READ_FROM_DEVICE",
                               "COMM-WRITE_TO_DEVICE",
+                              "COMM-VERIFY_AFTER_WRITE",
+                              "COMM-KEEP_HISTORY",
                               "HELP",
                               "HELP-ABOUT"};
     const QStringList tab1 = {"TAB-SETTINGS",
@@ -188,7 +192,8 @@ inline QString noInstallCode() {
 
 inline std::unique_ptr<TfrmEdit> makeWindow(const Folders& folders, ScriptedDialogs& dialogs,
                                             const QStringList& arguments = {},
-                                            InstallLanguageReader installCode = noInstallCode) {
+                                            InstallLanguageReader installCode = noInstallCode,
+                                            std::function<QDateTime()> historyClock = {}) {
     StartOptions options;
     options.arguments = arguments;
     options.dataFolder = folders.data();
@@ -197,6 +202,7 @@ inline std::unique_ptr<TfrmEdit> makeWindow(const Folders& folders, ScriptedDial
     options.readInstallCode = std::move(installCode);
     // Nothing shipped: only the test's own folders count.
     options.shippedFolders = QStringList();
+    options.historyClock = std::move(historyClock);
     return std::make_unique<TfrmEdit>(options);
 }
 

@@ -9,8 +9,10 @@
 #include "params/ParamForm.h"
 #include "params/ParamLists.h"
 #include "params/ParamMap.h"
+#include "transfer/ConfigHistory.h"
 #include "transfer/Workflows.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <array>
 
@@ -41,14 +43,24 @@ struct Shown {
     }
 };
 
+// The time history entries are named by, set by the test.
+const QDateTime FirstSecond(QDate(2026, 3, 15), QTime(10, 15, 0));
+
 struct Setup {
     SimulatedSetup sim;
     TransferRequest request;
     ScriptedTransferHost host;
     Shown shown;
     ProgData data;
+    QTemporaryDir dir;
+    QDateTime now = FirstSecond;
+    ConfigHistory history{dir.path() + "/History", [this] { return now; }};
 
     TransferContext context() { return {sim.link, request, host}; }
+    TransferContext keepingHistory() { return {sim.link, request, host, &history}; }
+    QString entry(const QString& serial, const QString& name) const {
+        return dir.path() + "/History/" + serial + u'/' + name;
+    }
     Memory& detector(quint16 serial) { return sim.kob->detector(serial).memory; }
     bool anyWrite() const {
         for (const QByteArray& payload : sim.kob->payloads)
@@ -62,9 +74,46 @@ QString keyOf(const std::optional<LanguageMessage>& message) {
     return message ? message->key + u'(' + message->arguments.join(u',') + u')' : QString();
 }
 
+QStringList keysOf(const QList<LanguageMessage>& messages) {
+    QStringList keys;
+    for (const LanguageMessage& message : messages)
+        keys.append(message.key.isEmpty() ? message.fixedText : keyOf(message));
+    return keys;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The bytes a read fetches (0-66, 112-136), the others zero: what a history entry holds.
+QByteArray readArea(const Memory& memory) {
+    QByteArray bytes(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        if (i <= 66 || (i >= 112 && i <= 136))
+            bytes[i] = char(memory[size_t(i)]);
+    return bytes;
+}
+
+// The marks a session started with, as the ranges of `mark` they cover ("20-28").
+QStringList markedRanges(const QByteArray& marks, quint8 mark) {
+    QStringList ranges;
+    for (int i = 0; i < marks.size(); ++i) {
+        if (quint8(marks[i]) != mark)
+            continue;
+        int last = i;
+        while (last + 1 < marks.size() && quint8(marks[last + 1]) == mark)
+            ++last;
+        ranges.append(QStringLiteral("%1-%2").arg(i).arg(last));
+        i = last;
+    }
+    return ranges;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TransferOutcome)
+Q_DECLARE_METATYPE(QList<int>)
 
 class TestWorkflows : public QObject {
     Q_OBJECT
@@ -82,6 +131,16 @@ private slots:
     void write_unitIdAnswers_data();
     void write_unitIdAnswers();
     void write_failedUnitIdCheck_writesNothing();
+
+    void read_keepsWhatItReadInTheHistory_data();
+    void read_keepsWhatItReadInTheHistory();
+    void read_historyNotWritable_stillShowsTheRead();
+    void write_keepsTheDetectorsConfigurationBeforeWriting();
+    void write_backupFailure_writesNothing_data();
+    void write_backupFailure_writesNothing();
+    void history_entriesOfOneSecondDoNotOverwriteEachOther();
+    void write_verify_data();
+    void write_verify();
 
     void identify_data();
     void identify();
@@ -210,17 +269,18 @@ void TestWorkflows::write_sendsTheParameterArea() {
     QCOMPARE(memory[ParamMap::MaxBursts], quint8(7));
     QCOMPARE(memory[ParamMap::ExternalTransmitter], quint8(1));
     QCOMPARE(memory[ParamMap::LowBatteryThreshold], quint8(36)); // not written
-    QCOMPARE(s.host.calls,
-             (QStringList{"choose write",
-                          "start UnitIdCheck: STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN(4660)",
-                          "end UnitIdCheck",
-                          "start Write: STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN(4660)", "end Write"}));
-    // The write session started with 20-28, 32-66 marked, and nothing else.
-    const QByteArray marks = s.host.sessionMarks.last();
-    for (int i = 0; i < 256; ++i) {
-        const bool marked = (i >= 20 && i <= 28) || (i >= 32 && i <= 66);
-        QCOMPARE(marks[i] == char(ProgData::MarkToWrite), marked);
-    }
+    QCOMPARE(
+        s.host.calls,
+        (QStringList{
+            "choose write", "start UnitIdCheck: STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN(4660)",
+            "end UnitIdCheck", "start Write: STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN(4660)",
+            "end Write", "start Verify: STATUS-VERIFYING_DEVICE_WITH_SERIAL_NUMBER_NN(4660)", "end Verify"}));
+    // The write session started with 20-28, 32-66 marked, and nothing else; the
+    // read-back reads exactly those bytes.
+    QCOMPARE(s.host.sessionMarks.size(), 3);
+    QCOMPARE(markedRanges(s.host.sessionMarks[1], ProgData::MarkToWrite), (QStringList{"20-28", "32-66"}));
+    QCOMPARE(markedRanges(s.host.sessionMarks[1], ProgData::MarkToRead), QStringList());
+    QCOMPARE(markedRanges(s.host.sessionMarks[2], ProgData::MarkToRead), (QStringList{"20-28", "32-66"}));
 }
 
 // A file not made by the window reaches the detector as the window would send it.
@@ -320,6 +380,207 @@ void TestWorkflows::write_failedUnitIdCheck_writesNothing() {
     QCOMPARE(keyOf(result.error), QStringLiteral("MESSAGE-READ_WRITE_TIMEOUT(999)"));
     QVERIFY(!s.anyWrite());
     QCOMPARE(s.host.calls.last(), QStringLiteral("end UnitIdCheck"));
+}
+
+void TestWorkflows::read_keepsWhatItReadInTheHistory_data() {
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("serial number from the detector") << 1 << "1900001234";
+    QTest::newRow("protocol 5: the decimal serial number") << 5 << "4660";
+    QTest::newRow("no serial number: the entry as typed") << 0 << "04660";
+}
+
+// The entry holds the bytes read and zeros elsewhere, whatever the image held.
+void TestWorkflows::read_keepsWhatItReadInTheHistory() {
+    QFETCH(int, protocol);
+    QFETCH(QString, folder);
+    Setup s;
+    s.detector(0x1234)[ParamMap::RadioProtocol] = quint8(protocol);
+    s.detector(0x1234)[200] = 0x77; // beyond the read area
+    std::fill(std::begin(s.data.Image), std::end(s.data.Image), quint8(0x5A));
+    s.host.device = DeviceChoice{QStringLiteral("04660"), 0};
+
+    const TransferResult result = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory());
+
+    QCOMPARE(result.outcome, TransferOutcome::Done);
+    const QString path = s.entry(folder, "20260315-101500-read.pir");
+    QCOMPARE(fileBytes(path), readArea(s.detector(0x1234)));
+    QVERIFY(!(QFile::permissions(path) & QFile::WriteOwner));
+    const QList<HistoryEntry> entries = s.history.entries(folder);
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].kind, HistoryKind::Read);
+    QCOMPARE(entries[0].time, FirstSecond);
+}
+
+void TestWorkflows::read_historyNotWritable_stillShowsTheRead() {
+    Setup s;
+    // A file where the history folder should be.
+    QFile blocker(s.dir.path() + "/History");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    s.shown.show(s.data, SimulatedKob::typicalMemory(0x5678, 25));
+
+    const TransferResult result = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory());
+
+    QCOMPARE(result.outcome, TransferOutcome::HistoryNotSaved);
+    QCOMPARE(keyOf(result.error), QStringLiteral("MESSAGE-READ_NOT_KEPT_IN_HISTORY_NN(4660)"));
+    QCOMPARE(result.details.size(), 2);
+    QCOMPARE(keyOf(result.details[0]), QStringLiteral("MESSAGE-HISTORY_NOT_SAVED_IN_NN(%1)")
+                                           .arg(QDir::toNativeSeparators(s.dir.path() + "/History")));
+    QVERIFY(result.imageReplaced);
+    QCOMPARE(s.shown.form.text(Ctl::edtPIR_SerialNumber), QStringLiteral("1900001234"));
+}
+
+// The whole configuration is read and kept before the first byte goes out.
+void TestWorkflows::write_keepsTheDetectorsConfigurationBeforeWriting() {
+    Setup s;
+    const Memory before = s.detector(0x1234);
+    Memory image = before;
+    image[ParamMap::MaxBursts] = 7;
+    s.shown.show(s.data, image);
+
+    const TransferResult result =
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(), s.keepingHistory());
+
+    QCOMPARE(result.outcome, TransferOutcome::Done);
+    QCOMPARE(s.host.calls,
+             (QStringList{
+                 "choose write", "start BackupRead: STATUS-SAVING_CURRENT_CONFIGURATION()", "end BackupRead",
+                 "start Write: STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN(4660)", "end Write",
+                 "start Verify: STATUS-VERIFYING_DEVICE_WITH_SERIAL_NUMBER_NN(4660)", "end Verify"}));
+    QCOMPARE(markedRanges(s.host.sessionMarks[0], ProgData::MarkToRead), (QStringList{"0-66", "112-136"}));
+    QCOMPARE(fileBytes(s.entry("1900001234", "20260315-101500-before-write.pir")), readArea(before));
+    QCOMPARE(s.detector(0x1234)[ParamMap::MaxBursts], quint8(7));
+}
+
+void TestWorkflows::write_backupFailure_writesNothing_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<TransferOutcome>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("details");
+    QTest::newRow("detector silent") << "silent" << TransferOutcome::BackupFailed
+                                     << "MESSAGE-CURRENT_CONFIGURATION_NOT_SAVED_NN(999)"
+                                     << QStringList{"MESSAGE-READ_WRITE_TIMEOUT(999)"};
+    QTest::newRow("history not writable")
+        << "history" << TransferOutcome::BackupFailed << "MESSAGE-CURRENT_CONFIGURATION_NOT_SAVED_NN(4660)"
+        << QStringList{"MESSAGE-HISTORY_NOT_SAVED_IN_NN(<history>)", "<reason>"};
+    QTest::newRow("KOB lost during the backup read")
+        << "lost" << TransferOutcome::KobNotFound << "MESSAGE-KOB_NOT_FOUND()" << QStringList();
+}
+
+void TestWorkflows::write_backupFailure_writesNothing() {
+    QFETCH(QString, fault);
+    QFETCH(TransferOutcome, outcome);
+    QFETCH(QString, message);
+    QFETCH(QStringList, details);
+    Setup s;
+    Memory image = s.detector(0x1234);
+    image[ParamMap::MaxBursts] = 7;
+    s.shown.show(s.data, image);
+    const Memory before = s.detector(0x1234);
+    const QString folder = s.dir.path() + "/History";
+    if (fault == "silent") {
+        s.host.device = DeviceChoice{QStringLiteral("999"), 0};
+    } else if (fault == "history") {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else if (fault == "lost") {
+        s.sim.kob->unplugAfterOpens = 2;
+    }
+
+    const TransferResult result =
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(), s.keepingHistory());
+
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(keyOf(result.error), message);
+    QStringList got = keysOf(result.details);
+    if (fault == "history") {
+        QCOMPARE(got.size(), 2);
+        got[0].replace(QDir::toNativeSeparators(folder), "<history>");
+        QVERIFY(!got[1].isEmpty());
+        got[1] = "<reason>";
+    }
+    QCOMPARE(got, details);
+    QVERIFY(!s.anyWrite());
+    QVERIFY(s.detector(0x1234) == before);
+    QCOMPARE(s.host.calls.last(), QStringLiteral("end BackupRead"));
+}
+
+// Names that would fall in one second get a sequence number, across both kinds.
+void TestWorkflows::history_entriesOfOneSecondDoNotOverwriteEachOther() {
+    Setup s;
+    Memory& detector = s.detector(0x1234);
+    detector[ParamMap::MaxBursts] = 4;
+    QCOMPARE(RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory()).outcome,
+             TransferOutcome::Done);
+    const QByteArray first = readArea(detector);
+    detector[ParamMap::MaxBursts] = 5;
+    QCOMPARE(RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory()).outcome,
+             TransferOutcome::Done);
+    const QByteArray second = readArea(detector);
+    s.shown.form.setText(Ctl::edtPIR_MaxBursts, QStringLiteral("6"));
+    QCOMPARE(
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(), s.keepingHistory()).outcome,
+        TransferOutcome::Done);
+    s.now = FirstSecond.addSecs(1);
+    QCOMPARE(RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory()).outcome,
+             TransferOutcome::Done);
+
+    QCOMPARE(fileBytes(s.entry("1900001234", "20260315-101500-read.pir")), first);
+    QCOMPARE(fileBytes(s.entry("1900001234", "20260315-101500-read-2.pir")), second);
+    QCOMPARE(fileBytes(s.entry("1900001234", "20260315-101500-before-write-3.pir")), second);
+    QCOMPARE(fileBytes(s.entry("1900001234", "20260315-101501-read.pir")), readArea(detector));
+    QStringList order;
+    for (const HistoryEntry& entry : s.history.entries(QStringLiteral("1900001234")))
+        order.append(QFileInfo(entry.path).fileName());
+    QCOMPARE(order, (QStringList{"20260315-101501-read.pir", "20260315-101500-before-write-3.pir",
+                                 "20260315-101500-read-2.pir", "20260315-101500-read.pir"}));
+    const QList<HistoryDetector> detectors = s.history.detectors();
+    QCOMPARE(detectors.size(), 1);
+    QCOMPARE(detectors[0].serial, QStringLiteral("1900001234"));
+    QCOMPARE(detectors[0].entries, 4);
+    QCOMPARE(detectors[0].lastEntry, FirstSecond.addSecs(1));
+}
+
+void TestWorkflows::write_verify_data() {
+    QTest::addColumn<QList<int>>("storedWrongly");
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<TransferOutcome>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("stored as sent") << QList<int>() << true << TransferOutcome::Done << "";
+    QTest::newRow("one wrong byte in the last run") << QList<int>{65} << true << TransferOutcome::VerifyFailed
+                                                    << "MESSAGE-VERIFY_FAILED_NN_AT_NN(4660,65)";
+    QTest::newRow("five named, the rest counted")
+        << QList<int>{20, 21, 22, 33, 34, 35, 66} << true << TransferOutcome::VerifyFailed
+        << "MESSAGE-VERIFY_FAILED_NN_AT_NN_AND_NN_MORE(4660,20, 21, 22, 33, 34,2)";
+    QTest::newRow("without verification the fault goes unseen")
+        << QList<int>{65} << false << TransferOutcome::Done << "";
+}
+
+void TestWorkflows::write_verify() {
+    QFETCH(QList<int>, storedWrongly);
+    QFETCH(bool, verify);
+    QFETCH(TransferOutcome, outcome);
+    QFETCH(QString, message);
+    Setup s;
+    // Thresholds the write leaves alone differ from the file's: the read-back
+    // compares what was written, and only that.
+    s.detector(0x1234)[ParamMap::LowBatteryThreshold] = 30;
+    s.detector(0x1234)[ParamMap::PirDisableBatteryThreshold] = 30;
+    s.sim.kob->detector(0x1234).storesWrong = storedWrongly;
+    s.shown.show(s.data, SimulatedKob::typicalMemory(0x1234, 25));
+    WriteOptions options;
+    options.verify = verify;
+
+    const TransferResult result = RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, options, s.context());
+
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(keyOf(result.error), message);
+    QCOMPARE(s.host.calls.contains("end Verify"), verify);
+    if (outcome == TransferOutcome::Done)
+        QCOMPARE(keyOf(result.status), QStringLiteral("STATUS-DEVICE_NNNN_WRITE_OK(4660)"));
+    else
+        QVERIFY(!result.status);
 }
 
 void TestWorkflows::identify_data() {

@@ -9,7 +9,10 @@
 #include "dialogs/SelectDevice.h"
 #include "params/ParamCodec.h"
 #include "params/ParamMap.h"
+#include "window/Compare.h"
+#include "window/History.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace fixture;
 
@@ -44,6 +48,19 @@ const char* const DeviceSections =
     "MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_READ=%s not read\n"
     "MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_WRITTEN=%s not written\n"
     "MESSAGE-DO_YOU_WANT_TO_CHANGE_ID_CODE_FROM_XXXX_TO_YYYY=Change the id code from %0:s to %1:s?\n"
+    "STATUS-SAVING_CURRENT_CONFIGURATION=Keeping the old configuration\n"
+    "STATUS-VERIFYING_DEVICE_WITH_SERIAL_NUMBER_NN=Checking %s\n"
+    "MESSAGE-VERIFY_FAILED_NN_AT_NN=%0:s holds other bytes at %1:s\n"
+    "MESSAGE-VERIFY_FAILED_NN_AT_NN_AND_NN_MORE=%0:s holds other bytes at %1:s and %2:s more\n"
+    "MESSAGE-CURRENT_CONFIGURATION_NOT_SAVED_NN=Nothing written to %s\n"
+    "MESSAGE-HISTORY_NOT_SAVED_IN_NN=History in %s\n"
+    "MESSAGE-READ_NOT_KEPT_IN_HISTORY_NN=%s read but not kept\n"
+    "MESSAGE-WRITTEN_BUT_NOT_VERIFIED_NN=%s written but not checked\n"
+    "[HISTORY]\n"
+    "TITLE-HISTORY=History\n"
+    "TEXT-KIND_READ=read\n"
+    "TEXT-KIND_BEFORE_WRITE=before write\n"
+    "TEXT-FILE_NN=File %s\n"
     "[HELP-ABOUT]\n"
     "FORM-CAPTION_ABOUT=About this program\n"
     "TEXT-KOB_INFO=KOB:\n"
@@ -98,11 +115,15 @@ template <> char* toString(const Block& block) {
 }
 } // namespace QTest
 
+// The time the history's entries are named by.
+const QDateTime FirstSecond(QDate(2026, 3, 15), QTime(10, 15, 0));
+
 // A main window on temporary folders with its three companion windows, whose KOB
-// is simulated on a virtual clock.
+// is simulated on a virtual clock; the history's clock stands still until a test moves it.
 struct DeviceWindow {
     Folders folders;
     ScriptedDialogs dialogs;
+    QDateTime now = FirstSecond;
     std::unique_ptr<TfrmEdit> window;
     std::unique_ptr<TfrmSelectDevice> selectDevice;
     std::unique_ptr<TfrmWait> wait;
@@ -122,7 +143,7 @@ struct DeviceWindow {
 
     explicit DeviceWindow(const QStringList& arguments = {}) {
         writeFile(folders.data() + "English-1033.lang", deviceLanguage());
-        window = makeWindow(folders, dialogs, arguments);
+        window = makeWindow(folders, dialogs, arguments, noInstallCode, [this] { return now; });
         selectDevice = std::make_unique<TfrmSelectDevice>(window.get());
         wait = std::make_unique<TfrmWait>(window.get());
         about = std::make_unique<TfrmAbout>(window.get());
@@ -192,6 +213,22 @@ struct DeviceWindow {
         return list;
     }
 
+    QString historyEntry(const QString& name) const {
+        return folders.config() + "History/1900001234/" + name;
+    }
+    // The texts the wait window showed, each once as it changed.
+    QStringList waitTexts() const {
+        QStringList texts;
+        for (const BusySample& s : samples)
+            if (texts.isEmpty() || texts.last() != s.waitText)
+                texts.append(s.waitText);
+        return texts;
+    }
+    void setChecked(const char* action, bool on) {
+        if (window->MenuAction(action)->isChecked() != on)
+            window->MenuAction(action)->trigger();
+    }
+
     // The window's state once a command is over: enabled, no wait window, normal cursor.
     void verifyIdle() const {
         QVERIFY(window->isEnabled());
@@ -229,8 +266,18 @@ private slots:
     void write_optionalRowsOnlyWhenShown_data();
     void write_optionalRowsOnlyWhenShown();
     void write_withoutUnitIdCodeAsksNothing();
-    void write_failedUnitIdCheckWritesNothing();
-    void write_kobLostAfterTheUnitIdCheckIsReported();
+    void write_failedFirstReadWritesNothing_data();
+    void write_failedFirstReadWritesNothing();
+    void write_kobLostAfterTheFirstReadIsReported();
+    void write_showsEachStepAndKeepsTheOldConfiguration();
+    void write_verifyAfterWrite_data();
+    void write_verifyAfterWrite();
+    void settings_comeFromDetvikIniAndGoBack_data();
+    void settings_comeFromDetvikIniAndGoBack();
+    void withoutHistory_nothingIsKept();
+    void history_openTheOlderEntryAndWriteItBack();
+    void historyWindow_keyboard();
+    void read_endsTheComparison();
     void write_encodingErrorStopsBeforeTheDialog();
 
     void about_showsTheKobIdentification_data();
@@ -502,10 +549,10 @@ void TestDeviceCommands::write_unitIdQuestion() {
              quint16(Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel));
     const auto& memory = w.kob->detector(0x1234).memory;
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(&memory[16]), 2), detectorCode);
-    // The unit id code was read first, in the busy window.
-    QCOMPARE(w.blocks().first(), (Block{false, 16, 3}));
+    // The detector's configuration, unit id code included, was read first, in the busy window.
+    QCOMPARE(w.blocks().first(), (Block{false, 0, 32}));
     QVERIFY(!w.samples.isEmpty());
-    QCOMPARE(w.samples.first().waitText, QStringLiteral("Writing to 4660"));
+    QCOMPARE(w.samples.first().waitText, QStringLiteral("Keeping the old configuration"));
     QVERIFY(!w.samples.first().mainEnabled);
 
     if (answer == Dialog::ResultCancel) {
@@ -556,37 +603,55 @@ void TestDeviceCommands::write_withoutUnitIdCodeAsksNothing() {
     QCOMPARE(w.status(), QStringLiteral("Device 22136 written"));
 }
 
-void TestDeviceCommands::write_failedUnitIdCheckWritesNothing() {
+void TestDeviceCommands::write_failedFirstReadWritesNothing_data() {
+    QTest::addColumn<bool>("keepHistory");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("the configuration to keep") << true << "Nothing written to 999\n\nNo answer from 999"
+                                               << "Nothing written to 999";
+    QTest::newRow("without a history, the unit id code") << false << "No answer from 999"
+                                                         << "No answer from 999";
+}
+
+void TestDeviceCommands::write_failedFirstReadWritesNothing() {
+    QFETCH(bool, keepHistory);
+    QFETCH(QString, message);
+    QFETCH(QString, status);
     DeviceWindow w;
+    w.setChecked("mnuCommKeepHistory", keepHistory);
     w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("ABCD"));
     w.entry = QStringLiteral("999");
     w.dialogs.answerMessage(Dialog::ResultOk);
     w.window->mnuCommWriteToDeviceClick();
     QCOMPARE(w.dialogs.messages.size(), 1);
-    QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("No answer from 999"));
-    QCOMPARE(w.status(), QStringLiteral("No answer from 999"));
+    QCOMPARE(w.dialogs.messages[0].text, message);
+    QCOMPARE(w.status(), status);
     QVERIFY(w.writes().isEmpty());
+    QCOMPARE(w.blocks().first(), (keepHistory ? Block{false, 0, 32} : Block{false, 16, 3}));
+    QVERIFY(!QDir(w.folders.config() + "History").exists());
     w.verifyIdle();
 }
 
-void TestDeviceCommands::write_kobLostAfterTheUnitIdCheckIsReported() {
+void TestDeviceCommands::write_kobLostAfterTheFirstReadIsReported() {
     DeviceWindow w;
     // The same unit id code as the detector's, so no question comes between the
-    // check and the write; the KOB answers the check and is gone for the write.
+    // first read and the write; the KOB answers that read and is gone for the write.
     w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
-    w.kob->unplugAfterOpens = 1;
+    w.kob->unplugAfterOpens = 4;
     w.dialogs.answerMessage(Dialog::ResultOk);
     w.window->mnuCommWriteToDeviceClick();
 
-    QCOMPARE(w.blocks(), (QList<Block>{{false, 16, 3}}));
+    QCOMPARE(w.blocks(), (QList<Block>{{false, 0, 32}, {false, 32, 32}, {false, 64, 3}, {false, 112, 25}}));
     QCOMPARE(w.dialogs.messages.size(), 1);
     QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("No KOB"));
     QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
     QCOMPARE(w.dialogs.messages[0].buttons, quint16(Dialog::ButtonOk));
     QCOMPARE(w.status(), QStringLiteral("No KOB"));
-    // The write ran in the busy window with its own status text.
+    // The write started in the busy window with its own status text, which the
+    // wait window took over; the KOB's absence ended it before any wait.
     QVERIFY(!w.samples.isEmpty());
-    QCOMPARE(w.samples.last().waitText, QStringLiteral("Writing to 4660"));
+    QCOMPARE(w.samples.last().waitText, QStringLiteral("Keeping the old configuration"));
+    QCOMPARE(w.wait->lblInformation->text(), QStringLiteral("Writing to 4660"));
     w.verifyIdle();
 }
 
@@ -680,6 +745,226 @@ void TestDeviceCommands::trainingMode_usesTheSimulatedKob() {
     QCOMPARE(driver->kob().identification, QByteArray(SimulatedKob::DefaultIdentification));
     QVERIFY(driver->kob().detectors.contains(0x1234));
     QVERIFY(dynamic_cast<SystemKobClock*>(&driver->clock()));
+}
+
+// The wait window tells each step: keeping the detector's configuration, writing,
+// checking; what the detector held is kept before the first byte goes out.
+void TestDeviceCommands::write_showsEachStepAndKeepsTheOldConfiguration() {
+    DeviceWindow w;
+    const auto before = w.kob->detector(0x1234).memory;
+    w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
+    w.window->mnuCommWriteToDeviceClick();
+
+    QCOMPARE(w.waitTexts(),
+             (QStringList{"Keeping the old configuration", "Writing to 4660", "Checking 4660"}));
+    for (const BusySample& sample : w.samples)
+        QVERIFY(!sample.mainEnabled);
+    QCOMPARE(w.status(), QStringLiteral("Device 4660 written"));
+    QFile entry(w.historyEntry("20260315-101500-before-write.pir"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QByteArray kept = entry.readAll();
+    QCOMPARE(kept.mid(0, 67), QByteArray(reinterpret_cast<const char*>(before.data()), 67));
+    QCOMPARE(kept.mid(112, 25), QByteArray(reinterpret_cast<const char*>(before.data()) + 112, 25));
+    QCOMPARE(w.kob->detector(0x1234).memory[ParamMap::MotionTimeWindow], quint8(7));
+    w.verifyIdle();
+}
+
+void TestDeviceCommands::write_verifyAfterWrite_data() {
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("verified: the wrong byte is named")
+        << true << QStringList{"4660 holds other bytes at 65"} << "4660 holds other bytes at 65";
+    QTest::newRow("not verified: the fault goes unseen") << false << QStringList{} << "Device 4660 written";
+}
+
+// The detector stores one byte of the last run wrongly.
+void TestDeviceCommands::write_verifyAfterWrite() {
+    QFETCH(bool, verify);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, status);
+    DeviceWindow w;
+    auto image = SimulatedKob::typicalMemory(0x1234, 25);
+    image[ParamMap::MaxBursts] = 7;
+    const QString file = w.folders.config() + "bursts.pir";
+    writeFile(file, QByteArray(reinterpret_cast<const char*>(image.data()), 256));
+    QVERIFY(w.window->LoadConfigFile(file));
+    w.kob->detector(0x1234).storesWrong = {ParamMap::MovementTimeFramePreset - 1};
+    w.setChecked("mnuCommVerifyAfterWrite", verify);
+    for (int i = 0; i < messages.size(); ++i)
+        w.dialogs.answerMessage(Dialog::ResultOk);
+
+    w.window->mnuCommWriteToDeviceClick();
+
+    QCOMPARE(w.dialogs.messageTexts(), messages);
+    for (const auto& message : w.dialogs.messages)
+        QCOMPARE(message.kind, int(Dialog::KindError));
+    QCOMPARE(w.status(), status);
+    QCOMPARE(w.window->ConfigOrigin, qint32(OriginOpened));
+    QCOMPARE(w.window->Data.FileName, file);
+    // The read-back follows the last write, run by run.
+    const QList<Block> blocks = w.blocks();
+    const QList<Block> readBack{{false, 20, 9}, {false, 32, 30}, {false, 63, 4}};
+    QCOMPARE(blocks.mid(blocks.size() - 3) == readBack, verify);
+    w.verifyIdle();
+}
+
+void TestDeviceCommands::settings_comeFromDetvikIniAndGoBack_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("never set") << "" << true;
+    QTest::newRow("on") << "1" << true;
+    QTest::newRow("off") << "0" << false;
+    QTest::newRow("anything else keeps the safeguard") << "no" << true;
+}
+
+void TestDeviceCommands::settings_comeFromDetvikIniAndGoBack() {
+    QFETCH(QString, stored);
+    QFETCH(bool, on);
+    Folders folders;
+    ScriptedDialogs dialogs;
+    writeFile(folders.data() + "English-1033.lang", deviceLanguage());
+    if (!stored.isEmpty())
+        writeFile(folders.data() + "Detvik.ini",
+                  QStringLiteral("[Detvik]\nVerifyAfterWrite=%1\nKeepHistory=%1\n").arg(stored).toUtf8());
+    const auto window = makeWindow(folders, dialogs);
+    QCOMPARE(window->VerifyAfterWrite(), on);
+    QCOMPARE(window->KeepHistory(), on);
+
+    window->MenuAction("mnuCommVerifyAfterWrite")->trigger();
+    window->MenuAction("mnuCommKeepHistory")->trigger();
+    QCOMPARE(iniValue(folders, "VerifyAfterWrite"), on ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(iniValue(folders, "KeepHistory"), on ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(window->VerifyAfterWrite(), !on);
+}
+
+void TestDeviceCommands::withoutHistory_nothingIsKept() {
+    DeviceWindow w;
+    w.setChecked("mnuCommKeepHistory", false);
+    w.window->mnuCommReadFromDeviceClick();
+    w.kob->payloads.clear();
+    w.window->mnuCommWriteToDeviceClick();
+    QCOMPARE(w.status(), QStringLiteral("Device 4660 written"));
+    QCOMPARE(w.blocks().first(), (Block{false, 16, 3}));
+    QVERIFY(!QDir(w.folders.config() + "History").exists());
+}
+
+// A configuration overwritten by mistake comes back: read, change, write; the
+// history then holds two entries, and the older one written back restores the detector.
+void TestDeviceCommands::history_openTheOlderEntryAndWriteItBack() {
+    DeviceWindow w;
+    const auto original = w.kob->detector(0x1234).memory;
+    w.window->mnuCommReadFromDeviceClick();
+    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("7"));
+    w.now = FirstSecond.addSecs(60);
+    w.window->mnuCommWriteToDeviceClick();
+    QCOMPARE(w.kob->detector(0x1234).memory[ParamMap::MaxBursts], quint8(7));
+
+    QStringList detectors;
+    QStringList entries;
+    w.window->HistoryWindow().setModalHook([&](TfrmHistory& h) {
+        for (int i = 0; i < h.lvDetectors->topLevelItemCount(); ++i)
+            detectors.append(h.lvDetectors->topLevelItem(i)->text(0) + u'|' +
+                             h.lvDetectors->topLevelItem(i)->text(1));
+        for (int i = 0; i < h.lvEntries->topLevelItemCount(); ++i)
+            entries.append(h.lvEntries->topLevelItem(i)->text(0) + u'|' +
+                           h.lvEntries->topLevelItem(i)->text(1));
+        h.lvEntries->setCurrentItem(h.lvEntries->topLevelItem(1));
+        h.btnOpen->click();
+        return h.result();
+    });
+    w.window->mnuFileHistoryClick();
+
+    QCOMPARE(detectors, QStringList{"1900001234|2026-03-15  10:16:00"});
+    QCOMPARE(entries, (QStringList{"2026-03-15  10:16:00|before write", "2026-03-15  10:15:00|read"}));
+    // Opened as File Open opens a file.
+    const QString older = w.historyEntry("20260315-101500-read.pir");
+    QCOMPARE(w.window->Data.FileName, older);
+    QCOMPARE(w.window->ConfigOrigin, qint32(OriginOpened));
+    QCOMPARE(w.window->windowTitle(), QStringLiteral("20260315-101500-read.pir - Detvik"));
+    QCOMPARE(w.text("edtPIR_MaxBursts"), QStringLiteral("3"));
+    // Save never writes over an entry: it asks where to save instead.
+    w.dialogs.answerFile(QString());
+    w.window->mnuFileSaveClick();
+    QCOMPARE(w.dialogs.fileRequests.size(), 1);
+    QVERIFY(w.dialogs.fileRequests[0].save);
+    QCOMPARE(w.dialogs.fileRequests[0].request.folder, w.window->OpenSaveDirectory);
+
+    w.now = FirstSecond.addSecs(120);
+    w.window->mnuCommWriteToDeviceClick();
+    QCOMPARE(w.status(), QStringLiteral("Device 4660 written"));
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(w.text("edtPIR_MaxBursts"), QStringLiteral("3"));
+    const auto& restored = w.kob->detector(0x1234).memory;
+    QVERIFY(std::equal(original.begin() + 20, original.begin() + 67, restored.begin() + 20));
+    // Nothing kept was changed on the way; the write kept what it overwrote.
+    QFile olderFile(older);
+    QVERIFY(olderFile.open(QIODevice::ReadOnly));
+    QCOMPARE(olderFile.readAll().mid(0, 67), QByteArray(reinterpret_cast<const char*>(original.data()), 67));
+    QCOMPARE(w.window->History().entries(QStringLiteral("1900001234")).size(), 4);
+    w.verifyIdle();
+}
+
+// Tab runs through both lists and the two buttons; Enter opens the chosen entry,
+// Escape closes without loading anything.
+void TestDeviceCommands::historyWindow_keyboard() {
+    DeviceWindow w;
+    w.window->mnuCommReadFromDeviceClick();
+    w.now = FirstSecond.addSecs(1);
+    w.kob->detector(0x1234).memory[ParamMap::MaxBursts] = 9;
+    w.window->mnuCommReadFromDeviceClick();
+    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("5"));
+
+    QStringList chain;
+    bool escaped = false;
+    w.window->HistoryWindow().setModalHook([&](TfrmHistory& h) {
+        h.show();
+        if (!QTest::qWaitForWindowActive(&h))
+            return int(QDialog::Rejected);
+        if (chain.isEmpty()) {
+            h.lvDetectors->setFocus();
+            for (int i = 0; i < 4 && h.focusWidget(); ++i) {
+                chain.append(h.focusWidget()->objectName());
+                QTest::keyClick(h.focusWidget(), Qt::Key_Tab);
+            }
+            h.lvEntries->setFocus();
+            QTest::keyClick(h.lvEntries, Qt::Key_Down); // the older entry
+            QTest::keyClick(h.lvEntries, Qt::Key_Return);
+        } else {
+            QTest::keyClick(h.focusWidget() ? h.focusWidget() : &h, Qt::Key_Escape);
+            escaped = true;
+        }
+        return h.result();
+    });
+    w.window->mnuFileHistoryClick();
+    QCOMPARE(chain, (QStringList{"lvDetectors", "lvEntries", "btnOpen", "btnClose"}));
+    QCOMPARE(w.window->Data.FileName, w.historyEntry("20260315-101500-read.pir"));
+    QCOMPARE(w.text("edtPIR_MaxBursts"), QStringLiteral("3"));
+    QVERIFY(!w.window->HistoryWindow().isVisible());
+
+    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("6"));
+    w.window->mnuFileHistoryClick();
+    QVERIFY(escaped);
+    QCOMPARE(w.window->HistoryWindow().result(), int(QDialog::Rejected));
+    QCOMPARE(w.text("edtPIR_MaxBursts"), QStringLiteral("6"));
+}
+
+// A read shows another configuration, so the marks of a comparison go.
+void TestDeviceCommands::read_endsTheComparison() {
+    DeviceWindow w;
+    auto image = startImage();
+    image[ParamMap::MaxBursts] = 9;
+    const QString other = w.folders.config() + "other.pir";
+    writeFile(other, QByteArray(reinterpret_cast<const char*>(image.data()), 256));
+    w.dialogs.answerFile(other);
+    w.window->CompareWindow().setModalHook([](TfrmCompare&) { return int(QDialog::Accepted); });
+    w.window->mnuFileCompareClick();
+    QVERIFY(w.window->IsMarked(Ctl::edtPIR_MaxBursts));
+    QVERIFY(!w.window->Edit(QStringLiteral("edtPIR_MaxBursts"))->toolTip().isEmpty());
+
+    w.window->mnuCommReadFromDeviceClick();
+    QVERIFY(!w.window->IsMarked(Ctl::edtPIR_MaxBursts));
+    QVERIFY(w.window->Edit(QStringLiteral("edtPIR_MaxBursts"))->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestDeviceCommands)

@@ -372,12 +372,18 @@ private slots:
                 names.append(a->objectName());
             return names;
         };
-        QCOMPARE(
-            actionNames(w->findChild<QMenu*>("mnuFile")),
-            QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuDelimiter1",
-                         "mnuFileLanguage", "mnuFileChangeDefaultConfig", "mnuDelimiter2", "mnuFileExit"}));
+        QCOMPARE(actionNames(w->findChild<QMenu*>("mnuFile")),
+                 QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuDelimiter3",
+                              "mnuFileCompare", "mnuFileHistory", "mnuDelimiter1", "mnuFileLanguage",
+                              "mnuFileChangeDefaultConfig", "mnuDelimiter2", "mnuFileExit"}));
         QCOMPARE(actionNames(w->findChild<QMenu*>("mnuComm")),
-                 QStringList({"mnuCommReadFromDevice", "mnuCommWriteToDevice"}));
+                 QStringList({"mnuCommReadFromDevice", "mnuCommWriteToDevice", "mnuDelimiter4",
+                              "mnuCommVerifyAfterWrite", "mnuCommKeepHistory"}));
+        // The two safeguards are settings, on until Detvik.ini says otherwise.
+        for (const char* setting : {"mnuCommVerifyAfterWrite", "mnuCommKeepHistory"}) {
+            QVERIFY(w->MenuAction(setting)->isCheckable());
+            QVERIFY(w->MenuAction(setting)->isChecked());
+        }
         QCOMPARE(actionNames(w->findChild<QMenu*>("mnuHelp")), QStringList({"mnuHelpAbout"}));
         QVERIFY(w->MenuAction("mnuDelimiter1")->isSeparator());
         QVERIFY(w->MenuAction("mnuDelimiter2")->isSeparator());
@@ -386,6 +392,8 @@ private slots:
             {"mnuFileOpen", QKeySequence("Ctrl+O")},
             {"mnuFileSave", QKeySequence("Ctrl+S")},
             {"mnuFileSaveAs", QKeySequence()},
+            {"mnuFileCompare", QKeySequence()},
+            {"mnuFileHistory", QKeySequence()},
             {"mnuFileChangeDefaultConfig", QKeySequence()},
             {"mnuFileExit", QKeySequence()},
             {"mnuCommReadFromDevice", QKeySequence("Ctrl+R")},

@@ -1,0 +1,109 @@
+#include "HistoryCommand.h"
+
+#include "CommonOptions.h"
+#include "ExitStatus.h"
+#include "comm/SerialNumber.h"
+#include "transfer/ConfigHistory.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+const QCommandLineOption& jsonOption() {
+    static const QCommandLineOption option(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    return option;
+}
+
+// The detector folder a serial number means: the folder of that name, else the one
+// folder whose serial number addresses the same detector (as "4660" and
+// "1900001234" do); empty when there is none or more than one.
+QString detectorFolder(const ConfigHistory& history, const QString& serial) {
+    const quint32 addressed = SerialFromEntry(serial);
+    QStringList matching;
+    for (const HistoryDetector& detector : history.detectors()) {
+        if (detector.serial == ConfigHistory::folderName(serial))
+            return detector.serial;
+        if (addressed != 0 && SerialFromEntry(detector.serial) == addressed)
+            matching.append(detector.serial);
+    }
+    return matching.size() == 1 ? matching.first() : QString();
+}
+
+void printDetectors(const ConfigHistory& history, bool json) {
+    const QList<HistoryDetector> detectors = history.detectors();
+    if (!json) {
+        for (const HistoryDetector& d : detectors)
+            Command::out() << d.serial << '\t' << d.lastEntry.toString(TimeFormat) << '\t' << d.entries
+                           << '\n';
+        return;
+    }
+    QJsonArray list;
+    for (const HistoryDetector& d : detectors)
+        list.append(QJsonObject{{QStringLiteral("serial"), d.serial},
+                                {QStringLiteral("lastEntry"), d.lastEntry.toString(Qt::ISODate)},
+                                {QStringLiteral("entries"), d.entries}});
+    const QJsonObject root{{QStringLiteral("folder"), QDir::toNativeSeparators(history.folder())},
+                           {QStringLiteral("detectors"), list}};
+    Command::out() << QJsonDocument(root).toJson();
+}
+
+// The entries in `folder` (none when it is empty), listed for the serial number asked for.
+void printEntries(const ConfigHistory& history, const QString& serial, const QString& folder, bool json) {
+    const QList<HistoryEntry> entries = folder.isEmpty() ? QList<HistoryEntry>() : history.entries(folder);
+    if (!json) {
+        for (const HistoryEntry& e : entries)
+            Command::out() << e.time.toString(TimeFormat) << '\t' << ConfigHistory::kindToken(e.kind) << '\t'
+                           << QDir::toNativeSeparators(e.path) << '\n';
+        return;
+    }
+    QJsonArray list;
+    for (const HistoryEntry& e : entries)
+        list.append(QJsonObject{{QStringLiteral("time"), e.time.toString(Qt::ISODate)},
+                                {QStringLiteral("kind"), ConfigHistory::kindToken(e.kind)},
+                                {QStringLiteral("path"), QDir::toNativeSeparators(e.path)}});
+    const QJsonObject root{{QStringLiteral("folder"), QDir::toNativeSeparators(history.folder())},
+                           {QStringLiteral("serial"), folder.isEmpty() ? serial : folder},
+                           {QStringLiteral("entries"), list}};
+    Command::out() << QJsonDocument(root).toJson();
+}
+
+} // namespace
+
+void HistoryCommand::configure(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        description() +
+        QStringLiteral(
+            "\n\nWithout SERIAL: one line per detector, the most recently kept first: serial "
+            "number, time of the last entry, number of entries. With SERIAL: one line per entry, the "
+            "newest first: time, kind (read or before-write), file. Fields are separated by tabs."));
+    parser.addPositionalArgument(QStringLiteral("SERIAL"),
+                                 QStringLiteral("The detector whose entries to list."),
+                                 QStringLiteral("[SERIAL]"));
+    parser.addOption(CommonOptions::historyDir());
+    parser.addOption(jsonOption());
+}
+
+int HistoryCommand::execute(const QCommandLineParser& parser) {
+    if (parser.isSet(CommonOptions::historyDir()) && parser.value(CommonOptions::historyDir()).isEmpty())
+        return usageError(QStringLiteral("--history-dir needs a folder"));
+    const ConfigHistory history(CommonOptions::historyFolder(parser));
+    const bool json = parser.isSet(jsonOption());
+    if (parser.positionalArguments().isEmpty()) {
+        printDetectors(history, json);
+        return ExitStatus::Success;
+    }
+    const QString serial = parser.positionalArguments().constFirst();
+    const QString folder = detectorFolder(history, serial);
+    if (folder.isEmpty())
+        err() << "detvik-cli history: no configuration of " << serial << " is kept in "
+              << QDir::toNativeSeparators(history.folder()) << "\n";
+    printEntries(history, serial, folder, json);
+    return ExitStatus::Success;
+}
+
+DETVIK_CLI_COMMAND(HistoryCommand)

@@ -1,0 +1,138 @@
+#include "ConfigCompare.h"
+
+#include "ParamCodec.h"
+#include "ParamForm.h"
+#include "ParamLists.h"
+#include "ParamMap.h"
+#include "config/Progdata.h"
+#include "lang/Listini.h"
+#include "lang/TextFormat.h"
+
+namespace {
+
+constexpr int MinutesPerHour = 60;
+const QLatin1String PresetSuffix("_Read");
+
+// An interval in minutes, or nothing when its text or unit is not one the
+// encoder would store (then the texts themselves are compared).
+std::optional<qint64> intervalMinutes(const ParamForm& form, Ctl edit, Ctl units) {
+    bool ok = false;
+    const qint64 number = form.text(edit).toLongLong(&ok);
+    const int unit = form.index(units);
+    if (!ok || (unit != ParamMap::UnitsMinutes && unit != ParamMap::UnitsHours))
+        return std::nullopt;
+    return unit == ParamMap::UnitsHours ? number * MinutesPerHour : number;
+}
+
+QString intervalText(const ParamForm& form, Ctl edit, Ctl units) {
+    const QString unit = form.text(units);
+    return unit.isEmpty() ? form.text(edit) : form.text(edit) + u' ' + unit;
+}
+
+std::optional<ParamDifference> compareInterval(const ParamForm& form, const ParamForm& other, Ctl edit,
+                                               Ctl units) {
+    const auto minutes = intervalMinutes(form, edit, units);
+    const auto otherMinutes = intervalMinutes(other, edit, units);
+    const bool same = minutes && otherMinutes
+                          ? *minutes == *otherMinutes
+                          : form.text(edit) == other.text(edit) && form.index(units) == other.index(units);
+    if (same)
+        return std::nullopt;
+    return ParamDifference{
+        edit, {edit, units}, intervalText(form, edit, units), intervalText(other, edit, units)};
+}
+
+std::optional<ParamDifference> compareControl(const ParamForm& form, const ParamForm& other, Ctl id) {
+    const QString value = form.text(id);
+    const QString otherValue = other.text(id);
+    if (value == otherValue)
+        return std::nullopt;
+    return ParamDifference{id, {id}, value, otherValue};
+}
+
+bool shows(Ctl control, int offset) {
+    for (const ByteSpan& span : ParamControls::of(control).bytes)
+        if (span.count > 0 && offset >= span.offset && offset < span.offset + span.count)
+            return true;
+    return false;
+}
+
+bool shownByAny(const QList<Ctl>& controls, int offset) {
+    for (const Ctl control : controls)
+        if (shows(control, offset))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QList<Ctl> ConfigComparison::markedControls() const {
+    QList<Ctl> marked;
+    for (const ParamDifference& difference : parameters)
+        for (const Ctl control : difference.controls)
+            if (!marked.contains(control))
+                marked.append(control);
+    return marked;
+}
+
+ConfigComparison CompareConfigurations(const ParamForm& form, const quint8* image, const ParamForm& otherForm,
+                                       const quint8* otherImage) {
+    ConfigComparison comparison;
+    for (const ParamControl& c : ParamControls::all()) {
+        // A units box is compared together with its interval's edit.
+        if (c.list == ComboList::Units)
+            continue;
+        const auto difference = c.partner ? compareInterval(form, otherForm, c.id, *c.partner)
+                                          : compareControl(form, otherForm, c.id);
+        if (difference)
+            comparison.parameters.append(*difference);
+    }
+    const QList<Ctl> marked = comparison.markedControls();
+    for (int offset = 0; offset < ProgData::ImageSize; ++offset) {
+        if (image[offset] != otherImage[offset] && !shownByAny(marked, offset))
+            comparison.bytes.append({offset, image[offset], otherImage[offset]});
+    }
+    return comparison;
+}
+
+ConfigComparison CompareImages(const quint8* image, const quint8* otherImage, const ParamLists& lists,
+                               const ListIni& language) {
+    // Decoding without a message sink: a value the decoder corrects is not
+    // reported here; its byte still differs from the value shown and is listed.
+    ParamForm form;
+    ParamForm otherForm;
+    for (ParamForm* f : {&form, &otherForm})
+        FillParamCombos(*f, lists, language);
+    ConvertMemoryToForm(image, form, lists);
+    ConvertMemoryToForm(otherImage, otherForm, lists);
+    return CompareConfigurations(form, image, otherForm, otherImage);
+}
+
+QString ParamLabel(Ctl control, const ListIni& language) {
+    const ParamControl& c = ParamControls::of(control);
+    if (c.label.name) {
+        if (!c.label.section)
+            return QString::fromLatin1(c.label.caption);
+        return language.LookupText(QString::fromLatin1(c.label.section), QString::fromLatin1(c.label.key));
+    }
+    if (c.partner)
+        return ParamLabel(*c.partner, language);
+    const QString name = QString::fromLatin1(c.name);
+    if (name.endsWith(PresetSuffix)) {
+        if (const auto override = ParamControls::byName(name.chopped(PresetSuffix.size())))
+            return FormatText(
+                language.LookupText(QStringLiteral("COMPARE"), QStringLiteral("TEXT-SWITCH_PRESET_NN")),
+                {ParamLabel(*override, language)});
+    }
+    return name;
+}
+
+QString ByteLabel(int offset, const ListIni& language) {
+    return FormatText(
+        language.LookupText(QStringLiteral("COMPARE"), QStringLiteral("TEXT-BYTE_NN_NOT_SHOWN")),
+        {QString::number(offset)});
+}
+
+QString ByteValueText(quint8 value) {
+    return QStringLiteral("0x") + ByteToHex(value);
+}

@@ -1,0 +1,124 @@
+#include "ConfigHistory.h"
+
+#include "params/ParamCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+const QString Suffix = QStringLiteral(".pir");
+// More entries in one second than this would mean a runaway caller, not a technician.
+constexpr int MaxEntriesPerSecond = 1000;
+
+// A name already used, also by a link that points nowhere.
+bool isTaken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool newerFirst(const HistoryEntry& a, const HistoryEntry& b) {
+    if (a.time != b.time)
+        return a.time > b.time;
+    return a.sequence > b.sequence;
+}
+
+} // namespace
+
+ConfigHistory::ConfigHistory(const QString& folder, Clock clock)
+    : folder_(QDir::cleanPath(folder)), clock_(std::move(clock)) {
+}
+
+QString ConfigHistory::kindToken(HistoryKind kind) {
+    return kind == HistoryKind::Read ? QStringLiteral("read") : QStringLiteral("before-write");
+}
+
+QString ConfigHistory::entryFileName(const QDateTime& time, HistoryKind kind, int sequence) {
+    QString name = time.toString(StampFormat) + u'-' + kindToken(kind);
+    if (sequence > 1)
+        name += u'-' + QString::number(sequence);
+    return name + Suffix;
+}
+
+std::optional<HistoryEntry> ConfigHistory::parseEntryFileName(const QString& fileName) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{8}-\\d{6})-(read|before-write)(?:-([1-9]\\d{0,5}))?\\.pir$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    HistoryEntry entry;
+    entry.time = QDateTime::fromString(match.captured(1), StampFormat);
+    if (!entry.time.isValid())
+        return std::nullopt;
+    entry.kind = match.captured(2) == QLatin1String("read") ? HistoryKind::Read : HistoryKind::BeforeWrite;
+    entry.sequence = match.hasCaptured(3) ? match.captured(3).toInt() : 1;
+    return entry;
+}
+
+QString ConfigHistory::folderName(const QString& serial) {
+    QString name;
+    for (const QChar c : serial)
+        name += (c.isLetterOrNumber() && c.unicode() < 0x80) ? c : u'_';
+    return name.isEmpty() ? QStringLiteral("_") : name;
+}
+
+QString ConfigHistory::save(const QString& serial, HistoryKind kind, const quint8* image,
+                            FileProblem* problem) const {
+    const QString detectorFolder = folder_ + u'/' + folderName(serial);
+    // A folder that cannot be made shows as the write's own reason below.
+    QDir().mkpath(detectorFolder);
+    const QDateTime time = clock_ ? clock_() : QDateTime::currentDateTime();
+    // The sequence number counts entries of either kind, so the names of one
+    // second still tell their order.
+    for (int sequence = 1; sequence <= MaxEntriesPerSecond; ++sequence) {
+        const QString read = detectorFolder + u'/' + entryFileName(time, HistoryKind::Read, sequence);
+        const QString beforeWrite =
+            detectorFolder + u'/' + entryFileName(time, HistoryKind::BeforeWrite, sequence);
+        if (isTaken(read) || isTaken(beforeWrite))
+            continue;
+        const QString path = kind == HistoryKind::Read ? read : beforeWrite;
+        if (!ProgData::WriteFileBytes(path, image, ProgData::ImageSize, problem))
+            return QString();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        return path;
+    }
+    if (problem)
+        *problem = {FileProblem::Kind::System, QStringLiteral("Too many entries in one second"), 0};
+    return QString();
+}
+
+QList<HistoryEntry> ConfigHistory::entries(const QString& serial) const {
+    QList<HistoryEntry> list;
+    const QDir dir(folder_ + u'/' + folderName(serial));
+    for (const QFileInfo& file : dir.entryInfoList({QStringLiteral("*") + Suffix}, QDir::Files)) {
+        if (auto entry = parseEntryFileName(file.fileName())) {
+            entry->path = file.absoluteFilePath();
+            list.append(*entry);
+        }
+    }
+    std::sort(list.begin(), list.end(), newerFirst);
+    return list;
+}
+
+QList<HistoryDetector> ConfigHistory::detectors() const {
+    QList<HistoryDetector> list;
+    const QDir dir(folder_);
+    for (const QString& serial : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QList<HistoryEntry> kept = entries(serial);
+        if (!kept.isEmpty())
+            list.append({serial, kept.first().time, int(kept.size())});
+    }
+    std::stable_sort(list.begin(), list.end(), [](const HistoryDetector& a, const HistoryDetector& b) {
+        return a.lastEntry > b.lastEntry;
+    });
+    return list;
+}
+
+QString HistorySerial(const quint8* image, const QString& typedEntry) {
+    const QString serial = SerialNumberText(image);
+    return serial.isEmpty() ? typedEntry : serial;
+}

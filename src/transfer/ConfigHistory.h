@@ -1,0 +1,68 @@
+#pragma once
+
+#include "config/Progdata.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The history of every configuration read from a detector or found on it before a
+// write: plain 256-byte .pir files in "<folder>/<serial number>/", named by the
+// time they were taken ("20260315-101500-read.pir", "20260315-101500-before-write.pir",
+// a later entry of the same second "...-2.pir"). Entries are only ever added; the
+// program never replaces or removes one, and each is made read-only once written,
+// so that neither Save nor detvik-cli edit changes it in place.
+
+enum class HistoryKind { Read, BeforeWrite };
+
+struct HistoryEntry {
+    QString path;
+    QDateTime time; // local time, to the second
+    HistoryKind kind = HistoryKind::Read;
+    int sequence = 1; // 2, 3... for the later entries of the same second
+};
+
+struct HistoryDetector {
+    QString serial; // as the folder is named
+    QDateTime lastEntry;
+    int entries = 0;
+};
+
+class ConfigHistory {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // `folder` holds one folder per detector; `clock` gives the time entries are
+    // named by (the local time when none is given).
+    explicit ConfigHistory(const QString& folder, Clock clock = {});
+
+    QString folder() const { return folder_; }
+
+    // Saves a 256-byte image as a new entry of the detector. Returns the entry's
+    // path, or an empty text when it could not be saved; `problem` tells why.
+    QString save(const QString& serial, HistoryKind kind, const quint8* image,
+                 FileProblem* problem = nullptr) const;
+
+    // The detectors with at least one entry, the most recently kept first.
+    QList<HistoryDetector> detectors() const;
+    // A detector's entries, the newest first; files of other names are passed over.
+    QList<HistoryEntry> entries(const QString& serial) const;
+
+    static QString entryFileName(const QDateTime& time, HistoryKind kind, int sequence);
+    static std::optional<HistoryEntry> parseEntryFileName(const QString& fileName);
+    // A serial number as a folder name: letters and digits as they are, anything
+    // else (a path separator in a typed entry) as "_".
+    static QString folderName(const QString& serial);
+    // "read" and "before-write", as in the file names and detvik-cli's output.
+    static QString kindToken(HistoryKind kind);
+
+private:
+    QString folder_;
+    Clock clock_;
+};
+
+// The serial number an entry is filed under: the detector's own, as the window
+// shows it, or the entry the user typed when the detector's radio protocol gives none.
+QString HistorySerial(const quint8* image, const QString& typedEntry);

@@ -1,0 +1,79 @@
+// The history of configurations: File > History..., the two settings of the
+// Communication menu (verify after write, keep history) and their place in Detvik.ini.
+#include "Edit.h"
+#include "History.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString VerifyAction = QStringLiteral("mnuCommVerifyAfterWrite");
+const QString HistoryAction = QStringLiteral("mnuCommKeepHistory");
+
+QString settingValue(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+// Both settings are on unless Detvik.ini says "0": a missing or damaged value
+// must never quietly switch off a safeguard.
+void TfrmEdit::ApplyTransferSettings() {
+    MenuAction(VerifyAction)
+        ->setChecked(ReadSetting(QString::fromLatin1(DetvikSettings::VerifyAfterWrite)) !=
+                     QLatin1String("0"));
+    MenuAction(HistoryAction)
+        ->setChecked(ReadSetting(QString::fromLatin1(DetvikSettings::KeepHistory)) != QLatin1String("0"));
+}
+
+bool TfrmEdit::VerifyAfterWrite() const {
+    return MenuAction(VerifyAction)->isChecked();
+}
+
+bool TfrmEdit::KeepHistory() const {
+    return MenuAction(HistoryAction)->isChecked();
+}
+
+void TfrmEdit::mnuCommVerifyAfterWriteClick() {
+    WriteSetting(QString::fromLatin1(DetvikSettings::VerifyAfterWrite), settingValue(VerifyAfterWrite()));
+}
+
+void TfrmEdit::mnuCommKeepHistoryClick() {
+    WriteSetting(QString::fromLatin1(DetvikSettings::KeepHistory), settingValue(KeepHistory()));
+}
+
+ConfigHistory TfrmEdit::History() const {
+    return ConfigHistory(ConfigFolder + QStringLiteral("History"), options_.historyClock);
+}
+
+bool TfrmEdit::IsHistoryEntry(const QString& path) const {
+    if (path.isEmpty())
+        return false;
+    const QString folder = QDir(History().folder()).absolutePath() + u'/';
+    return QFileInfo(path).absoluteFilePath().startsWith(folder);
+}
+
+void TfrmEdit::PlaceCentred(QWidget* window) const {
+    const QRect main = frameGeometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(main.left() + (main.width() - size.width()) / 2,
+                 main.top() + (main.height() - size.height()) / 2);
+}
+
+TfrmHistory& TfrmEdit::HistoryWindow() {
+    if (!frmHistory_)
+        frmHistory_ = new TfrmHistory(this);
+    return *frmHistory_;
+}
+
+void TfrmEdit::mnuFileHistoryClick() {
+    TfrmHistory& window = HistoryWindow();
+    window.Fill(History(), Language);
+    PlaceCentred(&window);
+    if (window.ShowModal() != QDialog::Accepted)
+        return;
+    // An entry is opened as any file is; a write from there puts it back.
+    OpenConfigFile(window.SelectedPath());
+}

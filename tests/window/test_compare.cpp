@@ -1,0 +1,314 @@
+// File > Compare with file...: the controls it marks, how the marks look in every
+// state a control can be in, and when they go.
+#include "WindowFixture.h"
+#include "comm/SimulatedKob.h"
+#include "params/ParamMap.h"
+#include "window/Compare.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace fixture;
+
+namespace {
+
+using Memory = std::array<quint8, 256>;
+using Changes = QList<QPair<int, int>>;
+
+const char* const CompareTexts = "[COMPARE]\n"
+                                 "LABEL-PARAMETER=Parameter\n"
+                                 "LABEL-SHOWN_VALUE=Shown\n"
+                                 "LABEL-VALUE_IN_NN=In %s\n"
+                                 "STATUS-DIFFERENCES_FROM_NN_NN=%1:s differences from %0:s\n"
+                                 "TEXT-BYTE_NN_NOT_SHOWN=Byte %s\n"
+                                 "TEXT-CONFIGURATIONS_EQUAL_NN=Same as %s\n"
+                                 "TEXT-DIFFERENCES_NN=%s differences\n"
+                                 "TEXT-NO_VALUE=(empty)\n"
+                                 "TEXT-OTHER_VALUE_NN_NN=In %0:s: %1:s\n"
+                                 "TEXT-SWITCH_PRESET_NN=%s (preset)\n"
+                                 "TITLE-COMPARE_WITH_NN=Compare with %s\n";
+
+QByteArray compareLanguage() {
+    QByteArray text = languageText("EN", englishLists(), {});
+    text.replace("[FILE]\n", "[FILE]\nTITLE-COMPARE_WITH_FILE=Compare title\n");
+    text.replace("[COMMON]\n", "[COMMON]\nMESSAGE-INVALID_PRODUCT_TYPE_NN=Unknown product type %s\n"
+                               "BUTTON-CLOSE=Close\n");
+    return text + CompareTexts;
+}
+
+QByteArray bytesOf(const Memory& memory) {
+    return QByteArray(reinterpret_cast<const char*>(memory.data()), int(memory.size()));
+}
+
+// The WCAG contrast ratio of two colours.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A window showing `shown.pir`, a typical detector's configuration.
+struct CompareWindow {
+    Folders folders;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TfrmEdit> window;
+    Memory shown = SimulatedKob::typicalMemory(0x1234, 25);
+    QString shownPath = folders.config() + "shown.pir";
+    QString otherPath = folders.config() + "other.pir";
+    // What the compare window showed.
+    QString title;
+    QString summary;
+    QStringList rows;
+
+    CompareWindow() {
+        writeFile(folders.data() + "English-1033.lang", compareLanguage());
+        writeFile(shownPath, bytesOf(shown));
+        window = makeWindow(folders, dialogs);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(window->OpenConfigFile(shownPath));
+        window->CompareWindow().setModalHook([this](TfrmCompare& c) {
+            title = c.windowTitle();
+            summary = c.lblSummary->text();
+            for (int i = 0; i < c.lvDifferences->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = c.lvDifferences->topLevelItem(i);
+                rows.append(item->text(0) + u'|' + item->text(1) + u'|' + item->text(2));
+            }
+            return int(QDialog::Accepted);
+        });
+    }
+
+    void compareWith(const Changes& changes) {
+        Memory other = shown;
+        for (const auto& [offset, value] : changes)
+            other[size_t(offset)] = quint8(value);
+        writeFile(otherPath, bytesOf(other));
+        dialogs.answerFile(otherPath);
+        window->mnuFileCompareClick();
+    }
+
+    QStringList marked() const {
+        QStringList names;
+        for (const ParamControl& c : ParamControls::all())
+            if (window->IsMarked(c.id))
+                names.append(QString::fromLatin1(c.name));
+        return names;
+    }
+    QStringList texts() const {
+        QStringList all;
+        for (const ControlState& c : window->Form.controls())
+            all.append(c.currentText());
+        return all;
+    }
+};
+
+} // namespace
+
+class TestCompare : public QObject {
+    Q_OBJECT
+private slots:
+    void compare_marksTheDifferingControls_data();
+    void compare_marksTheDifferingControls();
+    void marks_stayReadableInEveryState();
+    void marks_go_data();
+    void marks_go();
+    void compare_fileItCannotCompare_data();
+    void compare_fileItCannotCompare();
+};
+
+void TestCompare::compare_marksTheDifferingControls_data() {
+    QTest::addColumn<QStringList>("edits"); // the user's, before comparing: "control=text" or "control#index"
+    QTest::addColumn<Changes>("other");
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("the same configuration") << QStringList{} << Changes{} << QStringList{} << QStringList{};
+    QTest::newRow("an alarm type") << QStringList{} << Changes{{ParamMap::AlarmTypeInactivity, 2}}
+                                   << QStringList{"cbbxPIR_AlarmTypeInactivity"}
+                                   << QStringList{"EN LABEL_INACTIVITY|burglary|technical"};
+    // The file stores 60 minutes, shown as 1 hour; the user typed 60 minutes.
+    QTest::newRow("the same minutes in other units")
+        << QStringList{"cbbxPIR_RadioTestIntervalUnits#0", "edtPIR_RadioTestInterval=60"} << Changes{}
+        << QStringList{} << QStringList{};
+    QTest::newRow("the same digits in other units")
+        << QStringList{"cbbxPIR_RadioTestIntervalUnits#0"} << Changes{}
+        << QStringList{"edtPIR_RadioTestInterval", "cbbxPIR_RadioTestIntervalUnits"}
+        << QStringList{"EN LABEL-RADIO_TEST_ALARM_INTERVAL|1 EN TEXT-MINUTES|1 EN TEXT-HOURS"};
+    QTest::newRow("a switch preset") << QStringList{}
+                                     << Changes{{ParamMap::StaticPowerSaveTimePreset + 1, 0x2D}}
+                                     << QStringList{"edtPIR_StaticPowerSaveTime_Read"}
+                                     << QStringList{"EN LABEL-STATIC_POWER_SAVE_TIME (preset)|300|301"};
+    QTest::newRow("a byte no parameter shows")
+        << QStringList{} << Changes{{80, 0x5A}} << QStringList{} << QStringList{"Byte 80|0x00|0x5A"};
+}
+
+// Nothing of the configuration shown changes; the differing controls are marked
+// with the other value as their tool tip, and listed.
+void TestCompare::compare_marksTheDifferingControls() {
+    QFETCH(QStringList, edits);
+    QFETCH(Changes, other);
+    QFETCH(QStringList, marked);
+    QFETCH(QStringList, rows);
+    CompareWindow w;
+    for (const QString& edit : edits) {
+        if (edit.contains(u'#'))
+            w.window->Form.pickItem(edit.section(u'#', 0, 0), edit.section(u'#', 1).toInt());
+        else
+            w.window->Form.setText(edit.section(u'=', 0, 0), edit.section(u'=', 1));
+    }
+    const QStringList textsBefore = w.texts();
+    const QByteArray imageBefore(reinterpret_cast<const char*>(w.window->Data.Image), 256);
+    const QString caption = w.window->windowTitle();
+
+    w.compareWith(other);
+
+    QCOMPARE(w.marked(), marked);
+    QCOMPARE(w.rows, rows);
+    QCOMPARE(w.title, QStringLiteral("Compare with other.pir"));
+    QCOMPARE(w.summary, rows.isEmpty() ? QStringLiteral("Same as other.pir")
+                                       : QStringLiteral("%1 differences").arg(rows.size()));
+    QCOMPARE(w.window->StatusText(), QStringLiteral("%1 differences from other.pir").arg(rows.size()));
+    for (const QString& name : marked)
+        QVERIFY2(w.window->Control(name)->toolTip().startsWith(QStringLiteral("In other.pir: ")),
+                 qPrintable(name));
+    QCOMPARE(w.texts(), textsBefore);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(w.window->Data.Image), 256), imageBefore);
+    QCOMPARE(w.window->ConfigOrigin, qint32(OriginOpened));
+    QCOMPARE(w.window->Data.FileName, w.shownPath);
+    QCOMPARE(w.window->windowTitle(), caption);
+    QCOMPARE(w.dialogs.fileRequests.size(), 1);
+    QCOMPARE(w.dialogs.fileRequests[0].request.title, QStringLiteral("Compare title"));
+}
+
+// A marked control reads at 4.5:1 or better whether it is enabled, disabled or
+// greyed out by the active mode, edit or list, and keeps its mark when the active
+// mode repaints it.
+void TestCompare::marks_stayReadableInEveryState() {
+    CompareWindow w;
+    // Active mode static: the door group is greyed out.
+    QCOMPARE(w.window->Form.index(Ctl::cbbxPIR_ActiveMode), 1);
+    w.compareWith({{ParamMap::MaxBursts, 9},
+                   {ParamMap::StaticPowerSaveTimePreset + 1, 0x2D},
+                   {ParamMap::DoorOutPassageTime + 1, 45},
+                   {ParamMap::AlarmTypeInactivity, 2},
+                   {ParamMap::PulseCountPresetDip5Off, 3}});
+    struct Case {
+        const char* control;
+        bool enabled;
+        bool greyed;
+    };
+    const Case cases[] = {{"edtPIR_MaxBursts", true, false},
+                          {"edtPIR_StaticPowerSaveTime_Read", false, false},
+                          {"edtPIR_DoorOutPassageTime", false, true},
+                          {"cbbxPIR_AlarmTypeInactivity", true, false},
+                          {"cbbxPIR_PulseCount_Read", false, false}};
+    for (const Case& c : cases) {
+        QWidget* widget = w.window->Control(QLatin1String(c.control));
+        QVERIFY2(w.window->IsMarked(ParamForm::idOf(QLatin1String(c.control))), c.control);
+        QCOMPARE(widget->isEnabled(), c.enabled);
+        const bool combo = qobject_cast<QComboBox*>(widget) != nullptr;
+        const QPalette::ColorGroup group = c.enabled ? QPalette::Active : QPalette::Disabled;
+        const QColor background = widget->palette().color(group, combo ? QPalette::Button : QPalette::Base);
+        const QColor text = widget->palette().color(group, combo ? QPalette::ButtonText : QPalette::Text);
+        QCOMPARE(background, TfrmEdit::CompareMarkColour(c.greyed));
+        QVERIFY2(contrast(background, text) >= 4.5, c.control);
+    }
+    // The greyed state stays visible beside the mark, and what is painted is the mark.
+    QVERIFY(TfrmEdit::CompareMarkColour(true) != TfrmEdit::CompareMarkColour(false));
+    QLineEdit* greyed = w.window->Edit(QStringLiteral("edtPIR_DoorOutPassageTime"));
+    const QImage painted = greyed->grab().toImage();
+    QCOMPARE(QColor(painted.pixel(painted.width() - 5, painted.height() / 2)),
+             TfrmEdit::CompareMarkColour(true));
+
+    // Door mode switches the door group on: still marked, now as an active edit.
+    w.window->Form.pickItem(Ctl::cbbxPIR_ActiveMode, 3);
+    QVERIFY(greyed->isEnabled());
+    QCOMPARE(greyed->palette().color(QPalette::Active, QPalette::Base), TfrmEdit::CompareMarkColour(false));
+    QVERIFY(contrast(greyed->palette().color(QPalette::Active, QPalette::Base),
+                     greyed->palette().color(QPalette::Active, QPalette::Text)) >= 4.5);
+}
+
+void TestCompare::marks_go_data() {
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("typing in a marked edit")
+        << "type"
+        << QStringList{"edtPIR_RadioTestInterval", "cbbxPIR_RadioTestIntervalUnits",
+                       "cbbxPIR_AlarmTypeInactivity"};
+    QTest::newRow("picking in a units box ends its interval's mark")
+        << "units" << QStringList{"cbbxPIR_AlarmTypeInactivity", "edtPIR_MaxBursts"};
+    QTest::newRow("loading a file") << "load" << QStringList{};
+    QTest::newRow("New") << "new" << QStringList{};
+}
+
+void TestCompare::marks_go() {
+    QFETCH(QString, event);
+    QFETCH(QStringList, left);
+    CompareWindow w;
+    writeFile(w.folders.config() + "Default_PIR.pir", bytesOf(w.shown));
+    w.compareWith(
+        {{ParamMap::MaxBursts, 9}, {ParamMap::AlarmTypeInactivity, 2}, {ParamMap::RadioTestInterval + 1, 1}});
+    QCOMPARE(w.marked(), (QStringList{"edtPIR_RadioTestInterval", "cbbxPIR_RadioTestIntervalUnits",
+                                      "cbbxPIR_AlarmTypeInactivity", "edtPIR_MaxBursts"}));
+    // All on the radio page, whose tab says so.
+    const QTabWidget* pages = w.window->findChild<QTabWidget*>(QStringLiteral("pgcEdit"));
+    QVERIFY(pages->tabIcon(0).isNull());
+    QVERIFY(!pages->tabIcon(1).isNull());
+
+    if (event == "type") {
+        QTest::keyClicks(w.window->Edit(QStringLiteral("edtPIR_MaxBursts")), "1");
+    } else if (event == "units") {
+        QTest::keyClick(w.window->Combo(QStringLiteral("cbbxPIR_RadioTestIntervalUnits")), Qt::Key_Up);
+    } else if (event == "load") {
+        QVERIFY(w.window->LoadConfigFile(w.otherPath));
+    } else if (event == "new") {
+        w.window->mnuFileNewClick();
+    }
+
+    QCOMPARE(w.marked(), left);
+    QCOMPARE(pages->tabIcon(1).isNull(), left.isEmpty());
+    QVERIFY(w.window->Edit(QStringLiteral("edtPIR_MaxBursts"))->toolTip().isEmpty() ==
+            !left.contains("edtPIR_MaxBursts"));
+    // An unmarked edit is painted as before.
+    if (!left.contains("edtPIR_MaxBursts")) {
+        const QLineEdit* edit = w.window->Edit(QStringLiteral("edtPIR_MaxBursts"));
+        QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Base),
+                 QApplication::palette(edit).color(QPalette::Active, QPalette::Base));
+    }
+}
+
+void TestCompare::compare_fileItCannotCompare_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    Memory type10 = SimulatedKob::typicalMemory(0x0A10, 10);
+    QTest::newRow("a product type the program cannot show") << bytesOf(type10) << "Unknown product type 10";
+    QTest::newRow("too short") << QByteArray(100, '\0') << "MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n";
+}
+
+void TestCompare::compare_fileItCannotCompare() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    CompareWindow w;
+    writeFile(w.otherPath, content);
+    w.dialogs.answerFile(w.otherPath);
+    w.dialogs.answerMessage(Dialog::ResultOk);
+    w.window->mnuFileCompareClick();
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QVERIFY2(w.dialogs.messages[0].text.startsWith(message), qPrintable(w.dialogs.messages[0].text));
+    QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
+    QVERIFY(w.marked().isEmpty());
+    QVERIFY(w.title.isEmpty()); // no list shown
+}
+
+QTEST_MAIN(TestCompare)
+#include "test_compare.moc"
