@@ -32,6 +32,27 @@ int ConfigForm::loadImage(const QString& path) {
     return ExitStatus::FileError;
 }
 
+int ConfigForm::saveImage(const QString& path, const quint8* image) const {
+    if (ProgData::IsReadOnlyFile(path)) {
+        printMessage(QStringLiteral("FILE"), QStringLiteral("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"));
+        Command::err() << path << "\n";
+        return ExitStatus::FileError;
+    }
+    // The language has no text for it, and "could not be saved" alone would not say why.
+    if (ProgData::IsSpecialFile(path)) {
+        printMessage(QStringLiteral("FILE"), QStringLiteral("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"));
+        Command::err() << path
+                       << ": not a regular file (a folder, a device or a pipe); it was left as it is\n";
+        return ExitStatus::FileError;
+    }
+    if (!ProgData::WriteConfigFile(path, image)) {
+        printMessage(QStringLiteral("FILE"), QStringLiteral("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"));
+        Command::err() << path << "\n";
+        return ExitStatus::FileError;
+    }
+    return ExitStatus::Success;
+}
+
 int ConfigForm::decode() {
     const int result = ConvertMemoryToForm(image, form, lists);
     if (result != ConvertInvalidProductType) {

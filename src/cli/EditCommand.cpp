@@ -99,18 +99,7 @@ int EditCommand::execute(const QCommandLineParser& parser) {
         config.reportConversion(encoded, true);
         return ExitStatus::InvalidData;
     }
-    if (ProgData::IsReadOnlyFile(target)) {
-        config.printMessage(QStringLiteral("FILE"),
-                            QStringLiteral("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"));
-        err() << target << "\n";
-        return ExitStatus::FileError;
-    }
-    if (!ProgData::WriteConfigFile(target, config.image)) {
-        config.printMessage(QStringLiteral("FILE"), QStringLiteral("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"));
-        err() << target << "\n";
-        return ExitStatus::FileError;
-    }
-    return ExitStatus::Success;
+    return config.saveImage(target, config.image);
 }
 
 DETVIK_CLI_COMMAND(EditCommand)

@@ -57,12 +57,8 @@ int ReadCommand::execute(const QCommandLineParser& parser) {
                                 {QString::number(notRead)});
         return ExitStatus::NotAllTransferred;
     }
-    if (!ProgData::WriteConfigFile(target, data.Image)) {
-        run.config.printMessage(QStringLiteral("FILE"),
-                                QStringLiteral("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"));
-        err() << target << "\n";
-        return ExitStatus::FileError;
-    }
+    if (const int status = run.config.saveImage(target, data.Image); status != ExitStatus::Success)
+        return status;
     run.printStatus(QStringLiteral("STATUS-DEVICE_NNNN_READ_OK"));
     return ExitStatus::Success;
 }

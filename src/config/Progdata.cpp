@@ -92,13 +92,21 @@ bool ProgData::IsReadOnlyFile(const QString& path) {
     return !info.isWritable() || !(info.permissions() & anyWrite);
 }
 
+bool ProgData::IsSpecialFile(const QString& path) {
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && !info.isFile();
+}
+
 // The bytes go to a temporary file beside the target, which replaces the target
 // only when every byte was written, so a failed write never leaves a half-written
 // file in place of a good one. The file gets the platform's default permissions.
 // Replacing goes through the folder, not the file, so it would get round a file's
-// read-only mark; such a target is refused as opening it for writing would be.
+// read-only mark; such a target is refused as opening it for writing would be. It
+// would also put a regular file in the place of a pipe, a device or a folder, so a
+// target that is not a regular file is refused too. QSaveFile follows links: the
+// file a link leads to is replaced and the link stays.
 bool ProgData::WriteFileBytes(const QString& path, const quint8* buffer, qint64 size) {
-    if (path.isEmpty() || size < 0 || IsReadOnlyFile(path))
+    if (path.isEmpty() || size < 0 || IsReadOnlyFile(path) || IsSpecialFile(path))
         return false;
     QSaveFile file(path);
     // Unbuffered, so that a short write (full disk, size limit) shows in the count

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kDefault = QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir");
@@ -41,6 +43,8 @@ private slots:
     void edit_refusedRangeCheck_leavesFileUntouched();
     void edit_refusedEncode_leavesFileUntouched();
     void edit_readOnlyTarget_leavesFileUntouched();
+    void edit_specialTarget_isRefused_data();
+    void edit_specialTarget_isRefused();
     void edit_badAssignments_leaveFileUntouched_data();
     void edit_badAssignments_leaveFileUntouched();
 
@@ -308,6 +312,42 @@ void TestCli::edit_readOnlyTarget_leavesFileUntouched() {
                          QStringLiteral("--lang"), kEnglish});
     QCOMPARE(run.status, 65);
     QVERIFY2(run.err.contains(QStringLiteral("The file is read-only.")), qPrintable(run.err));
+    QCOMPARE(fileBytes(path), fileBytes(kDefault));
+}
+
+void TestCli::edit_specialTarget_isRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("named pipe") << "pipe" << false;
+    QTest::newRow("link to a named pipe") << "pipe" << true;
+    QTest::newRow("folder") << "folder" << false;
+}
+
+// A pipe given with -o would have been replaced by a regular file and the edit
+// reported as saved.
+void TestCli::edit_specialTarget_isRefused() {
+    QFETCH(QString, kind);
+    QFETCH(bool, throughLink);
+    const QString path = copyDefault();
+    const QString special = dir_->filePath(QStringLiteral("special"));
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(special).constData(), 0644), 0);
+    else
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("special")));
+    QString target = special;
+    if (throughLink) {
+        target = dir_->filePath(QStringLiteral("link.pir"));
+        QVERIFY(QFile::link(special, target));
+    }
+    const Run run = cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_EquipmentType=42"),
+                         QStringLiteral("-o"), target, QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(run.status, 65);
+    QVERIFY2(run.err.contains(QStringLiteral("The configuration could not be saved.")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(target + QStringLiteral(": not a regular file")), qPrintable(run.err));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(special).constData(), &st), 0);
+    QCOMPARE(st.st_mode & S_IFMT, kind == QLatin1String("pipe") ? mode_t(S_IFIFO) : mode_t(S_IFDIR));
+    QCOMPARE(QFileInfo(target).isSymLink(), throughLink);
     QCOMPARE(fileBytes(path), fileBytes(kDefault));
 }
 

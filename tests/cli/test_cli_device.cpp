@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Run {
@@ -117,6 +119,18 @@ private slots:
         QCOMPARE(run.status, 3);
         QVERIFY(run.err.contains("No answer from the device with serial number 4321"));
         QVERIFY(!QFile::exists(out));
+    }
+
+    // The transfer succeeds; the pipe named with -o is not swapped for a regular file.
+    void read_pipeOutput_isRefused() {
+        const QString pipe = dir.filePath("read.pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        const Run run = cli({"read", "--simulate", "--serial", "4660", "-o", pipe});
+        QCOMPARE(run.status, 65);
+        QVERIFY2(run.err.contains(pipe.toUtf8() + ": not a regular file"), run.err.constData());
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     void read_unwritableOutput() {
