@@ -140,6 +140,27 @@ QList<ListIni::Section> parseLanguageText(const QString& text) {
     return sections;
 }
 
+// The bytes of a language file, or why there are none.
+QString readLanguageBytes(const QString& path, QByteArray& bytes) {
+    const QFileInfo info(path);
+    // Opening a pipe would wait for a writer, and a device may never end.
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return QStringLiteral("not a regular file");
+    const QString tooLarge = QStringLiteral("larger than %1 MiB").arg(MaxLanguageFileSize / (1024 * 1024));
+    if (info.size() > MaxLanguageFileSize)
+        return tooLarge;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    // The size was checked above, but the file may grow before it is read.
+    bytes = file.read(MaxLanguageFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (bytes.size() > MaxLanguageFileSize)
+        return tooLarge;
+    return QString();
+}
+
 bool isLanguageFileName(const QString& name) {
     return name.size() > LanguageExtension.size() && name.endsWith(LanguageExtension, Qt::CaseInsensitive);
 }
@@ -201,20 +222,17 @@ QString ListIni::ResolveFilePath(const QString& path) {
     return path;
 }
 
-void ListIni::LoadLanguageFile(const QString& path) {
+bool ListIni::LoadLanguageFile(const QString& path, QString* whyNot) {
     fileName_ = path;
     sections_.clear();
-    const QFileInfo info(ResolveFilePath(path));
-    if (!info.isFile() || info.size() > MaxLanguageFileSize)
-        return;
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    // The size was checked above, but the file may grow before it is read.
-    const QByteArray bytes = file.read(MaxLanguageFileSize + 1);
-    if (bytes.size() > MaxLanguageFileSize || file.error() != QFileDevice::NoError)
-        return;
+    QByteArray bytes;
+    const QString reason = readLanguageBytes(ResolveFilePath(path), bytes);
+    if (whyNot)
+        *whyNot = reason;
+    if (!reason.isEmpty())
+        return false;
     LoadFromBytes(bytes);
+    return true;
 }
 
 void ListIni::LoadFromBytes(const QByteArray& bytes) {

@@ -36,10 +36,12 @@ public:
     };
     static Choice ChooseLanguageFile(const QStringList& list, const QString& wished);
 
-    // Replaces all sections with the content of the file; a missing or unreadable
-    // file leaves no sections. The path is recorded in every case. A name that
-    // differs from the file's only in letter case still finds the file.
-    void LoadLanguageFile(const QString& path);
+    // Replaces all sections with the content of the file; a file that cannot be
+    // loaded leaves no sections. The path is recorded in every case. A name that
+    // differs from the file's only in letter case still finds the file. Returns
+    // whether the file was loaded; when not, `whyNot` (when given) gets the reason:
+    // the system's, or that the file is too large or no regular file.
+    bool LoadLanguageFile(const QString& path, QString* whyNot = nullptr);
     // The path itself when it exists, else the file of its folder whose name equals
     // the path's name without regard to case; the path unchanged when none does.
     static QString ResolveFilePath(const QString& path);

@@ -37,6 +37,8 @@ private slots:
     void show_invalidProductType_exits5();
     void unlistedBand_showPrintsAndExits5_editRefuses();
     void usageAndFileErrors_data();
+    void unloadableLanguageFile_data();
+    void unloadableLanguageFile();
     void usageAndFileErrors();
     void edit_roundTripsValues();
     void edit_output_leavesSourceAlone();
@@ -236,6 +238,55 @@ void TestCli::usageAndFileErrors() {
         QVERIFY(!run.err.isEmpty());
     else
         QVERIFY(run.out.contains("Usage:"));
+}
+
+void TestCli::unloadableLanguageFile_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("show, missing") << "show"
+                                   << "missing"
+                                   << "No such file or directory";
+    QTest::newRow("show, folder") << "show"
+                                  << "folder"
+                                  << "file to open is a directory";
+    QTest::newRow("show, over the size limit") << "show"
+                                               << "over limit"
+                                               << "larger than 16 MiB";
+    QTest::newRow("show, named pipe") << "show"
+                                      << "pipe"
+                                      << "not a regular file";
+    QTest::newRow("edit, over the size limit") << "edit"
+                                               << "over limit"
+                                               << "larger than 16 MiB";
+}
+
+// A language file too large to load gave empty lists, "IS UNDEFINED" texts and exit 0.
+void TestCli::unloadableLanguageFile() {
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = copyDefault();
+    const QString language = dir_->filePath(QStringLiteral("Big-1033.lang"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Big-1033.lang")));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(language).constData(), 0644), 0);
+    } else if (kind == QLatin1String("over limit")) {
+        QVERIFY(QFile::copy(kEnglish, language));
+        QVERIFY(QFile::setPermissions(language, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::resize(language, 16 * 1024 * 1024 + 1));
+    }
+    QStringList arguments{command, path};
+    if (command == QLatin1String("edit"))
+        arguments << QStringLiteral("edtPIR_EquipmentType=42");
+    const Run run = cli(arguments + QStringList{QStringLiteral("--lang"), language});
+    QCOMPARE(run.status, 65);
+    QVERIFY(run.out.isEmpty());
+    const QString expected =
+        QStringLiteral("detvik-cli: cannot read the language file %1: %2\n").arg(language, reason);
+    QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+    QCOMPARE(fileBytes(path), fileBytes(kDefault));
 }
 
 void TestCli::edit_roundTripsValues() {

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray utf16(const QString& text, bool bigEndian) {
@@ -222,6 +225,55 @@ private slots:
         QStringList list;
         ini.ReadList("L", list);
         QVERIFY(list.isEmpty()); // nothing of the earlier content survives
+    }
+
+    // The window ignores the answer; detvik-cli --lang reports the reason.
+    void loadLanguageFile_tellsWhyNot_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("language file") << "file" << true << "";
+        QTest::newRow("at the size limit") << "at limit" << true << "";
+        QTest::newRow("over the size limit") << "over limit" << false << "larger than 16 MiB";
+        QTest::newRow("missing") << "missing" << false << "No such file or directory";
+        QTest::newRow("folder") << "folder" << false << "file to open is a directory";
+        QTest::newRow("named pipe") << "pipe" << false << "not a regular file";
+        QTest::newRow("no permission to read") << "unreadable" << false << "Permission denied";
+    }
+
+    void loadLanguageFile_tellsWhyNot() {
+        QFETCH(QString, kind);
+        QFETCH(bool, loaded);
+        QFETCH(QString, reason);
+        constexpr qint64 limit = 16 * 1024 * 1024;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Test-1033.lang");
+        const QByteArray content = "[COMMON]\nBUTTON-YES=Yes\n";
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir("Test-1033.lang"));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        } else if (kind != QLatin1String("missing")) {
+            QVERIFY(writeFile(path, content));
+            // The rest of a file at or over the limit is zero bytes, which parse to nothing.
+            if (kind == QLatin1String("at limit"))
+                QVERIFY(QFile::resize(path, limit));
+            if (kind == QLatin1String("over limit"))
+                QVERIFY(QFile::resize(path, limit + 1));
+            if (kind == QLatin1String("unreadable")) {
+                if (::geteuid() == 0)
+                    QSKIP("the superuser reads every file");
+                QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+            }
+        }
+        ListIni ini;
+        ini.LoadFromBytes("[COMMON]\nBUTTON-YES=from before\n");
+        QString whyNot = QStringLiteral("stale");
+        QCOMPARE(ini.LoadLanguageFile(path, &whyNot), loaded);
+        QCOMPARE(whyNot, reason);
+        QCOMPARE(ini.FileName(), path);
+        QCOMPARE(ini.LookupText("COMMON", "BUTTON-YES"),
+                 loaded ? QStringLiteral("Yes") : ListIni::UndefinedText("COMMON", "BUTTON-YES"));
     }
 
     void findLanguageFiles_sortedAndFiltered() {
