@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -78,28 +77,42 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Sections with fewer entries are searched; an index would cost more than it saves.
+constexpr qsizetype IndexedEntries = 16;
+
+// The key a name is found by: its case-folded form, never null, so that the empty
+// name is a name like any other.
+QString foldedKey(const QString& name) {
+    QString key = name.toCaseFolded();
+    return key.isNull() ? QStringLiteral("") : key;
+}
+
 // Where a name occurs twice, only the later one counts: keep the last occurrence of
 // each name and drop the earlier ones, so what remains is in file order and every
-// name is unique. `nameOf` gives the folded name, or a null text for items that
-// never collide (entries without a name).
-template <typename T, typename NameOf> void keepLastOfEachName(QList<T>& items, NameOf nameOf) {
-    QSet<QString> seen;
+// name is unique. Returns where each name now is. `nameOf` gives the folded name,
+// or a null text for items that never collide (entries without a name).
+template <typename T, typename NameOf>
+QHash<QString, qsizetype> keepLastOfEachName(QList<T>& items, NameOf nameOf) {
+    QHash<QString, qsizetype> fromEnd;
     QList<T> kept;
     kept.reserve(items.size());
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        const QString name = nameOf(items.at(i));
+        QString name = nameOf(items.at(i));
         if (!name.isNull()) {
-            if (seen.contains(name))
+            if (fromEnd.contains(name))
                 continue;
-            seen.insert(name);
+            fromEnd.insert(std::move(name), kept.size());
         }
         kept.append(std::move(items[i]));
     }
     std::reverse(kept.begin(), kept.end());
+    for (qsizetype& position : fromEnd)
+        position = kept.size() - 1 - position;
     items = std::move(kept);
+    return fromEnd;
 }
 
-QList<ListIni::Section> parseLanguageText(const QString& text) {
+QList<ListIni::Section> parseLanguageText(const QString& text, QHash<QString, qsizetype>& sectionIndex) {
     QList<ListIni::Section> sections;
     ListIni::Section* current = nullptr;
     qsizetype pos = 0;
@@ -113,8 +126,8 @@ QList<ListIni::Section> parseLanguageText(const QString& text) {
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']')) {
-            sections.append({trimmed(line.sliced(1, line.size() - 2)).toString(), {}});
-            current = &sections.last();
+            current = &sections.emplaceBack();
+            current->name = trimmed(line.sliced(1, line.size() - 2)).toString();
             continue;
         }
         if (!current)
@@ -131,12 +144,16 @@ QList<ListIni::Section> parseLanguageText(const QString& text) {
         current->entries.append(std::move(entry));
     }
 
-    // Every section collides by name, the empty name included, so its key is never null.
-    keepLastOfEachName(sections, [](const ListIni::Section& s) { return u'[' + s.name.toCaseFolded(); });
-    for (ListIni::Section& section : sections)
-        keepLastOfEachName(section.entries, [](const ListIni::Entry& e) {
+    sectionIndex = keepLastOfEachName(sections, [](const ListIni::Section& s) { return foldedKey(s.name); });
+    for (ListIni::Section& section : sections) {
+        if (section.entries.size() < 2)
+            continue;
+        auto entryIndex = keepLastOfEachName(section.entries, [](const ListIni::Entry& e) {
             return e.hasEquals && !e.name.isEmpty() ? e.name.toCaseFolded() : QString();
         });
+        if (section.entries.size() >= IndexedEntries)
+            section.entryIndex = std::move(entryIndex);
+    }
     return sections;
 }
 
@@ -163,6 +180,19 @@ QString readLanguageBytes(const QString& path, QByteArray& bytes) {
 
 bool isLanguageFileName(const QString& name) {
     return name.size() > LanguageExtension.size() && name.endsWith(LanguageExtension, Qt::CaseInsensitive);
+}
+
+const ListIni::Entry* findEntry(const ListIni::Section& section, const QString& key) {
+    // Entries without a name are not in the index (they never replace one another);
+    // the empty key finds the first of them.
+    if (!section.entryIndex.isEmpty() && !key.isEmpty()) {
+        const auto it = section.entryIndex.constFind(key.toCaseFolded());
+        return it == section.entryIndex.constEnd() ? nullptr : &section.entries.at(it.value());
+    }
+    for (const ListIni::Entry& entry : section.entries)
+        if (entry.hasEquals && sameName(entry.name, key))
+            return &entry;
+    return nullptr;
 }
 
 bool byNameIgnoringCase(const QString& a, const QString& b) {
@@ -225,6 +255,7 @@ QString ListIni::ResolveFilePath(const QString& path) {
 bool ListIni::LoadLanguageFile(const QString& path, QString* whyNot) {
     fileName_ = path;
     sections_.clear();
+    sectionIndex_.clear();
     QByteArray bytes;
     const QString reason = readLanguageBytes(ResolveFilePath(path), bytes);
     if (whyNot)
@@ -236,21 +267,18 @@ bool ListIni::LoadLanguageFile(const QString& path, QString* whyNot) {
 }
 
 void ListIni::LoadFromBytes(const QByteArray& bytes) {
-    sections_ = parseLanguageText(decodeLanguageText(bytes));
+    sections_ = parseLanguageText(decodeLanguageText(bytes), sectionIndex_);
 }
 
 const ListIni::Section* ListIni::findSection(const QString& name) const {
-    for (const Section& section : sections_)
-        if (sameName(section.name, name))
-            return &section;
-    return nullptr;
+    const auto it = sectionIndex_.constFind(foldedKey(name));
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_.at(it.value());
 }
 
 QString ListIni::LookupText(const QString& section, const QString& key) const {
     if (const Section* s = findSection(section))
-        for (const Entry& entry : s->entries)
-            if (entry.hasEquals && sameName(entry.name, key))
-                return entry.value.isEmpty() ? UndefinedText(section, key) : entry.value;
+        if (const Entry* entry = findEntry(*s, key); entry && !entry->value.isEmpty())
+            return entry->value;
     return UndefinedText(section, key);
 }
 

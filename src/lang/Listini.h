@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,8 @@ public:
     struct Section {
         QString name;
         QList<Entry> entries;
+        // The named entries by case-folded name, in sections long enough to need it.
+        QHash<QString, qsizetype> entryIndex;
     };
 
     void SetFolder(const QString& folder);
@@ -69,5 +72,8 @@ private:
 
     QString fileName_;
     QList<Section> sections_;
+    // Every section by its case-folded name, so that a lookup does not depend on how
+    // many sections a file has.
+    QHash<QString, qsizetype> sectionIndex_;
     QString folder_;
 };
