@@ -26,10 +26,12 @@ constexpr qint64 OpenCalls = 6;
 constexpr qint64 PulseCalls = 2;
 constexpr qint64 PulseUs = (KobLink::DtrHighMs + KobLink::DtrLowMs) * qint64(1000);
 // A reply is collected with its time-outs set and a first wait, then one queue
-// count, one read and one wait per wake-up. Every wake-up brings a byte at least,
-// so after ReplyCollectMax of them the collection is full and ends.
-constexpr qint64 CollectCalls = 2 + 3 * qint64(ReplyCollectMax);
-constexpr qint64 CollectUs = (CommandFirstWaitMs + qint64(ReplyCollectMax) * ReplyPieceWaitMs) * qint64(1000);
+// count, one read and one wait per wake-up. A wake-up brings a byte, or is the
+// only one in a row that brings none; after ReplyCollectMax bytes the collection
+// is full and ends.
+constexpr qint64 CollectWakeUps = 2 * qint64(ReplyCollectMax) + 1;
+constexpr qint64 CollectCalls = 2 + 3 * CollectWakeUps;
+constexpr qint64 CollectUs = (CommandFirstWaitMs + CollectWakeUps * ReplyPieceWaitMs) * qint64(1000);
 constexpr qint64 FrameUs = KobLink::TxBufferSize * ByteUs;
 constexpr qint64 ExchangeUs = FrameUs + CollectUs;
 // From one frame or opening to the next: the frame, the rest of its exchange, a
