@@ -61,7 +61,8 @@ struct Context {
     ParamLists lists;
     QString rangePattern;
     Context() {
-        english.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang"));
+        require(english.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang")),
+                "the English language file loads");
         lists.FillAll(english);
         rangePattern = english.LookupText(QStringLiteral("COMMON"),
                                           QStringLiteral("MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N"));

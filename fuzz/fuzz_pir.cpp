@@ -121,7 +121,8 @@ struct Context {
     QString path;
 
     Context() {
-        english.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang"));
+        require(english.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang")),
+                "the English language file loads");
         lists.FillAll(english);
         require(!lists.YesNoItems.isEmpty() && !lists.AlarmTypeItems.isEmpty(),
                 "the English language file gives the lists");
@@ -138,11 +139,11 @@ Context& context() {
 // A form as the window has it before anything is shown: the lists in the boxes.
 struct Form {
     ParamForm form;
-    int messages = 0;
 
     Form() {
         form.setLanguage(&context().english);
-        form.setMessageSink([this](const QString&) { ++messages; });
+        // The range messages are worded as the window words them, and dropped.
+        form.setMessageSink([](const QString&) {});
         FillParamCombos(form, context().lists, context().english);
     }
     // As the window loads a file: decode, then the active-mode handlers.
