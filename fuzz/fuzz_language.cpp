@@ -11,6 +11,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MaxQueries = 48;
@@ -85,6 +87,25 @@ QString firstDifference(const Answers& a, const Answers& b, const QList<Query>& 
     return QString();
 }
 
+// Sections of this many entries are looked up through an index rather than searched.
+constexpr int PaddingEntries = 16;
+const QString FillerName = QStringLiteral("fuzz-filler-");
+
+// The text with PaddingEntries entries of names no query uses after each section
+// line, so that every section is long: its keys must be found as in the short one.
+QString padded(const QString& text) {
+    QStringList lines = QString(text).replace(u'\r', u'\n').split(u'\n');
+    QStringList out;
+    for (const QString& line : lines) {
+        out.append(line);
+        const QString t = line.trimmed();
+        if (t.size() >= 2 && t.startsWith(u'[') && t.endsWith(u']'))
+            for (int i = 0; i < PaddingEntries; ++i)
+                out.append(FillerName + QString::number(i) + QStringLiteral("=x"));
+    }
+    return out.join(u'\n');
+}
+
 ListIni loaded(const QByteArray& bytes) {
     ListIni ini;
     ini.LoadFromBytes(bytes);
@@ -147,6 +168,18 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8* data, size_t size) {
         const Answers b = answersOf(loaded(other.bytes), queries);
         require(b == answers, "one text saved in any encoding answers alike", [&] {
             return QLatin1String(other.name) + QStringLiteral(": ") + firstDifference(answers, b, queries);
+        });
+    }
+
+    // Long sections find their entries as short ones do. The lists differ by the
+    // filler entries, so only the texts are compared.
+    const bool fillerAsked = std::any_of(queries.cbegin(), queries.cend(), [](const Query& q) {
+        return q.key.contains(FillerName, Qt::CaseInsensitive);
+    });
+    if (!fillerAsked) {
+        const Answers long_ = answersOf(loaded(padded(text).toUtf8()), queries);
+        require(long_.texts == answers.texts, "a long section finds its entries as a short one", [&] {
+            return firstDifference(Answers{answers.texts, long_.lists}, long_, queries);
         });
     }
 
