@@ -7,7 +7,8 @@
 // - an image the form can show exactly (one that has been through the form once)
 //   comes back byte for byte, and reports what it reported the first time;
 // - a form that showed another image before shows the same as a fresh one;
-// - the band words: storing without edits keeps them (see DETVIK_FUZZ_BAND_WORDS_CHECK).
+// - the band words of a listed band survive a store without edits (see
+//   DETVIK_FUZZ_BAND_WORDS_CHECK).
 #include "FuzzSupport.h"
 #include "config/Progdata.h"
 #include "lang/Listini.h"
@@ -228,6 +229,30 @@ void checkUntouched(const Image& before, const Image& after, const char* when) {
     }
 }
 
+#if DETVIK_FUZZ_BAND_WORDS_CHECK
+// A band shown as one of the list's bands comes back with the words it was stored
+// with, whichever pair of the table it used; words no band is shown for are not
+// stored at all. Only "KOB Standard" (code 0), shown for words the table does not
+// know, is stored as the unknown band's words.
+void checkBandWords(const ParamForm& form, const Image& before, const Image& after) {
+    const struct {
+        int offset;
+        const char* combo;
+    } bands[] = {{ConfigBandLow, "cbbxPIR_ConfigFrequencyBand"},
+                 {AlarmBandLow, "cbbxPIR_AlarmFrequencyBand"}};
+    for (const auto& band : bands) {
+        const QString combo = QString::fromLatin1(band.combo);
+        const bool unknown = form.index(combo) >= 0 &&
+                             ListIni::TextToListCode(context().lists.FrequencyBands, form.text(combo)) == 0;
+        if (unknown)
+            continue;
+        for (int i = band.offset; i < band.offset + 8; ++i)
+            require(after[size_t(i)] == before[size_t(i)], "band words: a store without edits keeps them",
+                    [&] { return byteDifference("first store", i, before[size_t(i)], after[size_t(i)]); });
+    }
+}
+#endif
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const quint8* data, size_t size) {
@@ -253,10 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8* data, size_t size) {
     checkUntouched(image, once, "first store");
 
 #if DETVIK_FUZZ_BAND_WORDS_CHECK
-    // Shown band words come back unchanged; words no band is shown for are not stored.
-    for (int i = ConfigBandLow; i < AlarmBandHigh + 4; ++i)
-        require(once[size_t(i)] == image[size_t(i)], "band words: a store without edits keeps them",
-                [&] { return byteDifference("first store", i, image[size_t(i)], once[size_t(i)]); });
+    checkBandWords(first.form, image, once);
 #endif
 
     // What the form showed, stored: shown again, it gives back every byte.
