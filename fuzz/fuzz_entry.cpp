@@ -67,6 +67,20 @@ struct Context {
         rangePattern = english.LookupText(QStringLiteral("COMMON"),
                                           QStringLiteral("MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N"));
         require(rangePattern.contains(QLatin1String("%1:s")), "the English range message has placeholders");
+        // The table above is every edit a user can change; an edit the form gains
+        // stops the fuzzer here until it has its row.
+        QStringList editable;
+        const ParamForm form;
+        for (const ControlState& c : form.controls())
+            if (c.kind == ControlKind::Edit && c.enabled)
+                editable.append(c.name);
+        QStringList listed;
+        for (const EditRule& rule : kEdits)
+            listed.append(QString::fromLatin1(rule.name));
+        editable.sort();
+        listed.sort();
+        require(editable == listed, "the fuzzer knows every edit a user can change",
+                [&] { return editable.join(u' ') + QStringLiteral(" / ") + listed.join(u' '); });
     }
 };
 
