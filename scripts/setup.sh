@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build, run and test Detvik.
+# Installs what a fresh Debian 12 machine lacks to build, run and test Detvik, and
+# the packages named as arguments (scripts/sanitize.sh adds its compiler that way).
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev qt6-translations-l10n
   libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  "$@"
 )
 
 missing=()

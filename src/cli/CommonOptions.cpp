@@ -75,12 +75,11 @@ bool loadLanguage(const QCommandLineParser& parser, ListIni& language) {
             language.LoadLanguageFile(inUse);
         return true;
     }
-    const QFileInfo file(given);
-    if (!file.isFile() || !file.isReadable()) {
-        Command::err() << "detvik-cli: cannot read the language file " << given << "\n";
+    QString whyNot;
+    if (!language.LoadLanguageFile(QFileInfo(given).absoluteFilePath(), &whyNot)) {
+        Command::err() << "detvik-cli: cannot read the language file " << given << ": " << whyNot << "\n";
         return false;
     }
-    language.LoadLanguageFile(file.absoluteFilePath());
     return true;
 }
 

@@ -75,15 +75,23 @@ int ReceiveReply(KobLink& link, char* buffer, int bufferSize, int firstWaitMs, i
     link.SetTimeouts(KobLink::ReadTimeoutMs, KobLink::WriteTimeoutMs);
     char collected[ReplyCollectSize] = {};
     int count = 0;
+    int emptyWakeUps = 0;
     bool woke = link.WaitForData(firstWaitMs);
     while (woke) {
-        count += int(link.ReadAvailable(collected + count, quint32(ReplyCollectMax - count)));
+        const int got = int(link.ReadAvailable(collected + count, quint32(ReplyCollectMax - count)));
+        count += got;
         collected[count] = 0;
         if (replyComplete(collected, count, expectedSize))
             break;
         // A device that keeps sending without ever completing a reply would keep
         // the collection going forever; a full collection is evaluated as it is.
         if (count >= ReplyCollectMax)
+            break;
+        // So would one whose bytes the driver signals but cannot hand over (its queue
+        // count or read fails). One wake-up may find nothing: the purge before the
+        // frame can take the bytes that set the event. A second in a row ends it.
+        emptyWakeUps = got == 0 ? emptyWakeUps + 1 : 0;
+        if (emptyWakeUps >= 2)
             break;
         woke = link.WaitForData(ReplyPieceWaitMs);
     }

@@ -17,11 +17,15 @@ qint64 IntegerOfEntry(const QString& entry) {
         value = text.mid(2).toLongLong(&ok, 16);
     else if (!text.isEmpty() && text.at(0).isDigit())
         value = text.toLongLong(&ok, 10);
-    if (!ok)
+    // The conversion yields a 32-bit signed integer; anything beyond is no integer.
+    // The magnitude is bounded before the sign is applied: the digits may carry a
+    // sign of their own ("-$-8000000000000000"), and the smallest 64-bit value has
+    // no negative.
+    constexpr qint64 Magnitude = 2147483648LL;
+    if (!ok || value < -Magnitude || value > Magnitude)
         return -1;
     value = negative ? -value : value;
-    // The conversion yields a 32-bit signed integer; anything beyond is no integer.
-    if (value < -2147483648LL || value > 2147483647LL)
+    if (value < -Magnitude || value >= Magnitude)
         return -1;
     return value;
 }

@@ -118,6 +118,11 @@ bool ProgData::IsReadOnlyFile(const QString& path) {
     return !info.isWritable() || !(info.permissions() & anyWrite);
 }
 
+bool ProgData::IsSpecialFile(const QString& path) {
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && !info.isFile();
+}
+
 // A device may take part of the bytes; the rest is offered again until it takes
 // all or fails, so that a full disk reports its own reason.
 bool ProgData::WriteBytes(QIODevice& device, const quint8* buffer, qint64 size, FileProblem* problem) {
@@ -139,8 +144,7 @@ bool ProgData::WriteBytes(QIODevice& device, const quint8* buffer, qint64 size, 
 bool ProgData::WriteFileBytes(const QString& path, const quint8* buffer, qint64 size, FileProblem* problem) {
     if (path.isEmpty() || size < 0)
         return fail(problem, FileProblem::Kind::System, QStringLiteral("No file name"));
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
+    if (IsSpecialFile(path))
         return fail(problem, FileProblem::Kind::NotRegularFile);
     if (IsReadOnlyFile(path))
         return fail(problem, FileProblem::Kind::ReadOnly);

@@ -78,4 +78,7 @@ public:
     // An existing file that may not be written: no write permission for anyone (the
     // read-only mark), or none for this process.
     static bool IsReadOnlyFile(const QString& path);
+    // An existing path that is no regular file once links are followed: a folder, a
+    // device, a named pipe or a socket. A configuration is never written there.
+    static bool IsSpecialFile(const QString& path);
 };

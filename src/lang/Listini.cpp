@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -23,28 +22,42 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Sections with fewer entries are searched; an index would cost more than it saves.
+constexpr qsizetype IndexedEntries = 16;
+
+// The key a name is found by: its case-folded form, never null, so that the empty
+// name is a name like any other.
+QString foldedKey(const QString& name) {
+    QString key = name.toCaseFolded();
+    return key.isNull() ? QStringLiteral("") : key;
+}
+
 // Where a name occurs twice, only the later one counts: keep the last occurrence of
 // each name and drop the earlier ones, so what remains is in file order and every
-// name is unique. `nameOf` gives the folded name, or a null text for items that
-// never collide (entries without a name).
-template <typename T, typename NameOf> void keepLastOfEachName(QList<T>& items, NameOf nameOf) {
-    QSet<QString> seen;
+// name is unique. Returns where each name now is. `nameOf` gives the folded name,
+// or a null text for items that never collide (entries without a name).
+template <typename T, typename NameOf>
+QHash<QString, qsizetype> keepLastOfEachName(QList<T>& items, NameOf nameOf) {
+    QHash<QString, qsizetype> fromEnd;
     QList<T> kept;
     kept.reserve(items.size());
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        const QString name = nameOf(items.at(i));
+        QString name = nameOf(items.at(i));
         if (!name.isNull()) {
-            if (seen.contains(name))
+            if (fromEnd.contains(name))
                 continue;
-            seen.insert(name);
+            fromEnd.insert(std::move(name), kept.size());
         }
         kept.append(std::move(items[i]));
     }
     std::reverse(kept.begin(), kept.end());
+    for (qsizetype& position : fromEnd)
+        position = kept.size() - 1 - position;
     items = std::move(kept);
+    return fromEnd;
 }
 
-QList<ListIni::Section> parseLanguageText(const QString& text) {
+QList<ListIni::Section> parseLanguageText(const QString& text, QHash<QString, qsizetype>& sectionIndex) {
     QList<ListIni::Section> sections;
     ListIni::Section* current = nullptr;
     ForEachIniLine(text, [&](const IniLine& line, QStringView) {
@@ -53,8 +66,8 @@ QList<ListIni::Section> parseLanguageText(const QString& text) {
         case IniLine::Kind::Comment:
             return;
         case IniLine::Kind::Section:
-            sections.append({line.name, {}});
-            current = &sections.last();
+            current = &sections.emplaceBack();
+            current->name = line.name;
             return;
         case IniLine::Kind::Entry:
             if (current)
@@ -63,17 +76,55 @@ QList<ListIni::Section> parseLanguageText(const QString& text) {
         }
     });
 
-    // Every section collides by name, the empty name included, so its key is never null.
-    keepLastOfEachName(sections, [](const ListIni::Section& s) { return u'[' + s.name.toCaseFolded(); });
-    for (ListIni::Section& section : sections)
-        keepLastOfEachName(section.entries, [](const ListIni::Entry& e) {
+    sectionIndex = keepLastOfEachName(sections, [](const ListIni::Section& s) { return foldedKey(s.name); });
+    for (ListIni::Section& section : sections) {
+        if (section.entries.size() < 2)
+            continue;
+        auto entryIndex = keepLastOfEachName(section.entries, [](const ListIni::Entry& e) {
             return e.hasEquals && !e.name.isEmpty() ? e.name.toCaseFolded() : QString();
         });
+        if (section.entries.size() >= IndexedEntries)
+            section.entryIndex = std::move(entryIndex);
+    }
     return sections;
+}
+
+// The bytes of a language file, or why there are none.
+QString readLanguageBytes(const QString& path, QByteArray& bytes) {
+    const QFileInfo info(path);
+    // Opening a pipe would wait for a writer, and a device may never end.
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return QStringLiteral("not a regular file");
+    const QString tooLarge = QStringLiteral("larger than %1 MiB").arg(MaxLanguageFileSize / (1024 * 1024));
+    if (info.size() > MaxLanguageFileSize)
+        return tooLarge;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    // The size was checked above, but the file may grow before it is read.
+    bytes = file.read(MaxLanguageFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (bytes.size() > MaxLanguageFileSize)
+        return tooLarge;
+    return QString();
 }
 
 bool isLanguageFileName(const QString& name) {
     return name.size() > LanguageExtension.size() && name.endsWith(LanguageExtension, Qt::CaseInsensitive);
+}
+
+const ListIni::Entry* findEntry(const ListIni::Section& section, const QString& key) {
+    // Entries without a name are not in the index (they never replace one another);
+    // the empty key finds the first of them.
+    if (!section.entryIndex.isEmpty() && !key.isEmpty()) {
+        const auto it = section.entryIndex.constFind(key.toCaseFolded());
+        return it == section.entryIndex.constEnd() ? nullptr : &section.entries.at(it.value());
+    }
+    for (const ListIni::Entry& entry : section.entries)
+        if (entry.hasEquals && sameName(entry.name, key))
+            return &entry;
+    return nullptr;
 }
 
 bool byNameIgnoringCase(const QString& a, const QString& b) {
@@ -153,38 +204,33 @@ QString ListIni::ResolveFilePath(const QString& path) {
     return path;
 }
 
-void ListIni::LoadLanguageFile(const QString& path) {
+bool ListIni::LoadLanguageFile(const QString& path, QString* whyNot) {
     fileName_ = path;
     sections_.clear();
-    const QFileInfo info(ResolveFilePath(path));
-    if (!info.isFile() || info.size() > MaxLanguageFileSize)
-        return;
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    // The size was checked above, but the file may grow before it is read.
-    const QByteArray bytes = file.read(MaxLanguageFileSize + 1);
-    if (bytes.size() > MaxLanguageFileSize || file.error() != QFileDevice::NoError)
-        return;
+    sectionIndex_.clear();
+    QByteArray bytes;
+    const QString reason = readLanguageBytes(ResolveFilePath(path), bytes);
+    if (whyNot)
+        *whyNot = reason;
+    if (!reason.isEmpty())
+        return false;
     LoadFromBytes(bytes);
+    return true;
 }
 
 void ListIni::LoadFromBytes(const QByteArray& bytes) {
-    sections_ = parseLanguageText(DecodeIniText(bytes));
+    sections_ = parseLanguageText(DecodeIniText(bytes), sectionIndex_);
 }
 
 const ListIni::Section* ListIni::findSection(const QString& name) const {
-    for (const Section& section : sections_)
-        if (sameName(section.name, name))
-            return &section;
-    return nullptr;
+    const auto it = sectionIndex_.constFind(foldedKey(name));
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_.at(it.value());
 }
 
 QString ListIni::LookupText(const QString& section, const QString& key) const {
     if (const Section* s = findSection(section))
-        for (const Entry& entry : s->entries)
-            if (entry.hasEquals && sameName(entry.name, key))
-                return entry.value.isEmpty() ? UndefinedText(section, key) : entry.value;
+        if (const Entry* entry = findEntry(*s, key); entry && !entry->value.isEmpty())
+            return entry->value;
     return UndefinedText(section, key);
 }
 

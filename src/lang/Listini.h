@@ -21,6 +21,8 @@ public:
     struct Section {
         QString name;
         QList<Entry> entries;
+        // The named entries by case-folded name, in sections long enough to need it.
+        QHash<QString, qsizetype> entryIndex;
     };
 
     void SetFolder(const QString& folder);
@@ -44,10 +46,12 @@ public:
     };
     static Choice ChooseLanguageFile(const QStringList& list, const QString& wished);
 
-    // Replaces all sections with the content of the file; a missing or unreadable
-    // file leaves no sections. The path is recorded in every case. A name that
-    // differs from the file's only in letter case still finds the file.
-    void LoadLanguageFile(const QString& path);
+    // Replaces all sections with the content of the file; a file that cannot be
+    // loaded leaves no sections. The path is recorded in every case. A name that
+    // differs from the file's only in letter case still finds the file. Returns
+    // whether the file was loaded; when not, `whyNot` (when given) gets the reason:
+    // the system's, or that the file is too large or no regular file.
+    bool LoadLanguageFile(const QString& path, QString* whyNot = nullptr);
     // The path itself when it exists, else the file of its folder whose name equals
     // the path's name without regard to case; the path unchanged when none does.
     static QString ResolveFilePath(const QString& path);
@@ -75,6 +79,9 @@ private:
 
     QString fileName_;
     QList<Section> sections_;
+    // Every section by its case-folded name, so that a lookup does not depend on how
+    // many sections a file has.
+    QHash<QString, qsizetype> sectionIndex_;
     QString folder_;
     QStringList furtherFolders_;
     mutable QHash<QString, QString> paths_; // listed name -> full path

@@ -42,12 +42,16 @@ private slots:
     void unlistedBand_showPrintsAndExits5_editRefuses();
     void version_isTheEmbeddedOne();
     void usageAndFileErrors_data();
+    void unloadableLanguageFile_data();
+    void unloadableLanguageFile();
     void usageAndFileErrors();
     void edit_roundTripsValues();
     void edit_output_leavesSourceAlone();
     void edit_refusedRangeCheck_leavesFileUntouched();
     void edit_refusedEncode_leavesFileUntouched();
     void edit_readOnlyTarget_leavesFileUntouched();
+    void edit_specialTarget_isRefused_data();
+    void edit_specialTarget_isRefused();
     void edit_badAssignments_leaveFileUntouched_data();
     void edit_badAssignments_leaveFileUntouched();
     void overview_namesEveryCommandAndExitStatus();
@@ -272,6 +276,55 @@ void TestCli::usageAndFileErrors() {
     QVERIFY(!QFileInfo(pipe).isFile());
 }
 
+void TestCli::unloadableLanguageFile_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("show, missing") << "show"
+                                   << "missing"
+                                   << "No such file or directory";
+    QTest::newRow("show, folder") << "show"
+                                  << "folder"
+                                  << "file to open is a directory";
+    QTest::newRow("show, over the size limit") << "show"
+                                               << "over limit"
+                                               << "larger than 16 MiB";
+    QTest::newRow("show, named pipe") << "show"
+                                      << "pipe"
+                                      << "not a regular file";
+    QTest::newRow("edit, over the size limit") << "edit"
+                                               << "over limit"
+                                               << "larger than 16 MiB";
+}
+
+// A language file too large to load gave empty lists, "IS UNDEFINED" texts and exit 0.
+void TestCli::unloadableLanguageFile() {
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = copyDefault();
+    const QString language = dir_->filePath(QStringLiteral("Big-1033.lang"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Big-1033.lang")));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(language).constData(), 0644), 0);
+    } else if (kind == QLatin1String("over limit")) {
+        QVERIFY(QFile::copy(kEnglish, language));
+        QVERIFY(QFile::setPermissions(language, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::resize(language, 16 * 1024 * 1024 + 1));
+    }
+    QStringList arguments{command, path};
+    if (command == QLatin1String("edit"))
+        arguments << QStringLiteral("edtPIR_EquipmentType=42");
+    const Run run = cli(arguments + QStringList{QStringLiteral("--lang"), language});
+    QCOMPARE(run.status, 65);
+    QVERIFY(run.out.isEmpty());
+    const QString expected =
+        QStringLiteral("detvik-cli: cannot read the language file %1: %2\n").arg(language, reason);
+    QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+    QCOMPARE(fileBytes(path), fileBytes(kDefault));
+}
+
 void TestCli::edit_roundTripsValues() {
     const QString path = copyDefault();
     const QByteArray before = fileBytes(path);
@@ -348,6 +401,42 @@ void TestCli::edit_readOnlyTarget_leavesFileUntouched() {
                          QStringLiteral("--lang"), kEnglish});
     QCOMPARE(run.status, 65);
     QVERIFY2(run.err.contains(QStringLiteral("The file is read-only.")), qPrintable(run.err));
+    QCOMPARE(fileBytes(path), fileBytes(kDefault));
+}
+
+void TestCli::edit_specialTarget_isRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("named pipe") << "pipe" << false;
+    QTest::newRow("link to a named pipe") << "pipe" << true;
+    QTest::newRow("folder") << "folder" << false;
+}
+
+// A pipe given with -o would have been replaced by a regular file and the edit
+// reported as saved.
+void TestCli::edit_specialTarget_isRefused() {
+    QFETCH(QString, kind);
+    QFETCH(bool, throughLink);
+    const QString path = copyDefault();
+    const QString special = dir_->filePath(QStringLiteral("special"));
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(special).constData(), 0644), 0);
+    else
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("special")));
+    QString target = special;
+    if (throughLink) {
+        target = dir_->filePath(QStringLiteral("link.pir"));
+        QVERIFY(QFile::link(special, target));
+    }
+    const Run run = cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_EquipmentType=42"),
+                         QStringLiteral("-o"), target, QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(run.status, 65);
+    QVERIFY2(run.err.contains(QStringLiteral("The configuration could not be saved.")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(target + QStringLiteral(": This is not a regular file.")), qPrintable(run.err));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(special).constData(), &st), 0);
+    QCOMPARE(st.st_mode & S_IFMT, kind == QLatin1String("pipe") ? mode_t(S_IFIFO) : mode_t(S_IFDIR));
+    QCOMPARE(QFileInfo(target).isSymLink(), throughLink);
     QCOMPARE(fileBytes(path), fileBytes(kDefault));
 }
 

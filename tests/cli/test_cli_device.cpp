@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Run {
@@ -135,6 +137,18 @@ private slots:
         QCOMPARE(readFile(out),
                  mergedRead(memoryBytes(SimulatedKob::typicalMemory(0x0A10, 10)), QByteArray(256, '\0')));
         QVERIFY(!run.err.contains("read successfully"));
+    }
+
+    // The transfer succeeds; the pipe named with -o is not swapped for a regular file.
+    void read_pipeOutput_isRefused() {
+        const QString pipe = dir.filePath("read.pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        const Run run = cli({"read", "--simulate", "--serial", "4660", "-o", pipe});
+        QCOMPARE(run.status, 65);
+        QVERIFY2(run.err.contains(pipe.toUtf8() + ": This is not a regular file."), run.err.constData());
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     void read_unwritableOutput() {

@@ -8,6 +8,59 @@ using Command = SimulatedKob::Command;
 using Action = SimulatedKob::Action;
 using Rule = SimulatedKob::Rule;
 
+namespace {
+
+// A device that keeps sending, one byte per line time, behind a driver that cannot
+// hand the bytes over: its queue count or its read fails, or a read brings nothing.
+// After GiveUpAfter wake-ups it falls silent, so that a collection that would not
+// end by itself ends all the same and the test can tell.
+class UnreadableStreamDriver : public KobDriver {
+public:
+    enum class Failure { QueueCount, Read, EmptyRead };
+    static constexpr int GiveUpAfter = 100000;
+
+    explicit UnreadableStreamDriver(Failure failure) : failure_(failure) {}
+
+    bool openByDescription(const QByteArray&) override { return true; }
+    void close() override {}
+    bool setBaudRate(quint32) override { return true; }
+    bool setDataCharacteristics(quint8, quint8, quint8) override { return true; }
+    bool setFlowControl(quint16, char, char) override { return true; }
+    bool raiseDtr() override { return true; }
+    bool lowerDtr() override { return true; }
+    bool setTimeouts(quint32, quint32) override { return true; }
+    bool queueCount(quint32& count) override {
+        count = 1;
+        return failure_ != Failure::QueueCount;
+    }
+    bool enableReceiveEvent() override { return true; }
+    bool waitForReceived(int timeoutMs) override {
+        if (++wakeUps > GiveUpAfter) {
+            clock_.sleepMs(timeoutMs);
+            return false;
+        }
+        clock_.sleepUntilUs(clock_.nowUs() + 191); // the next byte at 57600 baud
+        return true;
+    }
+    bool read(char*, quint32, quint32& countRead) override {
+        countRead = 0;
+        return failure_ == Failure::EmptyRead;
+    }
+    bool write(const char*, quint32 count, quint32& countWritten) override {
+        countWritten = count;
+        return true;
+    }
+    KobClock& clock() override { return clock_; }
+
+    int wakeUps = 0;
+
+private:
+    Failure failure_;
+    VirtualKobClock clock_;
+};
+
+} // namespace
+
 class TestKobFrames : public QObject {
     Q_OBJECT
 
@@ -153,6 +206,24 @@ private slots:
         QCOMPARE(ExchangeCommand(sim->link, "Q", reply, PollReplySize, 250, 2), 0);
         sim->clock.sleepMs(100);
         QCOMPARE(sim->link.BytesQueued(), 50u);
+    }
+
+    // The collection went on for as long as the device kept sending; one wake-up
+    // that finds nothing is allowed (the purge may have taken what set the event).
+    void receiveReply_unreadableStream_ends_data() {
+        QTest::addColumn<int>("failure");
+        QTest::newRow("queue count fails") << int(UnreadableStreamDriver::Failure::QueueCount);
+        QTest::newRow("read fails") << int(UnreadableStreamDriver::Failure::Read);
+        QTest::newRow("read brings nothing") << int(UnreadableStreamDriver::Failure::EmptyRead);
+    }
+    void receiveReply_unreadableStream_ends() {
+        QFETCH(int, failure);
+        auto driver = std::make_shared<UnreadableStreamDriver>(UnreadableStreamDriver::Failure(failure));
+        KobLink link(driver);
+        QCOMPARE(link.OpenKob(), KobOpenOk);
+        char reply[PollReplySize];
+        QCOMPARE(ExchangeCommand(link, "Q", reply, PollReplySize, CommandFirstWaitMs, 2), 0);
+        QVERIFY2(driver->wakeUps <= 2, qPrintable(QString::number(driver->wakeUps)));
     }
 
     void singleByteCommands_data() {

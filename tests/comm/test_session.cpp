@@ -208,6 +208,33 @@ private slots:
         QCOMPARE(SerialFromEntry(entry), quint32(serial));
     }
 
+    // The extremes of the entry's integer reading: 32 bits or -1, whatever the
+    // signs before and after "$" or "0x".
+    void integerOfEntry_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<qint64>("integer");
+        QTest::newRow("largest") << "2147483647" << qint64(2147483647);
+        QTest::newRow("one above the largest") << "2147483648" << qint64(-1);
+        QTest::newRow("smallest") << "-2147483648" << qint64(-2147483648LL);
+        QTest::newRow("one below the smallest") << "-2147483649" << qint64(-1);
+        QTest::newRow("largest in hex") << "$7FFFFFFF" << qint64(2147483647);
+        QTest::newRow("smallest in hex") << "-0x80000000" << qint64(-2147483648LL);
+        QTest::newRow("32 bits set") << "$FFFFFFFF" << qint64(-1);
+        QTest::newRow("64-bit largest") << "9223372036854775807" << qint64(-1);
+        QTest::newRow("64-bit smallest, decimal") << "-9223372036854775808" << qint64(-1);
+        QTest::newRow("64-bit smallest, hex") << "-$8000000000000000" << qint64(-1);
+        QTest::newRow("64-bit smallest behind $") << "$-8000000000000000" << qint64(-1);
+        QTest::newRow("64-bit smallest, two signs") << "-$-8000000000000000" << qint64(-1);
+        QTest::newRow("64-bit smallest, two signs, 0x") << "-0x-8000000000000000" << qint64(-1);
+        QTest::newRow("sign alone") << "-" << qint64(-1);
+        QTest::newRow("prefix alone") << "0x" << qint64(-1);
+    }
+    void integerOfEntry() {
+        QFETCH(QString, entry);
+        QFETCH(qint64, integer);
+        QCOMPARE(IntegerOfEntry(entry), integer);
+    }
+
 private:
     void markRead() {
         data->ClearMarks();

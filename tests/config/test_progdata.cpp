@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using Run = QPair<int, int>;
 
@@ -28,6 +29,31 @@ class TestProgData : public QObject {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    static QByteArray readBytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Every entry of a folder with its kind as lstat() tells it and, for a link, its
+    // target: what a write must leave as it found it.
+    static QStringList folderState(const QString& folder) {
+        QStringList state;
+        const auto names = QDir(folder).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& name : names) {
+            const QString path = folder + u'/' + name;
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+                state << name + QStringLiteral(" vanished");
+            else
+                state << QStringLiteral("%1 mode %2 -> %3")
+                             .arg(name)
+                             .arg(st.st_mode & S_IFMT, 0, 8)
+                             .arg(QFileInfo(path).symLinkTarget());
+        }
+        return state;
     }
 
 private slots:
@@ -247,18 +273,99 @@ private slots:
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
         QVERIFY(!ProgData::ReadConfigFile(fifo, buffer, &problem)); // without waiting for a writer
         QCOMPARE(problem.kind, FileProblem::Kind::NotRegularFile);
+    }
 
-        // A link to a regular file stays a link; the file it names is replaced.
-        const QString target = dir.filePath("real.pir");
-        writeBytes(target, QByteArray(256, 'a'));
-        const QString link = dir.filePath("link.pir");
-        QVERIFY(QFile::link(target, link));
-        buffer[0] = 'b';
-        QVERIFY(ProgData::WriteConfigFile(link, buffer));
-        QVERIFY(QFileInfo(link).isSymLink());
-        QFile f(target);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.read(1), QByteArray("b"));
+
+    // The atomic replace renames a new file over the path, which would swap a pipe, a
+    // device or a folder (or what a link leads to) for a regular file.
+    void writeConfigFile_specialTarget_isRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("named pipe") << "pipe" << false;
+        QTest::newRow("link to a named pipe") << "pipe" << true;
+        QTest::newRow("character device") << "device" << false;
+        QTest::newRow("link to a character device") << "device" << true;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("link to a folder") << "folder" << true;
+    }
+
+    void writeConfigFile_specialTarget_isRefused() {
+        QFETCH(QString, kind);
+        QFETCH(bool, throughLink);
+        QTemporaryDir dir;
+        const QString special = dir.filePath("special");
+        const QByteArray name = QFile::encodeName(special);
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+        } else if (kind == QLatin1String("device")) {
+            // The null device's numbers, made inside the temporary folder.
+            if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("making a device node needs privileges this run does not have");
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir("special"));
+        }
+        QString target = special;
+        if (throughLink) {
+            target = dir.filePath("link.pir");
+            QVERIFY(QFile::link(special, target));
+        }
+        const QStringList before = folderState(dir.path());
+        QVERIFY(ProgData::IsSpecialFile(target));
+
+        quint8 buffer[ProgData::ImageSize] = {};
+        QVERIFY(!ProgData::WriteConfigFile(target, buffer));
+        QCOMPARE(folderState(dir.path()), before);
+    }
+
+    void isSpecialFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("special");
+        QTest::newRow("regular file") << "file.pir" << false;
+        QTest::newRow("link to a regular file") << "link-to-file.pir" << false;
+        QTest::newRow("missing file") << "missing.pir" << false;
+        QTest::newRow("dangling link") << "dangling.pir" << false;
+        QTest::newRow("named pipe") << "pipe" << true;
+        QTest::newRow("folder") << "folder" << true;
+    }
+
+    void isSpecialFile() {
+        QFETCH(QString, name);
+        QFETCH(bool, special);
+        QTemporaryDir dir;
+        writeBytes(dir.filePath("file.pir"), QByteArray(256, 'f'));
+        QVERIFY(QFile::link(dir.filePath("file.pir"), dir.filePath("link-to-file.pir")));
+        QVERIFY(QFile::link(dir.filePath("nowhere.pir"), dir.filePath("dangling.pir")));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644), 0);
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        QCOMPARE(ProgData::IsSpecialFile(dir.filePath(name)), special);
+    }
+
+    // A link stays a link: the file it leads to is replaced, through a chain of links too.
+    void writeConfigFile_linkToRegularFile_replacesTheLinkedFile_data() {
+        QTest::addColumn<int>("links");
+        QTest::newRow("one link") << 1;
+        QTest::newRow("link to a link") << 2;
+    }
+
+    void writeConfigFile_linkToRegularFile_replacesTheLinkedFile() {
+        QFETCH(int, links);
+        QTemporaryDir dir;
+        const QString real = dir.filePath("real.pir");
+        writeBytes(real, QByteArray(256, 'r'));
+        QString target = real;
+        for (int i = 0; i < links; ++i) {
+            const QString link = dir.filePath(QStringLiteral("link%1.pir").arg(i));
+            QVERIFY(QFile::link(target, link));
+            target = link;
+        }
+        quint8 buffer[ProgData::ImageSize];
+        for (int i = 0; i < ProgData::ImageSize; ++i)
+            buffer[i] = quint8(i);
+        QVERIFY(ProgData::WriteConfigFile(target, buffer));
+        QCOMPARE(readBytes(real), QByteArray(reinterpret_cast<const char*>(buffer), ProgData::ImageSize));
+        for (int i = 0; i < links; ++i)
+            QVERIFY(QFileInfo(dir.filePath(QStringLiteral("link%1.pir").arg(i))).isSymLink());
+        QCOMPARE(QFileInfo(target).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
     }
 
     void writeConfigFile_missingFolder_fails() {

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray utf16(const QString& text, bool bigEndian) {
@@ -119,6 +122,76 @@ private slots:
         QCOMPARE(parsed(bytes).LookupText(section, key), expected);
     }
 
+    // What lookups must keep however the sections and entries are found: the later
+    // of two names equal but for letter case wins, in any script, in files of many
+    // sections and sections of many entries; the empty name is a name.
+    void lookup_findsByFoldedName_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("list");
+
+        QByteArray manySections;
+        for (int i = 0; i < 5000; ++i)
+            manySections += "[S" + QByteArray::number(i) + "]\nK=" + QByteArray::number(i) + '\n';
+        QByteArray manyEntries = "[L]\n";
+        for (int i = 0; i < 100; ++i)
+            manyEntries += "K" + QByteArray::number(i) + '=' + QByteArray::number(i) + '\n';
+
+        QTest::newRow("later section wins") << QByteArray("[A]\nK=1\n[a]\nK=2\nM=3\n") << "A"
+                                            << "K"
+                                            << "2" << QStringList{"K=2", "M=3"};
+        QTest::newRow("first of many sections") << manySections << "s0"
+                                                << "k"
+                                                << "0" << QStringList{"K=0"};
+        QTest::newRow("last of many sections") << manySections << "S4999"
+                                               << "K"
+                                               << "4999" << QStringList{"K=4999"};
+        QTest::newRow("section of another script")
+            << QByteArray("[ÄRGER]\nSCHLÜSSEL=x\n[ΣΟΦΙΑ]\nΚ=ς") << QStringLiteral("σοφια")
+            << QStringLiteral("κ") << QStringLiteral("ς") << QStringList{QStringLiteral("Κ=ς")};
+        QTest::newRow("key of another script")
+            << QByteArray("[ÄRGER]\nSCHLÜSSEL=x\n") << QStringLiteral("ärger") << QStringLiteral("schlüssel")
+            << "x" << QStringList{QStringLiteral("SCHLÜSSEL=x")};
+        QTest::newRow("last of many entries") << manyEntries << "L"
+                                              << "k99"
+                                              << "99" << QStringList{};
+        QTest::newRow("later entry of many wins") << manyEntries + "k3=again\n"
+                                                  << "L"
+                                                  << "K3"
+                                                  << "again" << QStringList{};
+        QTest::newRow("empty section name") << QByteArray("[A]\nK=a\n[ ]\nK=empty\n") << ""
+                                            << "K"
+                                            << "empty" << QStringList{"K=empty"};
+        QTest::newRow("first empty key of many entries") << manyEntries + "=first\n=second\n"
+                                                         << "L"
+                                                         << ""
+                                                         << "first" << QStringList{};
+        QTest::newRow("line without equals is no key") << manyEntries + "K100\n"
+                                                       << "L"
+                                                       << "K100"
+                                                       << "[L] 'K100' IS UNDEFINED" << QStringList{};
+        QTest::newRow("absent section of many") << manySections << "S5000"
+                                                << "K"
+                                                << "[S5000] 'K' IS UNDEFINED" << QStringList{};
+    }
+
+    void lookup_findsByFoldedName() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, list);
+        const ListIni ini = parsed(bytes);
+        QCOMPARE(ini.LookupText(section, key), expected);
+        if (!list.isEmpty()) {
+            QStringList read;
+            ini.ReadList(section, read);
+            QCOMPARE(read, list);
+        }
+    }
+
     void undefinedText_passesThroughFormatting() {
         const ListIni ini;
         const QString undefined = ini.LookupText("COMMON", "BUTTON-OK");
@@ -222,6 +295,55 @@ private slots:
         QStringList list;
         ini.ReadList("L", list);
         QVERIFY(list.isEmpty()); // nothing of the earlier content survives
+    }
+
+    // The window ignores the answer; detvik-cli --lang reports the reason.
+    void loadLanguageFile_tellsWhyNot_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("language file") << "file" << true << "";
+        QTest::newRow("at the size limit") << "at limit" << true << "";
+        QTest::newRow("over the size limit") << "over limit" << false << "larger than 16 MiB";
+        QTest::newRow("missing") << "missing" << false << "No such file or directory";
+        QTest::newRow("folder") << "folder" << false << "file to open is a directory";
+        QTest::newRow("named pipe") << "pipe" << false << "not a regular file";
+        QTest::newRow("no permission to read") << "unreadable" << false << "Permission denied";
+    }
+
+    void loadLanguageFile_tellsWhyNot() {
+        QFETCH(QString, kind);
+        QFETCH(bool, loaded);
+        QFETCH(QString, reason);
+        constexpr qint64 limit = 16 * 1024 * 1024;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Test-1033.lang");
+        const QByteArray content = "[COMMON]\nBUTTON-YES=Yes\n";
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir("Test-1033.lang"));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        } else if (kind != QLatin1String("missing")) {
+            QVERIFY(writeFile(path, content));
+            // The rest of a file at or over the limit is zero bytes, which parse to nothing.
+            if (kind == QLatin1String("at limit"))
+                QVERIFY(QFile::resize(path, limit));
+            if (kind == QLatin1String("over limit"))
+                QVERIFY(QFile::resize(path, limit + 1));
+            if (kind == QLatin1String("unreadable")) {
+                if (::geteuid() == 0)
+                    QSKIP("the superuser reads every file");
+                QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+            }
+        }
+        ListIni ini;
+        ini.LoadFromBytes("[COMMON]\nBUTTON-YES=from before\n");
+        QString whyNot = QStringLiteral("stale");
+        QCOMPARE(ini.LoadLanguageFile(path, &whyNot), loaded);
+        QCOMPARE(whyNot, reason);
+        QCOMPARE(ini.FileName(), path);
+        QCOMPARE(ini.LookupText("COMMON", "BUTTON-YES"),
+                 loaded ? QStringLiteral("Yes") : ListIni::UndefinedText("COMMON", "BUTTON-YES"));
     }
 
     void findLanguageFiles_sortedAndFiltered() {
