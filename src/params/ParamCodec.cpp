@@ -280,16 +280,16 @@ void Encoder::dipSwitch() {
     storeByte(DipSwitch, bits);
 }
 
-// Hours are stored as minutes; more than 1092 hours (or no unit) does not fit and
-// leaves the stored value alone.
+// Hours are stored as minutes; more than 1092 hours, more than 65535 minutes, a
+// negative number or no unit does not fit and leaves the stored value alone.
 bool Encoder::interval(const IntervalField& field) {
     const int value = number(field.edit);
     const int units = form_.index(field.units);
-    if (units == UnitsMinutes) {
+    if (units == UnitsMinutes && value >= 0 && value <= 0xFFFF) {
         storeU16(field.offset, value);
         return true;
     }
-    if (units == UnitsHours && value <= MaxIntervalHours) {
+    if (units == UnitsHours && value >= 0 && value <= MaxIntervalHours) {
         storeU16(field.offset, value * MinutesPerHour);
         return true;
     }
@@ -304,20 +304,24 @@ void Encoder::productionDate() {
     storeByte(ProductionDay, whole ? HexPairAt(t, 5) : 0);
 }
 
-// "v1.2" or "v1.2 rc3"; anything else stores zeros.
+// "v1.2" or "v1.2 rc3" with a major and minor of a nibble each; anything else
+// stores zeros.
 void Encoder::firmwareVersion() {
     const QString t = text(Ctl::edtPIR_FirmwareVersion);
     const qsizetype length = t.size();
     const qsizetype dot = t.indexOf(u'.') + 1;               // from 1, 0 when absent
     const qsizetype rc = t.indexOf(QLatin1String("rc")) + 1; // from 1, 0 when absent
+    const auto nibbles = [](int major, int minor) {
+        return major >= 0 && major <= 15 && minor >= 0 && minor <= 15 ? major * 16 + minor : 0;
+    };
     int version = 0;
     int candidate = 0;
     if (t.startsWith(u'v') && dot != 0) {
         const int major = NumberOfText(t.mid(1, dot - 2));
         if (length >= 4 && length <= 6 && rc == 0) {
-            version = major * 16 + NumberOfText(t.mid(dot));
+            version = nibbles(major, NumberOfText(t.mid(dot)));
         } else if (length >= 8 && rc != 0 && rc - dot - 2 >= 0) {
-            version = major * 16 + NumberOfText(t.mid(dot, rc - dot - 2));
+            version = nibbles(major, NumberOfText(t.mid(dot, rc - dot - 2)));
             candidate = NumberOfText(t.mid(rc + 1));
         }
     }
@@ -325,11 +329,12 @@ void Encoder::firmwareVersion() {
     storeByte(ReleaseCandidate, candidate);
 }
 
-// Counts beyond a nibble, or none at all, fall back to three of each.
+// Counts that do not fit a nibble, or none at all, fall back to three of each.
 void Encoder::shortLong() {
     const int shortCount = number(Ctl::edtPIR_MaxShort);
     const int longCount = number(Ctl::edtPIR_MaxLong);
-    if (shortCount > 15 || longCount > 15 || (shortCount == 0 && longCount == 0))
+    const auto nibble = [](int count) { return count >= 0 && count <= 15; };
+    if (!nibble(shortCount) || !nibble(longCount) || (shortCount == 0 && longCount == 0))
         storeByte(ShortLongTransmissions, DefaultShortLong);
     else
         storeByte(ShortLongTransmissions, shortCount * 16 + longCount);
@@ -343,10 +348,18 @@ void Encoder::ignoreAck() {
     storeByte(IgnoreAck, code(Ctl::cbbxPIR_IgnoreAck, lists_.YesNoItems) == CodeYes ? 1 : 0);
 }
 
+// Words that already stand for the band shown are kept as they are: a file must
+// not change under a save that changed nothing, and the table stores one pair per
+// code (zeros for band 1, all ones for an unknown band) where a file may hold
+// another pair that reads as the same band.
 bool Encoder::band(const BandField& field) {
     if (!hasSelection(field.combo))
         return false;
     const int c = code(field.combo, lists_.FrequencyBands);
+    const int low = BandCodeOfFrequency(ReadU32(image_, field.low));
+    const int high = BandCodeOfFrequency(ReadU32(image_, field.high));
+    if (low == c && high == c)
+        return true;
     WriteU32(image_, field.low, BandLowFrequency(c));
     WriteU32(image_, field.high, BandHighFrequency(c));
     return true;

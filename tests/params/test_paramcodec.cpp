@@ -59,6 +59,8 @@ private slots:
     void encode_unknownProductType_writesNothing();
     void roundTrip_shippedDefault_givesBackEveryByte_data();
     void roundTrip_shippedDefault_givesBackEveryByte();
+    void roundTrip_keepsTheBandWords_data();
+    void roundTrip_keepsTheBandWords();
     void roundTrip_namedExceptions_data();
     void roundTrip_namedExceptions();
     void report_data();
@@ -346,6 +348,28 @@ void TestParamCodec::encode_data() {
         << Patch{39, 1, 46, 2, 49, 0};
     QTest::newRow("external transmitter without selection stores 0")
         << QStringList{"cbbxPIR_ExternalTransmitter#-1"} << -1 << Patch{62, 0};
+    // The extremes a text can hold: every one is stored or refused by its rule,
+    // without arithmetic that overflows.
+    QTest::newRow("hours, the smallest integer")
+        << QStringList{"edtPIR_InactivityTime=-2147483648", "cbbxPIR_InactivityTimeUnits#1"} << 44
+        << Patch{44, 0, 45, 0};
+    QTest::newRow("hours, the largest integer")
+        << QStringList{"edtPIR_InactivityTime=2147483647", "cbbxPIR_InactivityTimeUnits#1"} << 44
+        << Patch{44, 0, 45, 0};
+    QTest::newRow("minutes beyond 16 bits")
+        << QStringList{"edtPIR_RadioTestInterval=65536", "cbbxPIR_RadioTestIntervalUnits#0"} << 24
+        << Patch{24, 0, 25, 0};
+    QTest::newRow("negative minutes")
+        << QStringList{"edtPIR_RadioTestInterval=-1", "cbbxPIR_RadioTestIntervalUnits#0"} << 24
+        << Patch{24, 0, 25, 0};
+    QTest::newRow("firmware of the largest major")
+        << QStringList{"edtPIR_FirmwareVersion=v999999999.0 rc1"} << -1 << Patch{115, 0, 116, 1};
+    QTest::newRow("firmware of a negative minor")
+        << QStringList{"edtPIR_FirmwareVersion=v1.-1"} << -1 << Patch{115, 0, 116, 0};
+    QTest::newRow("counts, the smallest integer")
+        << QStringList{"edtPIR_MaxShort=-2147483648", "edtPIR_MaxLong=-2147483648"} << -1 << Patch{20, 0x33};
+    QTest::newRow("a negative count")
+        << QStringList{"edtPIR_MaxShort=2", "edtPIR_MaxLong=-1"} << -1 << Patch{20, 0x33};
 }
 
 void TestParamCodec::encode() {
@@ -380,6 +404,39 @@ void TestParamCodec::encode() {
     // Bytes the map does not name are never touched.
     for (int offset : {67, 100, 111, 113, 130, 136, 200, 255})
         QCOMPARE(image[offset], before[offset]);
+}
+
+// A save that changed nothing leaves the band words as the file holds them, also
+// when they are not the pair the table stores for the band they show.
+void TestParamCodec::roundTrip_keepsTheBandWords_data() {
+    QTest::addColumn<QList<quint32>>("words"); // config low, high, alarm low, high
+    QTest::addColumn<int>("alarmPosition");    // what the alarm band shows
+    const quint32 kob = 0xFFFFFFFF;
+    QTest::newRow("an unknown pair") << QList<quint32>{1, 2, 1, 2} << 0;
+    QTest::newRow("a listed band swapped") << QList<quint32>{868237500, 868212500, 868237500, 868212500} << 2;
+    QTest::newRow("band 1 by one zero and one frequency") << QList<quint32>{0, 869237500, 0, 869237500} << 3;
+    QTest::newRow("band 1 by its real words")
+        << QList<quint32>{869212500, 869237500, 869212500, 869237500} << 3;
+    QTest::newRow("the stored pairs") << QList<quint32>{kob, kob, 0, 0} << 3;
+}
+
+void TestParamCodec::roundTrip_keepsTheBandWords() {
+    QFETCH(QList<quint32>, words);
+    QFETCH(int, alarmPosition);
+    CodecFixture f;
+    QByteArray image = CodecFixture::baseImage();
+    for (int i = 0; i < 4; ++i)
+        ParamMap::WriteU32(bytes(image), 4 * i, words.at(i));
+    const QByteArray before = image;
+    QCOMPARE(ConvertMemoryToForm(bytes(image), f.form, f.lists), ConvertSuccess);
+    QCOMPARE(f.form.index(Ctl::cbbxPIR_AlarmFrequencyBand), alarmPosition);
+    QCOMPARE(ConvertFormToMemory(bytes(image), f.form, f.lists), ConvertSuccess);
+    QCOMPARE(image.left(16).toHex(), before.left(16).toHex());
+    // Another band chosen is stored as the table's pair.
+    f.form.setIndex(Ctl::cbbxPIR_AlarmFrequencyBand, alarmPosition == 1 ? 2 : 1);
+    QCOMPARE(ConvertFormToMemory(bytes(image), f.form, f.lists), ConvertSuccess);
+    QVERIFY(image.mid(8, 8) != before.mid(8, 8));
+    QCOMPARE(image.left(8).toHex(), before.left(8).toHex());
 }
 
 void TestParamCodec::encode_unknownProductType_writesNothing() {
@@ -446,9 +503,10 @@ void TestParamCodec::roundTrip_namedExceptions_data() {
     QTest::newRow("both nibbles 0 become 0x33") << Patch{20, 0x00} << Patch{20, 0x33};
     QTest::newRow("battery threshold of 100 becomes 0") << Patch{29, 100} << Patch{29, 0};
     QTest::newRow("ignore ack keeps bit 0 only") << Patch{23, 0xFF} << Patch{23, 0x01};
-    QTest::newRow("band 869.2 words become zeros")
+    // The band shown is the band of the stored words, so they stay as they are.
+    QTest::newRow("band 869.2 by its real words is kept")
         << Patch{8, 0x33, 9, 0xCF, 10, 0x21, 11, 0x54, 12, 0x33, 13, 0xCF, 14, 0x82, 15, 0xFC}
-        << Patch{8, 0, 9, 0, 10, 0, 11, 0, 12, 0, 13, 0, 14, 0, 15, 0};
+        << Patch{8, 0x33, 9, 0xCF, 10, 0x21, 11, 0x54, 12, 0x33, 13, 0xCF, 14, 0x82, 15, 0xFC};
     QTest::newRow("protocol 5 serial above the largest becomes zeros")
         << Patch{18, 5, 123, 0x05, 121, 0, 124, 0, 125, 0} << Patch{123, 0, 121, 0, 124, 0, 125, 0};
     QTest::newRow("switch presets are never encoded")
