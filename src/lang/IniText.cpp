@@ -75,17 +75,17 @@ IniLine ParseIniLine(QStringView raw) {
     }
     if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']')) {
         result.kind = IniLine::Kind::Section;
-        result.name = trimmed(line.sliced(1, line.size() - 2)).toString();
+        result.name = trimmed(line.sliced(1, line.size() - 2));
         return result;
     }
     result.kind = IniLine::Kind::Entry;
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) {
-        result.value = line.toString();
+        result.value = line;
         result.hasEquals = false;
     } else {
-        result.name = trimmed(line.first(eq)).toString();
-        result.value = trimmed(line.sliced(eq + 1)).toString();
+        result.name = trimmed(line.first(eq));
+        result.value = trimmed(line.sliced(eq + 1));
     }
     return result;
 }

@@ -12,11 +12,12 @@
 // a line "[name]" a section header; every other line is an entry, "name=value"
 // split at the first "=" with both parts trimmed. Nothing is unescaped: a value is
 // the text as written.
+// The parts are views into the line given.
 struct IniLine {
     enum class Kind { Blank, Comment, Section, Entry };
     Kind kind = Kind::Blank;
-    QString name;          // the section's name, or the entry's name (empty without "=")
-    QString value;         // the entry's value, or the whole line when it has no "="
+    QStringView name;      // the section's name, or the entry's name (empty without "=")
+    QStringView value;     // the entry's value, or the whole line when it has no "="
     bool hasEquals = true; // an entry line with "="
 };
 

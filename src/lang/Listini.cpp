@@ -25,13 +25,6 @@ bool sameName(const QString& a, const QString& b) {
 // Sections with fewer entries are searched; an index would cost more than it saves.
 constexpr qsizetype IndexedEntries = 16;
 
-// The key a name is found by: its case-folded form, never null, so that the empty
-// name is a name like any other.
-QString foldedKey(const QString& name) {
-    QString key = name.toCaseFolded();
-    return key.isNull() ? QStringLiteral("") : key;
-}
-
 // Where a name occurs twice, only the later one counts: keep the last occurrence of
 // each name and drop the earlier ones, so what remains is in file order and every
 // name is unique. Returns where each name now is. `nameOf` gives the folded name,
@@ -57,26 +50,45 @@ QHash<QString, qsizetype> keepLastOfEachName(QList<T>& items, NameOf nameOf) {
     return fromEnd;
 }
 
-QList<ListIni::Section> parseLanguageText(const QString& text, QHash<QString, qsizetype>& sectionIndex) {
+// The sections that hold entries, in file order, and an index of them by name
+// (letter case ignored) in which the later of two sections of one name is the one
+// found; the earlier stays in the list, out of reach. A section without entries
+// answers every question as a missing one does, so it is only kept as far as it
+// hides an earlier section of its name: a file of a million empty sections costs
+// a lookup each, and neither a section nor a name of its own.
+QList<ListIni::Section> parseLanguageText(const QString& text, NameIndex& sectionIndex) {
     QList<ListIni::Section> sections;
+    sectionIndex.clear();
     ListIni::Section* current = nullptr;
+    QStringView pending; // a section header not followed by an entry yet
+    bool havePending = false;
     ForEachIniLine(text, [&](const IniLine& line, QStringView) {
         switch (line.kind) {
         case IniLine::Kind::Blank:
         case IniLine::Kind::Comment:
             return;
         case IniLine::Kind::Section:
-            current = &sections.emplaceBack();
-            current->name = line.name;
+            if (havePending)
+                sectionIndex.erase(pending);
+            pending = line.name;
+            havePending = true;
+            current = nullptr;
             return;
         case IniLine::Kind::Entry:
+            if (havePending) {
+                current = &sections.emplaceBack();
+                current->name = pending.toString();
+                sectionIndex.insert(pending, sections.size() - 1);
+                havePending = false;
+            }
             if (current)
-                current->entries.append({line.name, line.value, line.hasEquals});
+                current->entries.append({line.name.toString(), line.value.toString(), line.hasEquals});
             return;
         }
     });
+    if (havePending)
+        sectionIndex.erase(pending);
 
-    sectionIndex = keepLastOfEachName(sections, [](const ListIni::Section& s) { return foldedKey(s.name); });
     for (ListIni::Section& section : sections) {
         if (section.entries.size() < 2)
             continue;
@@ -223,8 +235,8 @@ void ListIni::LoadFromBytes(const QByteArray& bytes) {
 }
 
 const ListIni::Section* ListIni::findSection(const QString& name) const {
-    const auto it = sectionIndex_.constFind(foldedKey(name));
-    return it == sectionIndex_.constEnd() ? nullptr : &sections_.at(it.value());
+    const qsizetype position = sectionIndex_.find(name);
+    return position < 0 ? nullptr : &sections_.at(position);
 }
 
 QString ListIni::LookupText(const QString& section, const QString& key) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NameIndex.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -81,7 +83,7 @@ private:
     QList<Section> sections_;
     // Every section by its case-folded name, so that a lookup does not depend on how
     // many sections a file has.
-    QHash<QString, qsizetype> sectionIndex_;
+    NameIndex sectionIndex_;
     QString folder_;
     QStringList furtherFolders_;
     mutable QHash<QString, QString> paths_; // listed name -> full path

@@ -12,7 +12,7 @@ namespace {
 // Settings files are a few lines; anything larger is not one.
 constexpr qint64 MaxSettingsFileSize = 1024 * 1024;
 
-bool sameName(const QString& a, const QString& b) {
+bool sameName(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
@@ -42,7 +42,7 @@ qsizetype DetvikSettings::lineOfKey(const QString& key) const {
     for (qsizetype i = 0; i < lines_.size(); ++i) {
         const IniLine line = ParseIniLine(lines_.at(i));
         if (line.kind == IniLine::Kind::Section)
-            inSection = sameName(line.name, QLatin1String(Section));
+            inSection = sameName(line.name, QString::fromLatin1(Section));
         else if (inSection && line.kind == IniLine::Kind::Entry && line.hasEquals && sameName(line.name, key))
             found = i;
     }
@@ -51,7 +51,7 @@ qsizetype DetvikSettings::lineOfKey(const QString& key) const {
 
 QString DetvikSettings::Read(const QString& key) const {
     const qsizetype i = lineOfKey(key);
-    return i < 0 ? QString() : ParseIniLine(lines_.at(i)).value;
+    return i < 0 ? QString() : ParseIniLine(lines_.at(i)).value.toString();
 }
 
 bool DetvikSettings::Write(const QString& key, const QString& value) {
@@ -61,7 +61,7 @@ bool DetvikSettings::Write(const QString& key, const QString& value) {
     const qsizetype existing = lineOfKey(key);
     if (existing >= 0) {
         // The key keeps the spelling the file gives it.
-        lines[existing] = ParseIniLine(lines.at(existing)).name + u'=' + value;
+        lines[existing] = ParseIniLine(lines.at(existing)).name.toString() + u'=' + value;
     } else {
         // After the last entry of the last "Detvik" section, or in a new section at the end.
         qsizetype insertAt = -1;
@@ -69,7 +69,7 @@ bool DetvikSettings::Write(const QString& key, const QString& value) {
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const IniLine line = ParseIniLine(lines.at(i));
             if (line.kind == IniLine::Kind::Section) {
-                inSection = sameName(line.name, QLatin1String(Section));
+                inSection = sameName(line.name, QString::fromLatin1(Section));
                 if (inSection)
                     insertAt = i + 1;
             } else if (inSection && line.kind != IniLine::Kind::Blank) {

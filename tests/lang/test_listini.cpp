@@ -99,6 +99,16 @@ private slots:
             << QByteArray("[A]\nK=1\nL=first\n[a]\nK=2") << "A"
             << "L"
             << "[A] 'L' IS UNDEFINED";
+        QTest::newRow("later section without entries hides earlier")
+            << QByteArray("[A]\nK=1\n[B]\nK=b\n[a]\n;only a comment\n\n[C]\nK=c") << "A"
+            << "K"
+            << "[A] 'K' IS UNDEFINED";
+        QTest::newRow("later empty section at the end hides earlier") << QByteArray("[A]\nK=1\n[A]") << "A"
+                                                                      << "K"
+                                                                      << "[A] 'K' IS UNDEFINED";
+        QTest::newRow("earlier empty section, later full one") << QByteArray("[A]\n[B]\nK=b\n[A]\nK=2") << "A"
+                                                               << "K"
+                                                               << "2";
         QTest::newRow("later empty entry hides earlier") << QByteArray("[A]\nK=1\nK=") << "A"
                                                          << "K"
                                                          << "[A] 'K' IS UNDEFINED";
