@@ -2,6 +2,10 @@
 # Builds the Debian package of Detvik into build-package/ (or $DETVIK_PACKAGE_DIR) and
 # prints its path. Installs what a fresh Debian 12 machine lacks for that first: the build
 # dependencies (scripts/setup.sh) and the packaging and checking tools.
+#
+# With DETVIK_PACKAGE_FROM=<build folder> it packages what that build made instead of
+# building anew (CI packages the build its tests ran on); a shipped package is built
+# here, in Release with Debian's hardening flags.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${DETVIK_PACKAGE_DIR:-$top/build-package}"
@@ -41,14 +45,21 @@ ldflags="$(cd "$top" && dpkg-buildflags --get LDFLAGS)"
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
-cmake -S "$top" -B "$build" "${launcher[@]}" \
-  -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX=/usr \
-  -DDETVIK_BUILD_TESTS=OFF \
-  -DDETVIK_BUILD_BENCHMARKS=OFF \
-  -DCMAKE_CXX_FLAGS="$cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+if [ -n "${DETVIK_PACKAGE_FROM:-}" ]; then
+  build="$(cd "$DETVIK_PACKAGE_FROM" && pwd)"
+  # The prefix names only where the files go; changing it rebuilds nothing.
+  cmake -S "$top" -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+  cmake --build "$build" -j "$(nproc)"
+else
+  cmake -S "$top" -B "$build" "${launcher[@]}" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX=/usr \
+    -DDETVIK_BUILD_TESTS=OFF \
+    -DDETVIK_BUILD_BENCHMARKS=OFF \
+    -DCMAKE_CXX_FLAGS="$cxxflags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+  cmake --build "$build" -j "$(nproc)"
+fi
 
 # An older package left in the folder would otherwise be taken for the new one.
 rm -f "$build"/detvik_*.deb
