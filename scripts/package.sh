@@ -10,30 +10,12 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${DETVIK_PACKAGE_DIR:-$top/build-package}"
 
-bash "$top/scripts/setup.sh"
-
 # dpkg-dev: dpkg-shlibdeps for the Depends line and dpkg-buildflags; file: CPack's test
 # for what to strip and to scan; the rest check the package (scripts/check-package.sh,
 # and fakeroot for scripts/test-check-package.sh).
-packages=(
-  dpkg-dev file
+bash "$top/scripts/setup.sh" \
+  dpkg-dev file \
   lintian desktop-file-utils appstream libxml2-utils shared-mime-info fakeroot
-)
-
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
 # Debian's own compiler and linker flags for what it ships: stack protector, fortified
 # functions, read-only relocations, immediate binding and position-independent code.
