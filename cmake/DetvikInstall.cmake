@@ -53,6 +53,9 @@ install(FILES ${DETVIK_DATA}/mime/${DETVIK_APP_ID}.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${DETVIK_DATA}/metainfo/${DETVIK_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# bash-completion loads a command's completion on first use from this folder.
+install(FILES ${DETVIK_DATA}/completion/detvik-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${DETVIK_DATA}/udev/70-detvik-kob.rules
         DESTINATION ${DETVIK_INSTALL_UDEVRULESDIR})
 

@@ -48,6 +48,7 @@ expected=(
   ./usr/share/doc/detvik/changelog.Debian.gz
   ./usr/share/man/man1/detvik.1.gz
   ./usr/share/man/man1/detvik-cli.1.gz
+  ./usr/share/bash-completion/completions/detvik-cli
 )
 for n in 16 24 32 48 64 128 256; do
   expected+=("./usr/share/icons/hicolor/${n}x${n}/apps/$id.png")

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Usage: test_completion.sh DETVIK_CLI COMPLETION_SCRIPT DEFAULT_PIR
+# Completes command lines of detvik-cli with the completion script and compares what it
+# offers with what the program's help, files and history hold.
+set -uo pipefail
+cli=$1 script=$2 default_pir=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+mkdir -p "$HOME" bin files/folder
+ln -s "$cli" bin/detvik-cli
+export PATH=$work/bin:$PATH
+cd files || exit 1
+cp "$default_pir" unit.pir
+cp "$default_pir" other.pir
+touch notes.txt
+# A history of one detector, kept by a simulated read.
+detvik-cli read --simulate --serial 1900001234 --history-dir "$work/history" -o read.pir >/dev/null 2>&1 ||
+  { echo "FAIL: the simulated read that makes the history failed"; exit 1; }
+
+# shellcheck source=/dev/null
+source "$script"
+
+failures=0
+# complete EXPECTED WORD... : the offers for the last word, sorted and joined by spaces.
+complete_case() {
+  local expected=$1; shift
+  COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMPREPLY=()
+  _detvik_cli
+  local got
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//')
+  if [ "$got" != "$expected" ]; then
+    echo "FAIL: ${*@Q}"; echo "  expected: $expected"; echo "  got:      $got"
+    failures=$((failures + 1))
+  fi
+}
+
+complete_case "--help --version diff edit history info read show write" detvik-cli ''
+complete_case "--help --version" detvik-cli --
+complete_case "--history-dir" detvik-cli history --hi
+complete_case "-o" detvik-cli edit -o
+complete_case "--no-history --no-verify" detvik-cli write --no-
+# Files: configuration files and folders, not other files.
+complete_case "folder other.pir read.pir unit.pir" detvik-cli show ''
+complete_case "unit.pir" detvik-cli diff other.pir u
+complete_case "folder other.pir read.pir unit.pir" detvik-cli read -o ''
+complete_case "folder" detvik-cli history --history-dir f
+# After an option that takes a value, the next word is an argument again.
+complete_case "folder other.pir read.pir unit.pir" detvik-cli edit -o out.pir ''
+# edit: the controls of the file named, each ready for its value.
+complete_case "cbbxPIR_ActiveMode= cbbxPIR_ActiveMode_Read=" detvik-cli edit unit.pir cbbxPIR_Active
+complete_case "cbbxPIR_ActiveMode= cbbxPIR_ActiveMode_Read=" detvik-cli edit -o out.pir unit.pir edtPIR_MotionTimeWindow = 7 cbbxPIR_Active
+complete_case "" detvik-cli edit missing.pir cbbx
+# history: the detectors the history holds.
+complete_case "1900001234" detvik-cli history --history-dir "$work/history" ''
+complete_case "" detvik-cli history --history-dir "$work/history" 1900001234 ''
+complete_case "" detvik-cli nosuchcommand --
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures completion case(s) failed"
+  exit 1
+fi
+echo "all completion cases passed"
