@@ -36,55 +36,6 @@ double steadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-enum class Transfer { Read, Write };
-
-void runTransfer(benchmark::State& state, Transfer transfer) {
-    auto kob = std::make_shared<SimulatedKob>();
-    kob->loadDefaultDetectors();
-    auto driver = std::make_shared<SimulatedKobDriver>(kob, SystemKobClock::instance());
-    KobLink link(driver);
-    TransferRequest request;
-    const auto typical = SimulatedKob::typicalMemory(0x1234, 25);
-
-    double elapsed = 0;
-    double cpu = 0;
-    double floor = 0;
-    for (auto _ : state) {
-        ProgData data;
-        std::memcpy(data.Image, typical.data(), ProgData::ImageSize);
-        const bool writing = transfer == Transfer::Write;
-        if (writing)
-            MarkWriteArea(data, false, false);
-        else
-            MarkReadArea(data);
-        FillTransferRequest(request, 0, 0x1234, writing);
-
-        const int opensBefore = kob->opens;
-        const qint64 bytesBefore = driver->bytesSent + driver->bytesReceived;
-        const double cpuStart = processCpuSeconds();
-        const double start = steadySeconds();
-        const int result = RunSession(data, request, link);
-        elapsed += steadySeconds() - start;
-        cpu += processCpuSeconds() - cpuStart;
-        if (result != SessionDone) {
-            state.SkipWithError("the session did not complete");
-            return;
-        }
-        const int transactions = kob->opens - opensBefore;
-        const qint64 lineBytes = driver->bytesSent + driver->bytesReceived - bytesBefore;
-        floor += transactions * (KobLink::DtrHighMs + KobLink::DtrLowMs) / 1000.0 +
-                 double(SimulatedKobDriver::lineTimeUs(lineBytes)) / 1e6;
-        state.counters["transactions"] = transactions;
-        state.counters["line_bytes"] = double(lineBytes);
-    }
-    const double n = double(state.iterations());
-    state.counters["elapsed_ms"] = elapsed / n * 1000;
-    state.counters["floor_ms"] = floor / n * 1000;
-    state.counters["elapsed_over_floor_pct"] = (elapsed / floor - 1) * 100;
-    state.counters["cpu_ms"] = cpu / n * 1000;
-    state.counters["cpu_of_elapsed_pct"] = cpu / elapsed * 100;
-}
-
 // What the protocol cannot do faster: the reset pulse of every transaction and
 // the line time of every byte that went either way since the counts were taken.
 struct ProtocolFloor {
@@ -100,6 +51,72 @@ struct ProtocolFloor {
                double(SimulatedKobDriver::lineTimeUs(lineBytes())) / 1e6;
     }
 };
+
+// Wall and processor time of each transfer against the protocol's floor, summed over the
+// iterations and reported per transfer.
+class TransferTimes {
+public:
+    TransferTimes(const SimulatedKob& kob, const SimulatedKobDriver& driver)
+        : kob_(kob), driver_(driver) {}
+
+    // Times one transfer; false when it did not complete.
+    template <typename Run> bool time(benchmark::State& state, Run run) {
+        const ProtocolFloor counts{kob_, driver_};
+        const double cpuStart = processCpuSeconds();
+        const double start = steadySeconds();
+        const bool done = run();
+        elapsed_ += steadySeconds() - start;
+        cpu_ += processCpuSeconds() - cpuStart;
+        floor_ += counts.seconds();
+        state.counters["transactions"] = counts.transactions();
+        state.counters["line_bytes"] = double(counts.lineBytes());
+        return done;
+    }
+
+    void report(benchmark::State& state) const {
+        const double n = double(state.iterations());
+        state.counters["elapsed_ms"] = elapsed_ / n * 1000;
+        state.counters["floor_ms"] = floor_ / n * 1000;
+        state.counters["elapsed_over_floor_pct"] = (elapsed_ / floor_ - 1) * 100;
+        state.counters["cpu_ms"] = cpu_ / n * 1000;
+        state.counters["cpu_of_elapsed_pct"] = cpu_ / elapsed_ * 100;
+    }
+
+private:
+    const SimulatedKob& kob_;
+    const SimulatedKobDriver& driver_;
+    double elapsed_ = 0;
+    double cpu_ = 0;
+    double floor_ = 0;
+};
+
+enum class Transfer { Read, Write };
+
+void runTransfer(benchmark::State& state, Transfer transfer) {
+    auto kob = std::make_shared<SimulatedKob>();
+    kob->loadDefaultDetectors();
+    auto driver = std::make_shared<SimulatedKobDriver>(kob, SystemKobClock::instance());
+    KobLink link(driver);
+    TransferRequest request;
+    const auto typical = SimulatedKob::typicalMemory(0x1234, 25);
+
+    TransferTimes times(*kob, *driver);
+    for (auto _ : state) {
+        ProgData data;
+        std::memcpy(data.Image, typical.data(), ProgData::ImageSize);
+        const bool writing = transfer == Transfer::Write;
+        if (writing)
+            MarkWriteArea(data, false, false);
+        else
+            MarkReadArea(data);
+        FillTransferRequest(request, 0, 0x1234, writing);
+        if (!times.time(state, [&] { return RunSession(data, request, link) == SessionDone; })) {
+            state.SkipWithError("the session did not complete");
+            return;
+        }
+    }
+    times.report(state);
+}
 
 // The user's answers given in advance: detector 4660, the unit id code left alone.
 class QuietHost : public TransferHost {
@@ -129,36 +146,22 @@ void BM_WriteWithVerifyAndHistory(benchmark::State& state) {
     FillParamCombos(form, lists, language);
     const auto typical = SimulatedKob::typicalMemory(0x1234, 25);
 
-    double elapsed = 0;
-    double cpu = 0;
-    double floor = 0;
+    TransferTimes times(*kob, *driver);
     for (auto _ : state) {
         // Shown as a file is shown; not part of the write.
         ProgData data;
         std::memcpy(data.Image, typical.data(), ProgData::ImageSize);
         ConvertMemoryToForm(data.Image, form, lists);
-
-        const ProtocolFloor counts{*kob, *driver};
-        const double cpuStart = processCpuSeconds();
-        const double start = steadySeconds();
-        const TransferResult result =
-            RunWriteWorkflow(data, form, lists, WriteOptions(), {link, request, host, &history});
-        elapsed += steadySeconds() - start;
-        cpu += processCpuSeconds() - cpuStart;
-        if (result.outcome != TransferOutcome::Done) {
+        const bool done = times.time(state, [&] {
+            return RunWriteWorkflow(data, form, lists, WriteOptions(), {link, request, host, &history})
+                       .outcome == TransferOutcome::Done;
+        });
+        if (!done) {
             state.SkipWithError("the write did not complete");
             return;
         }
-        floor += counts.seconds();
-        state.counters["transactions"] = counts.transactions();
-        state.counters["line_bytes"] = double(counts.lineBytes());
     }
-    const double n = double(state.iterations());
-    state.counters["elapsed_ms"] = elapsed / n * 1000;
-    state.counters["floor_ms"] = floor / n * 1000;
-    state.counters["elapsed_over_floor_pct"] = (elapsed / floor - 1) * 100;
-    state.counters["cpu_ms"] = cpu / n * 1000;
-    state.counters["cpu_of_elapsed_pct"] = cpu / elapsed * 100;
+    times.report(state);
 }
 
 void BM_FullRead(benchmark::State& state) {
