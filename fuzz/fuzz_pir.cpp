@@ -7,8 +7,7 @@
 // - an image the form can show exactly (one that has been through the form once)
 //   comes back byte for byte, and reports what it reported the first time;
 // - a form that showed another image before shows the same as a fresh one;
-// - the band words of a listed band survive a store without edits (see
-//   DETVIK_FUZZ_BAND_WORDS_CHECK).
+// - the band words of a listed band survive a store without edits.
 #include "FuzzSupport.h"
 #include "config/Progdata.h"
 #include "lang/Listini.h"
@@ -23,10 +22,6 @@
 
 #include <array>
 #include <cstring>
-
-#ifndef DETVIK_FUZZ_BAND_WORDS_CHECK
-#define DETVIK_FUZZ_BAND_WORDS_CHECK 1
-#endif
 
 namespace {
 
@@ -229,7 +224,6 @@ void checkUntouched(const Image& before, const Image& after, const char* when) {
     }
 }
 
-#if DETVIK_FUZZ_BAND_WORDS_CHECK
 // A band shown as one of the list's bands comes back with the words it was stored
 // with, whichever pair of the table it used; words no band is shown for are not
 // stored at all. Only "KOB Standard" (code 0), shown for words the table does not
@@ -251,7 +245,6 @@ void checkBandWords(const ParamForm& form, const Image& before, const Image& aft
                     [&] { return byteDifference("first store", i, before[size_t(i)], after[size_t(i)]); });
     }
 }
-#endif
 
 } // namespace
 
@@ -277,9 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8* data, size_t size) {
     }
     checkUntouched(image, once, "first store");
 
-#if DETVIK_FUZZ_BAND_WORDS_CHECK
     checkBandWords(first.form, image, once);
-#endif
 
     // What the form showed, stored: shown again, it gives back every byte.
     Form second;
