@@ -2,7 +2,9 @@
 // of about 1.5 million empty sections with the English texts last: load it, fill
 // the lists and combo boxes, decode Default_PIR.pir and word the decoder's report.
 // Every lookup names a section near the end of the file, so a lookup that searches
-// the sections in order pays for the whole file each time.
+// the sections in order pays for the whole file each time. The loader keeps an empty
+// section only while it hides an earlier one, so a second file gives each filler
+// section one entry: there every section goes into the index.
 #include "config/Progdata.h"
 #include "lang/Listini.h"
 #include "params/ConversionReport.h"
@@ -19,23 +21,26 @@ namespace {
 
 constexpr qint64 SizeLimit = 16 * 1024 * 1024;
 
+enum class Filler { EmptySections, SectionsWithOneEntry };
+
 struct LargeLanguageFile {
     QTemporaryDir folder;
     QString path;
     qint64 sections = 0;
     qint64 size = 0;
 
-    LargeLanguageFile() {
+    explicit LargeLanguageFile(Filler filler) {
         QFile english(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang"));
         if (!english.open(QIODevice::ReadOnly))
             return;
         const QByteArray texts = english.readAll();
         QByteArray bytes;
         bytes.reserve(SizeLimit);
-        // A section line of an 8-character name takes 11 bytes.
-        while (bytes.size() + 11 + texts.size() + 1 <= SizeLimit) {
-            bytes +=
-                '[' + QByteArray::number(Q_INT64_C(36) * 36 * 36 * 36 * 36 * 36 * 36 + sections, 36) + "]\n";
+        // A section line of an 8-character name takes 11 bytes, its entry 4 more.
+        const QByteArray entry = filler == Filler::SectionsWithOneEntry ? QByteArray("k=v\n") : QByteArray();
+        while (bytes.size() + 11 + entry.size() + texts.size() + 1 <= SizeLimit) {
+            bytes += '[' + QByteArray::number(Q_INT64_C(36) * 36 * 36 * 36 * 36 * 36 * 36 + sections, 36) +
+                     "]\n" + entry;
             ++sections;
         }
         bytes += '\n' + texts;
@@ -46,13 +51,14 @@ struct LargeLanguageFile {
     }
 };
 
-const LargeLanguageFile& largeFile() {
-    static const LargeLanguageFile file;
-    return file;
+const LargeLanguageFile& largeFile(Filler filler) {
+    static const LargeLanguageFile empty(Filler::EmptySections);
+    static const LargeLanguageFile full(Filler::SectionsWithOneEntry);
+    return filler == Filler::EmptySections ? empty : full;
 }
 
-void BM_ShowWithLargeLanguageFile(benchmark::State& state) {
-    const LargeLanguageFile& file = largeFile();
+void BM_ShowWithLargeLanguageFile(benchmark::State& state, Filler filler) {
+    const LargeLanguageFile& file = largeFile(filler);
     quint8 image[ProgData::ImageSize];
     if (file.size == 0 ||
         !ProgData::ReadConfigFile(QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir"), image)) {
@@ -67,12 +73,10 @@ void BM_ShowWithLargeLanguageFile(benchmark::State& state) {
         ParamForm form;
         form.setLanguage(&language);
         FillParamCombos(form, lists, language);
-        const int result = ConvertMemoryToForm(image, form, lists);
-        form.cbbxPIR_ActiveMode_ReadChange();
-        form.cbbxPIR_ActiveModeChange();
+        const int result = ShowImageInForm(image, form, lists);
         const auto report = ConversionReport(result, image, Conversion::Decoding);
         benchmark::DoNotOptimize(report);
-        if (result != ConvertSuccess || form.index(QStringLiteral("cbbxPIR_LedAfterAlarm")) < 0) {
+        if (result != ConvertSuccess || form.index(Ctl::cbbxPIR_LedAfterAlarm) < 0) {
             state.SkipWithError("the English lists were not found");
             return;
         }
@@ -80,11 +84,16 @@ void BM_ShowWithLargeLanguageFile(benchmark::State& state) {
     state.counters["sections"] = double(file.sections);
     state.counters["MiB"] = double(file.size) / (1024 * 1024);
 }
-BENCHMARK(BM_ShowWithLargeLanguageFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ShowWithLargeLanguageFile, empty_sections, Filler::EmptySections)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ShowWithLargeLanguageFile, sections_with_one_entry, Filler::SectionsWithOneEntry)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // One text lookup in the loaded file, of a key in its last section.
-void BM_LookupInLargeLanguageFile(benchmark::State& state) {
-    const LargeLanguageFile& file = largeFile();
+void BM_LookupInLargeLanguageFile(benchmark::State& state, Filler filler) {
+    const LargeLanguageFile& file = largeFile(filler);
     ListIni language;
     language.LoadLanguageFile(file.path);
     const QString section = QStringLiteral("AlarmTypes");
@@ -96,7 +105,10 @@ void BM_LookupInLargeLanguageFile(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(language.LookupText(section, key));
 }
-BENCHMARK(BM_LookupInLargeLanguageFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LookupInLargeLanguageFile, empty_sections, Filler::EmptySections)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LookupInLargeLanguageFile, sections_with_one_entry, Filler::SectionsWithOneEntry)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-enum class Filter { None, Numeric, Decimal, RadioId };
+using Filter = KeyFilterKind;
 enum class Check { None, Range, UnitId, MotionTimeWindow };
 
 // The edits users change, with the key filter the window puts on each and the
@@ -75,8 +75,12 @@ struct Context {
             if (c.kind == ControlKind::Edit && c.enabled)
                 editable.append(c.name);
         QStringList listed;
-        for (const EditRule& rule : kEdits)
+        for (const EditRule& rule : kEdits) {
             listed.append(QString::fromLatin1(rule.name));
+            require(ParamControls::of(ParamForm::idOf(QString::fromLatin1(rule.name))).filter == rule.filter,
+                    "the window puts on each edit the key filter the table gives it",
+                    [&] { return QString::fromLatin1(rule.name); });
+        }
         editable.sort();
         listed.sort();
         require(editable == listed, "the fuzzer knows every edit a user can change",
@@ -114,23 +118,9 @@ QChar expectedFilterResult(Filter filter, QChar key) {
     return QChar();
 }
 
-QChar applyFilter(Filter filter, QChar key) {
-    switch (filter) {
-    case Filter::None:
-        return key;
-    case Filter::Numeric:
-        return ValidateNumericKeyPress(key);
-    case Filter::Decimal:
-        return ValidateDecimalKeyPress(key);
-    case Filter::RadioId:
-        return ValidateRadioIdKeyPress(key);
-    }
-    return QChar();
-}
-
 void checkKeyFilters(QChar key) {
     for (const Filter filter : {Filter::Numeric, Filter::Decimal, Filter::RadioId}) {
-        const QChar got = applyFilter(filter, key);
+        const QChar got = FilterKey(filter, key);
         require(got == expectedFilterResult(filter, key), "a key filter lets through exactly its keys", [&] {
             return QStringLiteral("filter %1, key U+%2")
                 .arg(int(filter))
@@ -201,11 +191,12 @@ public:
                 [&] { return QStringLiteral("%1 at units %2").arg(edit).arg(position); });
     }
 
-    // As QLineEdit takes a typed character: through the key filter, then backspace
-    // removes the last character and any other character is added while it fits.
+    // As QLineEdit takes a typed character: through the key filter the window puts
+    // on the edit, then backspace removes the last character and any other
+    // character is added while it fits.
     void type(const EditRule& rule, QChar key) {
         const QString name = QString::fromLatin1(rule.name);
-        const QChar filtered = applyFilter(rule.filter, key);
+        const QChar filtered = FilterKey(ParamControls::of(ParamForm::idOf(name)).filter, key);
         if (filtered.isNull())
             return;
         const QString before = form_.text(name);

@@ -144,11 +144,7 @@ struct Form {
     }
     // As the window loads a file: decode, then the active-mode handlers.
     int show(const Image& image) {
-        const int result = ConvertMemoryToForm(image.data(), form, context().lists);
-        if (result != ConvertInvalidProductType) {
-            form.cbbxPIR_ActiveMode_ReadChange();
-            form.cbbxPIR_ActiveModeChange();
-        }
+        const int result = ShowImageInForm(image.data(), form, context().lists);
         // Covers the message the window would show for the result.
         ConversionReport(result, image.data(), Conversion::Decoding);
         return result;
@@ -224,23 +220,12 @@ void checkUntouched(const Image& before, const Image& after, const char* when) {
     }
 }
 
-// A band shown as one of the list's bands comes back with the words it was stored
-// with, whichever pair of the table it used; words no band is shown for are not
-// stored at all. Only "KOB Standard" (code 0), shown for words the table does not
-// know, is stored as the unknown band's words.
-void checkBandWords(const ParamForm& form, const Image& before, const Image& after) {
-    const struct {
-        int offset;
-        const char* combo;
-    } bands[] = {{ConfigBandLow, "cbbxPIR_ConfigFrequencyBand"},
-                 {AlarmBandLow, "cbbxPIR_AlarmFrequencyBand"}};
-    for (const auto& band : bands) {
-        const QString combo = QString::fromLatin1(band.combo);
-        const bool unknown = form.index(combo) >= 0 &&
-                             ListIni::TextToListCode(context().lists.FrequencyBands, form.text(combo)) == 0;
-        if (unknown)
-            continue;
-        for (int i = band.offset; i < band.offset + 8; ++i)
+// A store without edits keeps the band words as they were stored, whichever pair
+// of the table they use, and also words the table does not know (shown as the
+// band they decode to); words no band is shown for are not stored at all.
+void checkBandWords(const Image& before, const Image& after) {
+    for (const int offset : {int(ConfigBandLow), int(AlarmBandLow)}) {
+        for (int i = offset; i < offset + 8; ++i)
             require(after[size_t(i)] == before[size_t(i)], "band words: a store without edits keeps them",
                     [&] { return byteDifference("first store", i, before[size_t(i)], after[size_t(i)]); });
     }
@@ -270,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8* data, size_t size) {
     }
     checkUntouched(image, once, "first store");
 
-    checkBandWords(first.form, image, once);
+    checkBandWords(image, once);
 
     // What the form showed, stored: shown again, it gives back every byte.
     Form second;

@@ -39,12 +39,7 @@ void ConfigForm::printFileProblem(const char* key, const QString& path, const Fi
 }
 
 int ConfigForm::decode() {
-    const int result = ConvertMemoryToForm(image, form, lists);
-    if (result != ConvertInvalidProductType) {
-        form.cbbxPIR_ActiveMode_ReadChange();
-        form.cbbxPIR_ActiveModeChange();
-    }
-    return result;
+    return ShowImageInForm(image, form, lists);
 }
 
 void ConfigForm::printMessage(const QString& section, const QString& key, const QStringList& values) const {

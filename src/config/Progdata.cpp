@@ -85,6 +85,10 @@ LanguageMessage FileProblem::reason() const {
         return {file, QStringLiteral("REASON-NOT_A_REGULAR_FILE"), {}, {}};
     case Kind::ReadOnly:
         return {file, QStringLiteral("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"), {}, {}};
+    case Kind::NoFileName:
+        return {file, QStringLiteral("REASON-NO_FILE_NAME"), {}, {}};
+    case Kind::TooManyInOneSecond:
+        return {file, QStringLiteral("REASON-TOO_MANY_FILES_IN_ONE_SECOND"), {}, {}};
     case Kind::System:
     case Kind::None:
         break;
@@ -143,7 +147,7 @@ bool ProgData::WriteBytes(QIODevice& device, const quint8* buffer, qint64 size, 
 // device or a pipe: such targets are refused as writing to them in place would be.
 bool ProgData::WriteFileBytes(const QString& path, const quint8* buffer, qint64 size, FileProblem* problem) {
     if (path.isEmpty() || size < 0)
-        return fail(problem, FileProblem::Kind::System, QStringLiteral("No file name"));
+        return fail(problem, FileProblem::Kind::NoFileName);
     if (IsSpecialFile(path))
         return fail(problem, FileProblem::Kind::NotRegularFile);
     if (IsReadOnlyFile(path))
@@ -164,7 +168,7 @@ bool ProgData::WriteFileBytes(const QString& path, const quint8* buffer, qint64 
 
 bool ProgData::ReadFileBytes(const QString& path, quint8* buffer, qint64 size, FileProblem* problem) {
     if (path.isEmpty() || size < 0)
-        return fail(problem, FileProblem::Kind::System, QStringLiteral("No file name"));
+        return fail(problem, FileProblem::Kind::NoFileName);
     // A folder, a pipe or a device is no configuration; opening a pipe would wait
     // for a writer.
     const QFileInfo info(path);

@@ -11,7 +11,7 @@ class QIODevice;
 // directory", "Permission denied", "No space left on device"), or one of the
 // program's own.
 struct FileProblem {
-    enum class Kind { None, System, TooShort, NotRegularFile, ReadOnly };
+    enum class Kind { None, System, NoFileName, TooShort, NotRegularFile, ReadOnly, TooManyInOneSecond };
     Kind kind = Kind::None;
     QString systemReason; // for Kind::System
     qint64 size = 0;      // the bytes the file holds, for Kind::TooShort

@@ -13,15 +13,19 @@ namespace {
 constexpr int MinutesPerHour = 60;
 const QLatin1String PresetSuffix("_Read");
 
-// An interval in minutes, or nothing when its text or unit is not one the
+// An interval in minutes, or nothing when its number or unit is not one the
 // encoder would store (then the texts themselves are compared).
-std::optional<qint64> intervalMinutes(const ParamForm& form, Ctl edit, Ctl units) {
+std::optional<int> intervalMinutes(const ParamForm& form, Ctl edit, Ctl units) {
     bool ok = false;
-    const qint64 number = form.text(edit).toLongLong(&ok);
-    const int unit = form.index(units);
-    if (!ok || (unit != ParamMap::UnitsMinutes && unit != ParamMap::UnitsHours))
+    const int number = form.text(edit).toInt(&ok);
+    if (!ok || number < 0)
         return std::nullopt;
-    return unit == ParamMap::UnitsHours ? number * MinutesPerHour : number;
+    const int unit = form.index(units);
+    if (unit == ParamMap::UnitsMinutes && number <= 0xFFFF)
+        return number;
+    if (unit == ParamMap::UnitsHours && number <= ParamMap::MaxIntervalHours)
+        return number * MinutesPerHour;
+    return std::nullopt;
 }
 
 QString intervalText(const ParamForm& form, Ctl edit, Ctl units) {
@@ -50,16 +54,9 @@ std::optional<ParamDifference> compareControl(const ParamForm& form, const Param
     return ParamDifference{id, {id}, value, otherValue};
 }
 
-bool shows(Ctl control, int offset) {
-    for (const ByteSpan& span : ParamControls::of(control).bytes)
-        if (span.count > 0 && offset >= span.offset && offset < span.offset + span.count)
-            return true;
-    return false;
-}
-
 bool shownByAny(const QList<Ctl>& controls, int offset) {
     for (const Ctl control : controls)
-        if (shows(control, offset))
+        if (ParamControls::showsByte(control, offset))
             return true;
     return false;
 }

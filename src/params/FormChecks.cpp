@@ -160,3 +160,8 @@ void ParamForm::cbbxPIR_ActiveModeChange() {
 void ParamForm::cbbxPIR_ActiveMode_ReadChange() {
     applyModeGroups(index(Ctl::cbbxPIR_ActiveMode_Read), false);
 }
+
+void ParamForm::runActiveModeHandlers() {
+    cbbxPIR_ActiveMode_ReadChange();
+    cbbxPIR_ActiveModeChange();
+}

@@ -47,3 +47,17 @@ QChar ValidateDecimalKeyPress(QChar key) {
 QChar ValidateRadioIdKeyPress(QChar key) {
     return IsHexKey(key) ? key.toUpper() : QChar();
 }
+
+QChar FilterKey(KeyFilterKind kind, QChar key) {
+    switch (kind) {
+    case KeyFilterKind::None:
+        return key;
+    case KeyFilterKind::Numeric:
+        return ValidateNumericKeyPress(key);
+    case KeyFilterKind::Decimal:
+        return ValidateDecimalKeyPress(key);
+    case KeyFilterKind::RadioId:
+        return ValidateRadioIdKeyPress(key);
+    }
+    return QChar();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParamControls.h"
+
 #include <QChar>
 
 // Key classes and key filters of the parameter edits. A filter takes the typed
@@ -23,3 +25,6 @@ QChar ValidateNumericKeyPress(QChar key);
 QChar ValidateDecimalKeyPress(QChar key);
 // Hex digits arrive upper-cased, so a to f become A to F.
 QChar ValidateRadioIdKeyPress(QChar key);
+
+// The filter of that kind applied to the key; KeyFilterKind::None lets every key through.
+QChar FilterKey(KeyFilterKind kind, QChar key);

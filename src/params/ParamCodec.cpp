@@ -453,6 +453,12 @@ int ConvertMemoryToForm(const quint8* image, ParamForm& form, const ParamLists& 
     return Decoder(image, form, lists).run();
 }
 
+int ShowImageInForm(const quint8* image, ParamForm& form, const ParamLists& lists) {
+    const int result = ConvertMemoryToForm(image, form, lists);
+    form.runActiveModeHandlers();
+    return result;
+}
+
 int ConvertFormToMemory(quint8* image, const ParamForm& form, const ParamLists& lists) {
     return Encoder(image, form, lists).run();
 }

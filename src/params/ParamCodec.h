@@ -18,6 +18,10 @@ constexpr int ConvertInvalidProductType = -2;
 // Run the active-mode handlers afterwards to update the enabling.
 int ConvertMemoryToForm(const quint8* image, ParamForm& form, const ParamLists& lists);
 
+// ConvertMemoryToForm followed by the active-mode handlers: the form as a loaded
+// image shows it. Returns the decoder's result.
+int ShowImageInForm(const quint8* image, ParamForm& form, const ParamLists& lists);
+
 // Writes the form's controls into a 256-byte image in place. Bytes the map does
 // not name are never touched. Returns ConvertSuccess, ConvertInvalidProductType
 // (nothing written) or the offset of the last parameter that could not be encoded;

@@ -268,11 +268,17 @@ std::optional<Ctl> byName(QStringView name) {
     return it.value();
 }
 
+bool showsByte(Ctl control, int offset) {
+    for (const ByteSpan& span : of(control).bytes)
+        if (span.count > 0 && offset >= span.offset && offset < span.offset + span.count)
+            return true;
+    return false;
+}
+
 bool isShownByte(int offset) {
     for (const ParamControl& c : kControls)
-        for (const ByteSpan& span : c.bytes)
-            if (span.count > 0 && offset >= span.offset && offset < span.offset + span.count)
-                return true;
+        if (showsByte(c.id, offset))
+            return true;
     return false;
 }
 

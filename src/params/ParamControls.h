@@ -149,7 +149,8 @@ const ParamControl& of(Ctl id);
 QString nameOf(Ctl id);
 // The control of that exact name, as the window and detvik-cli write it.
 std::optional<Ctl> byName(QStringView name);
-// Whether the image byte at `offset` is behind any control.
+// Whether the image byte at `offset` is behind that control, or behind any control.
+bool showsByte(Ctl control, int offset);
 bool isShownByte(int offset);
 
 } // namespace ParamControls

@@ -80,6 +80,8 @@ public:
     // directly after an image has been decoded.
     void cbbxPIR_ActiveModeChange();
     void cbbxPIR_ActiveMode_ReadChange();
+    // Both active-mode handlers, as they run after an image has been decoded.
+    void runActiveModeHandlers();
     void cbbxPIR_InactivityTimeUnitsChange();
     void cbbxPIR_RadioTestIntervalUnitsChange();
     void cbbxPIR_BatteryCheckIntervalUnitsChange();

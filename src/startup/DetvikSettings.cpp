@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -26,8 +25,13 @@ DetvikSettings::DetvikSettings(const QString& folder)
 void DetvikSettings::load() {
     lines_.clear();
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
+    // A file read only in part would lose the rest with the next write.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxSettingsFileSize) {
+        complete_ = false;
+        return;
+    }
     const QByteArray bytes = file.read(MaxSettingsFileSize);
     byteOrderMark_ = bytes.startsWith("\xEF\xBB\xBF");
     const QString text = DecodeIniText(bytes);
@@ -55,7 +59,7 @@ QString DetvikSettings::Read(const QString& key) const {
 }
 
 bool DetvikSettings::Write(const QString& key, const QString& value) {
-    if (value.contains(u'\n') || value.contains(u'\r'))
+    if (!complete_ || value.contains(u'\n') || value.contains(u'\r'))
         return false;
     QStringList lines = lines_;
     const qsizetype existing = lineOfKey(key);
@@ -85,13 +89,10 @@ bool DetvikSettings::Write(const QString& key, const QString& value) {
         lines.insert(insertAt, key + u'=' + value);
     }
 
-    // Replacing the file would get round its read-only mark.
-    if (ProgData::IsReadOnlyFile(path_))
-        return false;
     QByteArray bytes = byteOrderMark_ ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     bytes += (lines.join(lineEnd_) + lineEnd_).toUtf8();
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Atomic, and refused for a read-only file or one that is no regular file.
+    if (!ProgData::WriteFileBytes(path_, reinterpret_cast<const quint8*>(bytes.constData()), bytes.size()))
         return false;
     lines_ = lines;
     return true;

@@ -32,7 +32,8 @@ public:
     QString Read(const QString& key) const;
     // Writes the value through to the file, atomically and on disk before it
     // returns; false when the file could not be written (the caller reports it,
-    // naming FileName). A value with a line break cannot be stored and is refused.
+    // naming FileName). A value with a line break cannot be stored and is refused,
+    // and so is every write to a file that could not be read whole.
     bool Write(const QString& key, const QString& value);
 
 private:
@@ -44,4 +45,5 @@ private:
     QStringList lines_; // the file's lines without their ends
     QString lineEnd_ = QStringLiteral("\n");
     bool byteOrderMark_ = false;
+    bool complete_ = true; // false when the file exists but was not read whole
 };

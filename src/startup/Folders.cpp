@@ -80,8 +80,7 @@ ShippedDefaultCopy CopyShippedDefault(const QString& configFolder, const QString
         return {ShippedDefaultCopy::Outcome::Present, target, {}};
     for (const QString& folder : shippedFolders) {
         const QString shipped = QDir(folder).filePath(QLatin1String(DefaultConfigFileName));
-        if (!QFileInfo(shipped).isFile() ||
-            QFileInfo(shipped).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        if (!QFileInfo(shipped).isFile())
             continue;
         QFile source(shipped);
         // QFile::copy never replaces an existing file.

@@ -3,9 +3,7 @@
 #include "LanguageCodes.h"
 #include "lang/TextFormat.h"
 #include "startup/DetvikSettings.h"
-#include "startup/Folders.h"
 
-#include <QDir>
 #include <QSettings>
 
 namespace {

@@ -87,7 +87,7 @@ QString ConfigHistory::save(const QString& serial, HistoryKind kind, const quint
         return path;
     }
     if (problem)
-        *problem = {FileProblem::Kind::System, QStringLiteral("Too many entries in one second"), 0};
+        *problem = {FileProblem::Kind::TooManyInOneSecond, {}, 0};
     return QString();
 }
 

@@ -54,9 +54,7 @@ TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists
     // Kept before it is shown: a read that cannot be kept still shows what it brought.
     const std::optional<TransferResult> notKept =
         context.history ? keepInHistory(received, *device, *context.history) : std::nullopt;
-    const int decoded = ConvertMemoryToForm(data.Image, form, lists);
-    form.cbbxPIR_ActiveMode_ReadChange();
-    form.cbbxPIR_ActiveModeChange();
+    const int decoded = ShowImageInForm(data.Image, form, lists);
     TransferResult result = notKept.value_or(TransferResult{});
     result.imageReplaced = true;
     const auto report = ConversionReport(decoded, data.Image, Conversion::Decoding);

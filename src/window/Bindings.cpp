@@ -6,19 +6,10 @@
 #include "params/KeyFilters.h"
 
 bool TfrmEdit::ApplyKeyFilter(Ctl edit, QChar& key) {
-    switch (ParamControls::of(edit).filter) {
-    case KeyFilterKind::None:
+    const KeyFilterKind filter = ParamControls::of(edit).filter;
+    if (filter == KeyFilterKind::None)
         return false;
-    case KeyFilterKind::Numeric:
-        key = ValidateNumericKeyPress(key);
-        break;
-    case KeyFilterKind::Decimal:
-        key = ValidateDecimalKeyPress(key);
-        break;
-    case KeyFilterKind::RadioId:
-        key = ValidateRadioIdKeyPress(key);
-        break;
-    }
+    key = FilterKey(filter, key);
     return true;
 }
 

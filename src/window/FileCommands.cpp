@@ -100,8 +100,7 @@ FileDialogRequest TfrmEdit::FileDialog(const char* titleKey) const {
 }
 
 void TfrmEdit::RunActiveModeHandlers() {
-    Form.cbbxPIR_ActiveMode_ReadChange();
-    Form.cbbxPIR_ActiveModeChange();
+    Form.runActiveModeHandlers();
 }
 
 void TfrmEdit::WriteOpenSaveDirectory() {

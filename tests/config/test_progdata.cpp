@@ -255,6 +255,13 @@ private slots:
         QVERIFY(!ProgData::ReadConfigFile(dir.path(), buffer, &problem));
         QCOMPARE(problem.kind, FileProblem::Kind::NotRegularFile);
 
+        for (const bool writing : {false, true}) {
+            QVERIFY(writing ? !ProgData::WriteConfigFile(QString(), buffer, &problem)
+                            : !ProgData::ReadConfigFile(QString(), buffer, &problem));
+            QCOMPARE(problem.kind, FileProblem::Kind::NoFileName);
+            QCOMPARE(problem.reason().key, QStringLiteral("REASON-NO_FILE_NAME"));
+        }
+
         QVERIFY(!ProgData::WriteConfigFile(dir.filePath("no/such/folder/x.pir"), buffer, &problem));
         QCOMPARE(problem.kind, FileProblem::Kind::System);
         QVERIFY2(problem.systemReason.contains(QStringLiteral("No such file or directory")),

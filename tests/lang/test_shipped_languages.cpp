@@ -100,6 +100,8 @@ const Key Keys[] = {
     {"FILE", "MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", 1}, // file name
     {"FILE", "REASON-FILE_TOO_SHORT_NN", 1},                        // bytes in the file
     {"FILE", "REASON-NOT_A_REGULAR_FILE", 0},
+    {"FILE", "REASON-NO_FILE_NAME", 0},
+    {"FILE", "REASON-TOO_MANY_FILES_IN_ONE_SECOND", 0},
     {"FILE", "STATUS-CONFIGURATION_NN_LOADED", 1},      // file name
     {"FILE", "STATUS-CONFIGURATION_NN_SAVED", 1},       // file name
     {"FILE", "STATUS-LANGUAGE_WAS_CHANGED_TO_NN", 1},   // language name

@@ -1,4 +1,3 @@
-#include "startup/DetvikSettings.h"
 #include "startup/Folders.h"
 
 #include <QCoreApplication>
@@ -182,52 +181,6 @@ private slots:
         // A second start copies nothing.
         if (outcome == int(ShippedDefaultCopy::Outcome::Copied))
             QCOMPARE(CopyShippedDefault(config + '/', shipped).outcome, ShippedDefaultCopy::Outcome::Present);
-    }
-
-    void settings_readWrite() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString folder = dir.path() + '/';
-        {
-            const DetvikSettings settings(folder);
-            QCOMPARE(settings.FilePath(), folder + "Detvik.ini");
-            QCOMPARE(settings.Read(DetvikSettings::Language), QString());
-            QVERIFY(!QFile::exists(folder + "Detvik.ini")); // reading creates nothing
-        }
-        {
-            DetvikSettings settings(folder);
-            QVERIFY(settings.Write(DetvikSettings::Language, "Svenska-1053.lang"));
-            QVERIFY(settings.Write(DetvikSettings::DefaultPirConfig, folder + "PIR Config/Default_PIR.pir"));
-        }
-        const DetvikSettings again(folder);
-        QCOMPARE(again.Read(DetvikSettings::Language), QStringLiteral("Svenska-1053.lang"));
-        QCOMPARE(again.Read(DetvikSettings::DefaultPirConfig), folder + "PIR Config/Default_PIR.pir");
-        QCOMPARE(again.Read(DetvikSettings::OpenSaveDirectory), QString());
-        QFile file(folder + "Detvik.ini");
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
-        QVERIFY(text.startsWith("[Detvik]"));
-        QVERIFY(text.contains("\nLanguage=Svenska-1053.lang"));
-    }
-
-    void settings_handWrittenFile() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(writeFile(dir.filePath("Detvik.ini"), "[Detvik]\r\nLanguage=Deutsch-1031.lang\r\n"
-                                                      "OpenSaveDirectory=/home/a, b/configs\r\n"));
-        const DetvikSettings settings(dir.path());
-        QCOMPARE(settings.Read(DetvikSettings::Language), QStringLiteral("Deutsch-1031.lang"));
-        QCOMPARE(settings.Read(DetvikSettings::OpenSaveDirectory), QStringLiteral("/home/a, b/configs"));
-    }
-
-    void settings_writeFailureReported() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        // A folder path that is really a file: no user, not even an administrator,
-        // can create Detvik.ini below it.
-        QVERIFY(writeFile(dir.filePath("notAFolder"), "x"));
-        DetvikSettings settings(dir.filePath("notAFolder"));
-        QVERIFY(!settings.Write(DetvikSettings::Language, "English-1033.lang"));
     }
 };
 

@@ -120,23 +120,74 @@ private slots:
     void write_refusedLeavesTheFileAlone_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("readOnly");
-        QTest::newRow("read-only file") << "English-1033.lang" << true;
-        QTest::newRow("a line break in the value") << "a\nLanguage=b" << false;
+        QTest::addColumn<int>("padding");
+        QTest::newRow("read-only file") << "English-1033.lang" << true << 0;
+        QTest::newRow("a line break in the value") << "a\nLanguage=b" << false << 0;
+        // Read only in part, a write would drop the rest of the file.
+        QTest::newRow("a file too large to read whole") << "English-1033.lang" << false << 1024 * 1024;
     }
 
     void write_refusedLeavesTheFileAlone() {
         QFETCH(QString, value);
         QFETCH(bool, readOnly);
+        QFETCH(int, padding);
         QTemporaryDir dir;
         const QString path = dir.filePath("Detvik.ini");
-        const QByteArray before("[Detvik]\nLanguage=Deutsch-1031.lang\n");
+        const QByteArray before = "[Detvik]\nLanguage=Deutsch-1031.lang\n" + QByteArray(padding, ';');
         writeAll(path, before);
         if (readOnly)
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         DetvikSettings settings(dir.path());
         QVERIFY(!settings.Write("Language", value));
         QCOMPARE(readAll(path), before);
-        QCOMPARE(settings.Read("Language"), QStringLiteral("Deutsch-1031.lang"));
+        if (padding == 0)
+            QCOMPARE(settings.Read("Language"), QStringLiteral("Deutsch-1031.lang"));
+    }
+
+    void readWrite() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.path() + '/';
+        {
+            const DetvikSettings settings(folder);
+            QCOMPARE(settings.FilePath(), folder + "Detvik.ini");
+            QCOMPARE(settings.Read(DetvikSettings::Language), QString());
+            QVERIFY(!QFile::exists(folder + "Detvik.ini")); // reading creates nothing
+        }
+        {
+            DetvikSettings settings(folder);
+            QVERIFY(settings.Write(DetvikSettings::Language, "Svenska-1053.lang"));
+            QVERIFY(settings.Write(DetvikSettings::DefaultPirConfig, folder + "PIR Config/Default_PIR.pir"));
+        }
+        const DetvikSettings again(folder);
+        QCOMPARE(again.Read(DetvikSettings::Language), QStringLiteral("Svenska-1053.lang"));
+        QCOMPARE(again.Read(DetvikSettings::DefaultPirConfig), folder + "PIR Config/Default_PIR.pir");
+        QCOMPARE(again.Read(DetvikSettings::OpenSaveDirectory), QString());
+        QFile file(folder + "Detvik.ini");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.startsWith("[Detvik]"));
+        QVERIFY(text.contains("\nLanguage=Svenska-1053.lang"));
+    }
+
+    void handWrittenFile() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        writeAll(dir.filePath("Detvik.ini"), "[Detvik]\r\nLanguage=Deutsch-1031.lang\r\n"
+                                             "OpenSaveDirectory=/home/a, b/configs\r\n");
+        const DetvikSettings settings(dir.path());
+        QCOMPARE(settings.Read(DetvikSettings::Language), QStringLiteral("Deutsch-1031.lang"));
+        QCOMPARE(settings.Read(DetvikSettings::OpenSaveDirectory), QStringLiteral("/home/a, b/configs"));
+    }
+
+    void writeFailureReported() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A folder path that is really a file: no user, not even an administrator,
+        // can create Detvik.ini below it.
+        writeAll(dir.filePath("notAFolder"), "x");
+        DetvikSettings settings(dir.filePath("notAFolder"));
+        QVERIFY(!settings.Write(DetvikSettings::Language, "English-1033.lang"));
     }
 };
 
