@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "lang/Listini.h"
 #include "startup/Folders.h"
+#include "transfer/ConfigHistory.h"
 #include "startup/LanguageChoice.h"
 
 #include <QFileInfo>
@@ -61,10 +62,16 @@ QCommandLineOption noHistory() {
         QStringLiteral("Keep no copy of the configuration read or overwritten in the history."));
 }
 
+QString historyDirProblem(const QCommandLineParser& parser) {
+    if (parser.isSet(historyDir()) && parser.value(historyDir()).isEmpty())
+        return QStringLiteral("--history-dir needs a folder");
+    return QString();
+}
+
 QString historyFolder(const QCommandLineParser& parser) {
     if (parser.isSet(historyDir()))
         return parser.value(historyDir());
-    return GetConfigFolder() + QStringLiteral("History");
+    return ConfigHistory::folderIn(GetConfigFolder());
 }
 
 bool loadLanguage(const QCommandLineParser& parser, ListIni& language) {

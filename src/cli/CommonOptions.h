@@ -22,6 +22,8 @@ QCommandLineOption noHistory();  // --no-history
 // The history folder: the one given with --history-dir, else "History" in the
 // configuration folder the window uses.
 QString historyFolder(const QCommandLineParser& parser);
+// The usage error of an empty --history-dir, or an empty text.
+QString historyDirProblem(const QCommandLineParser& parser);
 
 // Loads the language to speak and to take the code/text lists from: the file
 // given with --lang, else the language the window would use. Returns false (after

@@ -32,6 +32,14 @@ int ConfigForm::loadImage(const QString& path) {
     return ExitStatus::FileError;
 }
 
+int ConfigForm::saveImage(const QString& path, const quint8* image) const {
+    FileProblem problem;
+    if (ProgData::WriteConfigFile(path, image, &problem))
+        return ExitStatus::Success;
+    printFileProblem("MESSAGE-COULD_NOT_SAVE_CONFIGURATION", path, problem);
+    return ExitStatus::FileError;
+}
+
 void ConfigForm::printFileProblem(const char* key, const QString& path, const FileProblem& problem) const {
     printMessage(QStringLiteral("FILE"), QString::fromLatin1(key));
     Command::err() << path << ": " << problem.reason().text(language) << "\n";

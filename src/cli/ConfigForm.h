@@ -24,6 +24,7 @@ public:
     // Writes a 256-byte image to the file as the window saves, telling on standard
     // error why it cannot: a read-only file, a target that is no regular file (which
     // is left as it is), or a failed write. Returns an exit status.
+    int saveImage(const QString& path, const quint8* image) const;
     // Decodes the image into the form and runs the active-mode handlers as the
     // window does after loading; returns the decoder's result.
     int decode();

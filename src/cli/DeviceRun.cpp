@@ -72,8 +72,8 @@ QString DeviceRun::setUp(const QCommandLineParser& parser, bool transfer) {
         const bool noHistory = parser.isSet(CommonOptions::noHistory());
         if (noHistory && parser.isSet(CommonOptions::historyDir()))
             return QStringLiteral("--no-history and --history-dir exclude each other");
-        if (parser.isSet(CommonOptions::historyDir()) && parser.value(CommonOptions::historyDir()).isEmpty())
-            return QStringLiteral("--history-dir needs a folder");
+        if (const QString problem = CommonOptions::historyDirProblem(parser); !problem.isEmpty())
+            return problem;
         if (!noHistory)
             history_.emplace(CommonOptions::historyFolder(parser));
     }

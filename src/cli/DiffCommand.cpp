@@ -5,10 +5,14 @@
 #include "ExitStatus.h"
 #include "params/ConfigCompare.h"
 #include "params/ParamCodec.h"
+#include "params/ParamMap.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -70,30 +74,25 @@ void DiffCommand::configure(QCommandLineParser& parser) {
 }
 
 int DiffCommand::execute(const QCommandLineParser& parser) {
-    ConfigForm a;
-    ConfigForm b;
-    for (ConfigForm* config : {&a, &b}) {
-        if (const int status = config->loadLanguage(parser); status != ExitStatus::Success)
-            return status;
-    }
+    ConfigForm config;
+    if (const int status = config.loadLanguage(parser); status != ExitStatus::Success)
+        return status;
     const QStringList files = parser.positionalArguments();
-    if (const int status = a.loadImage(files.at(0)); status != ExitStatus::Success)
-        return status;
-    if (const int status = b.loadImage(files.at(1)); status != ExitStatus::Success)
-        return status;
-    // A file the program cannot show is still compared, byte by byte; say why.
-    for (ConfigForm* config : {&a, &b}) {
-        config->form.setMessageSink({});
-        const int result = config->decode();
-        if (result == ConvertInvalidProductType)
-            config->reportConversion(result, false);
+    quint8 images[2][ProgData::ImageSize] = {};
+    for (int i = 0; i < 2; ++i) {
+        if (const int status = config.loadImage(files.at(i)); status != ExitStatus::Success)
+            return status;
+        std::copy(std::begin(config.image), std::end(config.image), images[i]);
+        // A file the program cannot show is still compared, byte by byte; say why.
+        if (!ParamMap::IsKnownProductType(images[i][ParamMap::ProductType]))
+            config.reportConversion(ConvertInvalidProductType, false);
     }
 
-    const ConfigComparison comparison = CompareConfigurations(a.form, a.image, b.form, b.image);
+    const ConfigComparison comparison = CompareImages(images[0], images[1], config.lists, config.language);
     if (parser.isSet(jsonOption()))
-        printJson(comparison, a.language);
+        printJson(comparison, config.language);
     else
-        printLines(comparison, a.language);
+        printLines(comparison, config.language);
     return comparison.isEqual() ? ExitStatus::Success : ExitStatus::Differ;
 }
 

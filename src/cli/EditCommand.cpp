@@ -99,12 +99,7 @@ int EditCommand::execute(const QCommandLineParser& parser) {
         config.reportConversion(encoded, true);
         return ExitStatus::InvalidData;
     }
-    FileProblem problem;
-    if (!ProgData::WriteConfigFile(target, config.image, &problem)) {
-        config.printFileProblem("MESSAGE-COULD_NOT_SAVE_CONFIGURATION", target, problem);
-        return ExitStatus::FileError;
-    }
-    return ExitStatus::Success;
+    return config.saveImage(target, config.image);
 }
 
 DETVIK_CLI_COMMAND(EditCommand)

@@ -1,6 +1,7 @@
 #include "HistoryCommand.h"
 
 #include "CommonOptions.h"
+#include "ConfigForm.h"
 #include "ExitStatus.h"
 #include "comm/SerialNumber.h"
 #include "transfer/ConfigHistory.h"
@@ -85,12 +86,13 @@ void HistoryCommand::configure(QCommandLineParser& parser) {
                                  QStringLiteral("The detector whose entries to list."),
                                  QStringLiteral("[SERIAL]"));
     parser.addOption(CommonOptions::historyDir());
+    parser.addOption(CommonOptions::lang());
     parser.addOption(jsonOption());
 }
 
 int HistoryCommand::execute(const QCommandLineParser& parser) {
-    if (parser.isSet(CommonOptions::historyDir()) && parser.value(CommonOptions::historyDir()).isEmpty())
-        return usageError(QStringLiteral("--history-dir needs a folder"));
+    if (const QString problem = CommonOptions::historyDirProblem(parser); !problem.isEmpty())
+        return usageError(problem);
     const ConfigHistory history(CommonOptions::historyFolder(parser));
     const bool json = parser.isSet(jsonOption());
     if (parser.positionalArguments().isEmpty()) {
@@ -99,9 +101,13 @@ int HistoryCommand::execute(const QCommandLineParser& parser) {
     }
     const QString serial = parser.positionalArguments().constFirst();
     const QString folder = detectorFolder(history, serial);
-    if (folder.isEmpty())
-        err() << "detvik-cli history: no configuration of " << serial << " is kept in "
-              << QDir::toNativeSeparators(history.folder()) << "\n";
+    if (folder.isEmpty()) {
+        ConfigForm config;
+        if (const int status = config.loadLanguage(parser); status != ExitStatus::Success)
+            return status;
+        config.printMessage(QStringLiteral("HISTORY"), QStringLiteral("MESSAGE-NOTHING_KEPT_OF_NN_IN_NN"),
+                            {serial, QDir::toNativeSeparators(history.folder())});
+    }
     printEntries(history, serial, folder, json);
     return ExitStatus::Success;
 }

@@ -2,7 +2,7 @@
 
 #include "Command.h"
 
-// history [SERIAL] [--history-dir DIR] [--json]: lists the detectors with kept
+// history [SERIAL] [--history-dir DIR] [--lang FILE] [--json]: lists the detectors with kept
 // configurations (serial number, time of the last entry, number of entries), or
 // one detector's entries (time, kind, file), the newest first. Every entry is a
 // plain configuration file that show, edit (with -o) and write take.

@@ -47,11 +47,8 @@ int ReadCommand::execute(const QCommandLineParser& parser) {
     // A complete read is kept even when the program cannot show it (an unknown
     // product type): the file is what the detector holds.
     if (result.imageReplaced) {
-        FileProblem problem;
-        if (!ProgData::WriteConfigFile(target, data.Image, &problem)) {
-            run.config.printFileProblem("MESSAGE-COULD_NOT_SAVE_CONFIGURATION", target, problem);
-            return ExitStatus::FileError;
-        }
+        if (const int status = run.config.saveImage(target, data.Image); status != ExitStatus::Success)
+            return status;
     }
     return run.report(result);
 }

@@ -6,7 +6,8 @@
 // [--external-transmitter] [--no-verify] [--no-history | --history-dir DIR]
 // [--port DEVICE | --simulate]: keeps the detector's configuration in the history
 // (or, without one, checks its unit id code), writes the parameter area of FILE's
-// image as it stands and reads it back to compare.
+// image after encoding its values as the window does (a file it would refuse is
+// refused) and reads it back to compare.
 class WriteCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("write"); }

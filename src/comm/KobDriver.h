@@ -12,8 +12,7 @@
 struct KobOpenProblem {
     enum class Kind { None, NotFound, AccessDenied, Other };
     Kind kind = Kind::None;
-    QString port;   // the device found, when there was one
-    QString reason; // the system's reason, for the trace
+    QString port; // the device found, when there was one
 };
 
 // The operations the KOB's USB driver offers, one call each. KobLink goes through

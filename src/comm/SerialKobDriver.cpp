@@ -39,15 +39,20 @@ bool SerialKobDriver::openByDescription(const QByteArray& description) {
         if (location.isEmpty()) {
             KobTrace(QStringLiteral("No serial port with the description \"%1\" found.")
                          .arg(QString::fromLatin1(description)));
-            openProblem_ = {KobOpenProblem::Kind::NotFound, {}, {}};
+            openProblem_ = {KobOpenProblem::Kind::NotFound, {}};
             return false;
         }
     }
     port_.setPortName(location);
     if (!port_.open(QIODevice::ReadWrite)) {
+#ifdef Q_OS_LINUX
+        // The remedy the message gives (the port's group, the device rule) is Linux's;
+        // elsewhere a refused port is mostly one another program holds.
         const bool denied = port_.error() == QSerialPort::PermissionError;
-        openProblem_ = {denied ? KobOpenProblem::Kind::AccessDenied : KobOpenProblem::Kind::Other, location,
-                        port_.errorString()};
+#else
+        const bool denied = false;
+#endif
+        openProblem_ = {denied ? KobOpenProblem::Kind::AccessDenied : KobOpenProblem::Kind::Other, location};
         KobTrace(QStringLiteral("Cannot open %1: %2").arg(location, port_.errorString()));
         return false;
     }

@@ -13,10 +13,9 @@ bool SimulatedKobDriver::openByDescription(const QByteArray& description) {
     openProblem_ = {};
     if (!kob_->attach(description)) {
         if (kob_->attached && kob_->accessDenied)
-            openProblem_ = {KobOpenProblem::Kind::AccessDenied, kob_->port,
-                            QStringLiteral("Permission denied")};
+            openProblem_ = {KobOpenProblem::Kind::AccessDenied, kob_->port};
         else
-            openProblem_ = {KobOpenProblem::Kind::NotFound, {}, {}};
+            openProblem_ = {KobOpenProblem::Kind::NotFound, {}};
         return false;
     }
     open_ = true;

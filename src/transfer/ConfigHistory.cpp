@@ -29,6 +29,10 @@ bool newerFirst(const HistoryEntry& a, const HistoryEntry& b) {
 
 } // namespace
 
+QString ConfigHistory::folderIn(const QString& configFolder) {
+    return QDir(configFolder).filePath(QStringLiteral("History"));
+}
+
 ConfigHistory::ConfigHistory(const QString& folder, Clock clock)
     : folder_(QDir::cleanPath(folder)), clock_(std::move(clock)) {
 }

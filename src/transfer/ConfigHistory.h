@@ -39,6 +39,8 @@ public:
     explicit ConfigHistory(const QString& folder, Clock clock = {});
 
     QString folder() const { return folder_; }
+    // The history's folder beside the configurations: "History" in the configuration folder.
+    static QString folderIn(const QString& configFolder);
 
     // Saves a 256-byte image as a new entry of the detector. Returns the entry's
     // path, or an empty text when it could not be saved; `problem` tells why.

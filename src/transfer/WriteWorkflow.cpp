@@ -32,14 +32,11 @@ std::optional<TransferResult> keepCurrentConfiguration(ProgData& detector, const
             return failure;
         return backupFailure(device.entry, {*failure->error});
     }
-    // Only the bytes read, as a read keeps them.
-    ProgData kept;
-    for (int i = 0; i < ProgData::ImageSize; ++i)
-        if (detector.Marks[i] == ProgData::MarkRead)
-            kept.Image[i] = detector.Image[i];
+    // `detector` started empty, so it holds the bytes read and zeros, as a read keeps them.
     FileProblem problem;
     if (context.history
-            ->save(HistorySerial(kept.Image, device.entry), HistoryKind::BeforeWrite, kept.Image, &problem)
+            ->save(HistorySerial(detector.Image, device.entry), HistoryKind::BeforeWrite, detector.Image,
+                   &problem)
             .isEmpty())
         return backupFailure(device.entry, HistoryProblem(context.history->folder(), problem));
     return std::nullopt;

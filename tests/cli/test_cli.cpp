@@ -604,11 +604,13 @@ void TestCli::history_listsDetectorsAndEntries() {
                            QStringLiteral("--lang"), kEnglish});
     QCOMPARE(shown.status, 0);
 
-    const Run unknown = cli(
-        {QStringLiteral("history"), QStringLiteral("1900009999"), QStringLiteral("--history-dir"), history});
+    // A detector with nothing kept is told in the language in use.
+    const Run unknown = cli({QStringLiteral("history"), QStringLiteral("1900009999"), QStringLiteral("--history-dir"),
+                             history, QStringLiteral("--lang"), kEnglish});
     QCOMPARE(unknown.status, 0);
     QVERIFY(unknown.out.isEmpty());
-    QVERIFY(unknown.err.contains(QStringLiteral("1900009999")));
+    QCOMPARE(unknown.err.trimmed(), QStringLiteral("No configuration of 1900009999 is kept in %1.")
+                                        .arg(QDir::toNativeSeparators(history)));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

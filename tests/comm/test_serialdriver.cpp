@@ -121,7 +121,10 @@ private slots:
         QCOMPARE(::chmod(pty->slaveName.toLocal8Bit().constData(), 0), 0);
         TraceCapture traces;
         QVERIFY(!driver->openByDescription(KobLink::Description));
-        QVERIFY2(traces.lines.join('\n').contains("dialout"), qPrintable(traces.lines.join('\n')));
+        // The messages name the port and the remedy for a refused one.
+        QCOMPARE(driver->lastOpenProblem().kind, KobOpenProblem::Kind::AccessDenied);
+        QCOMPARE(driver->lastOpenProblem().port, pty->slaveName);
+        QVERIFY2(traces.lines.join('\n').contains(pty->slaveName), qPrintable(traces.lines.join('\n')));
     }
 
 private:

@@ -123,6 +123,7 @@ const Key Keys[] = {
     {"HISTORY", "LABEL-KIND", 0},
     {"HISTORY", "LABEL-LAST_ENTRY", 0},
     {"HISTORY", "LABEL-SERIAL_NUMBER", 0},
+    {"HISTORY", "MESSAGE-NOTHING_KEPT_OF_NN_IN_NN", 2}, // serial number, folder
     {"HISTORY", "TEXT-FILE_NN", 1}, // path of the entry
     {"HISTORY", "TEXT-KIND_BEFORE_WRITE", 0},
     {"HISTORY", "TEXT-KIND_READ", 0},
