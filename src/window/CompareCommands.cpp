@@ -10,7 +10,6 @@
 #include "params/ParamCodec.h"
 #include "params/ParamMap.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QIcon>
@@ -22,15 +21,6 @@
 namespace {
 
 const QString Section = QStringLiteral("COMPARE");
-
-// The file the user chose, as File Open finds it: a name without a suffix may
-// mean the .pir file of that name.
-QString existingFile(const QString& chosen) {
-    if (QFileInfo(chosen).isFile() || !QFileInfo(chosen).suffix().isEmpty())
-        return chosen;
-    const QString withSuffix = chosen + QStringLiteral(".pir");
-    return QFileInfo(withSuffix).isFile() ? withSuffix : chosen;
-}
 
 // A small square of the mark's colour for the tab of a page with marks.
 QIcon markIcon() {
@@ -68,7 +58,9 @@ void TfrmEdit::mnuFileCompareClick() {
     const QString chosen = dialogs_->getOpenFileName(request, this);
     if (chosen.isEmpty())
         return;
-    const QString path = existingFile(chosen);
+    // A name that names no file is still tried, so that the message says why.
+    const QString found = ChosenConfigFile(chosen);
+    const QString path = found.isEmpty() ? chosen : found;
     const QString name = QFileInfo(path).fileName();
 
     quint8 other[ProgData::ImageSize];
@@ -152,13 +144,17 @@ void TfrmEdit::ClearCompareMark(Ctl id) {
     QList<Ctl> ended{id};
     if (const auto partner = ParamControls::of(id).partner)
         ended.append(*partner);
+    bool removed = false;
     for (const Ctl control : ended) {
         if (compareMarks_.remove(control) == 0)
             continue;
+        removed = true;
         Control(ParamControls::nameOf(control))->setToolTip(QString());
         MirrorControl(control);
     }
-    ShowMarkedPages();
+    // Runs on every keystroke; the tabs change only when a mark went.
+    if (removed)
+        ShowMarkedPages();
 }
 
 // Marks behind the page not shown would go unseen; its tab carries the mark's colour.

@@ -23,13 +23,6 @@ namespace {
 const QString Common = QStringLiteral("COMMON");
 const QString Communication = QStringLiteral("COMMUNICATION");
 
-// Where a window of outer size `size` goes to sit over the middle of `anchor`'s
-// outer frame; the divisions truncate toward zero.
-QPoint CentredOver(const QRect& anchor, const QSize& size) {
-    return {anchor.left() + (anchor.width() - size.width()) / 2,
-            anchor.top() + (anchor.height() - size.height()) / 2};
-}
-
 // The band of the request: the band chosen in the dialog when it offers the
 // choice (service view), else 0, with which every transaction asks the KOB.
 quint8 ChosenBand(const TfrmSelectDevice& dialog, const QStringList& bands) {
@@ -78,7 +71,7 @@ void TfrmEdit::PrepareSelectDevice(bool writing) {
 
     dialog.btnWriteOrRead->setText(button);
     dialog.btnCancel->setText(LookupText(Common, QStringLiteral("BUTTON-CANCEL")));
-    dialog.move(CentredOver(frameGeometry(), dialog.frameGeometry().size()));
+    PlaceCentred(&dialog);
 }
 
 void TfrmEdit::EnterBusyState() {
@@ -91,7 +84,7 @@ void TfrmEdit::EnterBusyState() {
     // keeps its normal look.
     frmWait->setEnabled(true);
     frmWait->lblInformation->setText(StatusText());
-    frmWait->move(CentredOver(frameGeometry(), frmWait->frameGeometry().size()));
+    PlaceCentred(frmWait);
     frmWait->show();
     // Over the main window also after a question dialog between two sessions.
     frmWait->raise();
@@ -251,6 +244,6 @@ void TfrmEdit::mnuHelpAboutClick() {
         identification.text.isEmpty() ? TfrmAbout::NotFoundText(Language) : identification.text;
 
     frmAbout->FillTexts(Language, version, kob);
-    frmAbout->move(CentredOver(frameGeometry(), frmAbout->frameGeometry().size()));
+    PlaceCentred(frmAbout);
     frmAbout->ShowModal();
 }

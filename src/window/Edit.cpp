@@ -1,5 +1,6 @@
 #include "Edit.h"
 
+#include "dialogs/LocalizedDialog.h"
 #include "dialogs/UserDialogs.h"
 
 #include <QAction>
@@ -444,4 +445,8 @@ void TfrmEdit::EndTransfer() {
     transferring_ = false;
     if (!deferredDrop_.isEmpty())
         QueueDroppedFiles(std::exchange(deferredDrop_, {}));
+}
+
+void TfrmEdit::PlaceCentred(QWidget* window) const {
+    window->move(LocalizedMessageBox::centredOver(frameGeometry(), window->frameGeometry().size()));
 }

@@ -200,9 +200,6 @@ public:
     void EnterBusyState();
     void RestoreCursor();
     void LeaveBusyState();
-    // While a transfer runs, from the select-device dialog to its result, nothing
-    // may end it: close and quit requests are refused.
-    bool IsTransferring() const { return transferring_; }
 
     // The controls by their names.
     QWidget* Control(const QString& name) const;
@@ -251,6 +248,10 @@ private:
     QString FileText(const char* key, const QStringList& values = {}) const;
     FileDialogRequest FileDialog(const char* titleKey) const;
     void RunActiveModeHandlers();
+    // The file a name chosen in a file dialog means, as File Open finds it: the file
+    // itself, or for a name without a suffix the .pir file of that name; empty when
+    // neither exists.
+    static QString ChosenConfigFile(const QString& chosen);
     bool ReadIntoImage(const QString& path);
 
     void ShowCommandError(const QString& text, const QString& details = QString());

@@ -99,6 +99,13 @@ FileDialogRequest TfrmEdit::FileDialog(const char* titleKey) const {
     return request;
 }
 
+QString TfrmEdit::ChosenConfigFile(const QString& chosen) {
+    if (isFile(chosen))
+        return chosen;
+    const QString withSuffix = chosen + QStringLiteral(".pir");
+    return QFileInfo(chosen).suffix().isEmpty() && isFile(withSuffix) ? withSuffix : QString();
+}
+
 void TfrmEdit::RunActiveModeHandlers() {
     Form.runActiveModeHandlers();
 }
@@ -169,14 +176,9 @@ void TfrmEdit::mnuFileOpenClick() {
         if (chosen.isEmpty())
             return;
         OpenSaveDirectory = folderPart(chosen) + u'/';
-        path = chosen;
-        if (isFile(path))
+        path = ChosenConfigFile(chosen);
+        if (!path.isEmpty())
             break;
-        if (QFileInfo(chosen).suffix().isEmpty()) {
-            path = chosen + QStringLiteral(".pir");
-            if (isFile(path))
-                break;
-        }
         request.fileName = namePart(chosen);
         request.folder = folderPart(chosen);
     }

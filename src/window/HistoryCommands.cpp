@@ -55,13 +55,6 @@ bool TfrmEdit::IsHistoryEntry(const QString& path) const {
     return QFileInfo(path).absoluteFilePath().startsWith(folder);
 }
 
-void TfrmEdit::PlaceCentred(QWidget* window) const {
-    const QRect main = frameGeometry();
-    const QSize size = window->frameGeometry().size();
-    window->move(main.left() + (main.width() - size.width()) / 2,
-                 main.top() + (main.height() - size.height()) / 2);
-}
-
 TfrmHistory& TfrmEdit::HistoryWindow() {
     if (!frmHistory_)
         frmHistory_ = new TfrmHistory(this);

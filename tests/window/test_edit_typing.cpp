@@ -50,7 +50,7 @@ private slots:
     }
 
     // Tab walks each page's controls row by row, the left column before the right;
-    // the key filters do not keep it (nor Return or Escape) in an edit.
+    // the key filters do not keep it in an edit.
     void tabMovesToTheNextControl_data() {
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("from");
