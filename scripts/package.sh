@@ -17,22 +17,19 @@ bash "$top/scripts/setup.sh" \
   dpkg-dev file \
   lintian desktop-file-utils appstream libxml2-utils shared-mime-info fakeroot
 
-# Debian's own compiler and linker flags for what it ships: stack protector, fortified
-# functions, read-only relocations, immediate binding and position-independent code.
-# dpkg-buildflags maps the source folder away from the debug paths, so it runs in it.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(cd "$top" && dpkg-buildflags --get CPPFLAGS) $(cd "$top" && dpkg-buildflags --get CXXFLAGS)"
-ldflags="$(cd "$top" && dpkg-buildflags --get LDFLAGS)"
-
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-
 if [ -n "${DETVIK_PACKAGE_FROM:-}" ]; then
+  # The package's own prefix (/usr) is CPack's; the build's install prefix stays as it is.
   build="$(cd "$DETVIK_PACKAGE_FROM" && pwd)"
-  # The prefix names only where the files go; changing it rebuilds nothing.
-  cmake -S "$top" -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
   cmake --build "$build" -j "$(nproc)"
 else
+  # Debian's own compiler and linker flags for what it ships: stack protector, fortified
+  # functions, read-only relocations, immediate binding and position-independent code.
+  # dpkg-buildflags maps the source folder away from the debug paths, so it runs in it.
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  cxxflags="$(cd "$top" && dpkg-buildflags --get CPPFLAGS) $(cd "$top" && dpkg-buildflags --get CXXFLAGS)"
+  ldflags="$(cd "$top" && dpkg-buildflags --get LDFLAGS)"
+  launcher=()
+  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   cmake -S "$top" -B "$build" "${launcher[@]}" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX=/usr \

@@ -5,7 +5,6 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$top/scripts/setup.sh"
 bash "$top/scripts/build.sh"
-bash "$top/scripts/install-data.sh"
 build="${DETVIK_BUILD_DIR:-$top/build}"
 exe="$build/src/app/detvik"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

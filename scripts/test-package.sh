@@ -39,6 +39,9 @@ mkdir "$root"
 dpkg-deb -x "$deb" "$root"
 chmod -R a+rX "$root"
 bin="$root/usr/bin"
+no_system_data="$work/no-system-data"
+mkdir "$no_system_data"
+chmod a+rx "$no_system_data"
 version="$(dpkg-deb -f "$deb" Version)"
 version="${version%%-*}"
 
@@ -59,7 +62,10 @@ new_home() {
 as_user() {
   local home="$1" lang="$2"
   shift 2
-  local env_args=(env -i "HOME=$home" "PATH=/usr/bin:/bin" "LANG=$lang" "QT_QPA_PLATFORM=offscreen")
+  # No system data folder may answer for the unpacked tree: a Detvik installed on this
+  # machine would otherwise lend its files to the tests.
+  local env_args=(env -i "HOME=$home" "PATH=/usr/bin:/bin" "LANG=$lang" "QT_QPA_PLATFORM=offscreen"
+    "XDG_DATA_DIRS=$no_system_data")
   if [ -n "$user_name" ]; then
     runuser -u "$user_name" -- "${env_args[@]}" "$@"
   else

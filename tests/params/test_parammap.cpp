@@ -31,6 +31,7 @@ private slots:
     void controlNames_findTheirControlsOnly_data();
     void controlNames_findTheirControlsOnly();
     void shownBytes_areTheParameterArea();
+    void rowLabels_areInEveryShippedLanguage();
 };
 
 void TestParamMap::byteToHex_data() {
@@ -235,6 +236,26 @@ void TestParamMap::shownBytes_areTheParameterArea() {
     for (int offset = 0; offset < 256; ++offset) {
         const bool expected = offset <= 66 || offset == 112 || (offset >= 114 && offset <= 129);
         QVERIFY2(ParamControls::isShownByte(offset) == expected, qPrintable(QString::number(offset)));
+    }
+}
+
+// The registry names each row label's key; a misspelt one would show as undefined
+// text in the window and in detvik-cli's diff.
+void TestParamMap::rowLabels_areInEveryShippedLanguage() {
+    for (const char* file : {"English-1033.lang", "Svenska-1053.lang", "Deutsch-1031.lang"}) {
+        ListIni language;
+        QVERIFY(language.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/") + QLatin1String(file)));
+        int labels = 0;
+        for (const ParamControl& c : ParamControls::all()) {
+            if (!c.label.section)
+                continue;
+            ++labels;
+            const QString text =
+                language.LookupText(QLatin1String(c.label.section), QLatin1String(c.label.key));
+            QVERIFY2(!text.isEmpty() && !text.endsWith(QLatin1String("IS UNDEFINED")),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(file), text)));
+        }
+        QVERIFY(labels > 0);
     }
 }
 
