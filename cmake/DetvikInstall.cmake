@@ -59,33 +59,33 @@ install(FILES ${DETVIK_DATA}/completion/detvik-cli
 install(FILES ${DETVIK_DATA}/udev/70-detvik-kob.rules
         DESTINATION ${DETVIK_INSTALL_UDEVRULESDIR})
 
-# Debian wants the changelog compressed with gzip -9, and -n keeps the name and time of
-# the build out of it, so that two builds of one tree give the same file.
+# Debian wants the changelog and the manual pages compressed with gzip -9, and -n keeps
+# the name and time of the build out of them, so that two builds of one tree give the
+# same files. Copies `source` to `output` without its ".gz" and compresses it there.
 find_program(DETVIK_GZIP gzip REQUIRED)
+function(detvik_gzip source output)
+    string(REGEX REPLACE "\\.gz$" "" plain ${output})
+    get_filename_component(folder ${output} DIRECTORY)
+    get_filename_component(name ${plain} NAME)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${plain}
+        COMMAND ${DETVIK_GZIP} -9nf ${plain}
+        DEPENDS ${source}
+        COMMENT "Compressing ${name}"
+        VERBATIM)
+endfunction()
+
 set(DETVIK_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.Debian.gz)
-add_custom_command(
-    OUTPUT ${DETVIK_CHANGELOG_GZ}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/doc
-    COMMAND ${CMAKE_COMMAND} -E copy ${DETVIK_DATA}/debian/changelog ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.Debian
-    COMMAND ${DETVIK_GZIP} -9nf ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.Debian
-    DEPENDS ${DETVIK_DATA}/debian/changelog
-    COMMENT "Compressing the Debian changelog"
-    VERBATIM)
+detvik_gzip(${DETVIK_DATA}/debian/changelog ${DETVIK_CHANGELOG_GZ})
 add_custom_target(detvik_changelog ALL DEPENDS ${DETVIK_CHANGELOG_GZ})
 install(FILES ${DETVIK_DATA}/debian/copyright ${DETVIK_CHANGELOG_GZ}
         DESTINATION ${DETVIK_INSTALL_DOCDIR})
 
-# The manual pages, compressed as Debian wants them (gzip -9n, as the changelog).
 foreach(page detvik.1 detvik-cli.1)
     set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
-    add_custom_command(
-        OUTPUT ${compressed}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-        COMMAND ${CMAKE_COMMAND} -E copy ${DETVIK_DATA}/man/${page} ${CMAKE_CURRENT_BINARY_DIR}/man/${page}
-        COMMAND ${DETVIK_GZIP} -9nf ${CMAKE_CURRENT_BINARY_DIR}/man/${page}
-        DEPENDS ${DETVIK_DATA}/man/${page}
-        COMMENT "Compressing the manual page ${page}"
-        VERBATIM)
+    detvik_gzip(${DETVIK_DATA}/man/${page} ${compressed})
     list(APPEND DETVIK_MAN_PAGES ${compressed})
 endforeach()
 add_custom_target(detvik_man_pages ALL DEPENDS ${DETVIK_MAN_PAGES})
