@@ -87,8 +87,7 @@ public:
     void cbbxPIR_BatteryCheckIntervalUnitsChange();
 
     // The change checks of the edits, each given the edit it guards. setText()
-    // runs the one bound to the edit; they are public so that the bindings can be
-    // named and tested one by one.
+    // runs the one the registry binds to the edit.
     void edtCheck_0_to_255_Value(Ctl edit);
     void edtCheck_0_to_15_ValueChange(Ctl edit);
     void edtCheck_0_to_65535_ValueChange(Ctl edit);
