@@ -455,7 +455,8 @@ int ConvertMemoryToForm(const quint8* image, ParamForm& form, const ParamLists& 
 
 int ShowImageInForm(const quint8* image, ParamForm& form, const ParamLists& lists) {
     const int result = ConvertMemoryToForm(image, form, lists);
-    form.runActiveModeHandlers();
+    if (result != ConvertInvalidProductType)
+        form.runActiveModeHandlers();
     return result;
 }
 

@@ -19,7 +19,8 @@ constexpr int ConvertInvalidProductType = -2;
 int ConvertMemoryToForm(const quint8* image, ParamForm& form, const ParamLists& lists);
 
 // ConvertMemoryToForm followed by the active-mode handlers: the form as a loaded
-// image shows it. Returns the decoder's result.
+// image shows it. An image of unknown product type leaves the form wholly as it
+// was, enabling and colours included. Returns the decoder's result.
 int ShowImageInForm(const quint8* image, ParamForm& form, const ParamLists& lists);
 
 // Writes the form's controls into a 256-byte image in place. Bytes the map does

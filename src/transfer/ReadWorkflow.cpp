@@ -54,7 +54,9 @@ TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists
     // Kept before it is shown: a read that cannot be kept still shows what it brought.
     const std::optional<TransferResult> notKept =
         context.history ? keepInHistory(received, *device, *context.history) : std::nullopt;
-    const int decoded = ShowImageInForm(data.Image, form, lists);
+    // As the window does after every read: the handlers run whatever the decoder found.
+    const int decoded = ConvertMemoryToForm(data.Image, form, lists);
+    form.runActiveModeHandlers();
     TransferResult result = notKept.value_or(TransferResult{});
     result.imageReplaced = true;
     const auto report = ConversionReport(decoded, data.Image, Conversion::Decoding);
