@@ -68,10 +68,10 @@ QString historyDirProblem(const QCommandLineParser& parser) {
     return QString();
 }
 
-QString historyFolder(const QCommandLineParser& parser) {
+QString historyFolder(const QCommandLineParser& parser, bool training) {
     if (parser.isSet(historyDir()))
         return parser.value(historyDir());
-    return ConfigHistory::folderIn(GetConfigFolder());
+    return ConfigHistory::folderIn(GetConfigFolder(), training);
 }
 
 bool loadLanguage(const QCommandLineParser& parser, ListIni& language) {

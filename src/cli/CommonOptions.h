@@ -20,8 +20,8 @@ QCommandLineOption historyDir(); // --history-dir DIR
 QCommandLineOption noHistory();  // --no-history
 
 // The history folder: the one given with --history-dir, else "History" in the
-// configuration folder the window uses.
-QString historyFolder(const QCommandLineParser& parser);
+// configuration folder the window uses ("Training/History" for `training` runs).
+QString historyFolder(const QCommandLineParser& parser, bool training);
 // The usage error of an empty --history-dir, or an empty text.
 QString historyDirProblem(const QCommandLineParser& parser);
 

@@ -40,6 +40,14 @@ int ConfigForm::saveImage(const QString& path, const quint8* image) const {
     return ExitStatus::FileError;
 }
 
+int ConfigForm::checkTarget(const QString& path) const {
+    FileProblem problem;
+    if (ProgData::CanWriteFile(path, &problem))
+        return ExitStatus::Success;
+    printFileProblem("MESSAGE-COULD_NOT_SAVE_CONFIGURATION", path, problem);
+    return ExitStatus::FileError;
+}
+
 void ConfigForm::printFileProblem(const char* key, const QString& path, const FileProblem& problem) const {
     printMessage(QStringLiteral("FILE"), QString::fromLatin1(key));
     Command::err() << path << ": " << problem.reason().text(language) << "\n";

@@ -25,6 +25,9 @@ public:
     // error why it cannot: a read-only file, a target that is no regular file (which
     // is left as it is), or a failed write. Returns an exit status.
     int saveImage(const QString& path, const quint8* image) const;
+    // Tells on standard error, as saveImage would, why the file could not be
+    // written; for a check before the work whose result goes there. Returns an exit status.
+    int checkTarget(const QString& path) const;
     // Decodes the image into the form and runs the active-mode handlers as the
     // window does after loading; returns the decoder's result.
     int decode();

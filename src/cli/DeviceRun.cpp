@@ -75,7 +75,7 @@ QString DeviceRun::setUp(const QCommandLineParser& parser, bool transfer) {
         if (const QString problem = CommonOptions::historyDirProblem(parser); !problem.isEmpty())
             return problem;
         if (!noHistory)
-            history_.emplace(CommonOptions::historyFolder(parser));
+            history_.emplace(CommonOptions::historyFolder(parser, simulate));
     }
     if (parser.isSet(CommonOptions::trace()))
         enableTraces();
@@ -128,7 +128,9 @@ UnitIdAnswer DeviceRun::confirmUnitIdChange(const LanguageMessage& question) {
 }
 
 TransferContext DeviceRun::context() {
-    return {link, request, *this, history_ ? &*history_ : nullptr};
+    // Any fresh read of the detector kept in the history stands for the read before
+    // a write: the file written may well come from it.
+    return {link, request, *this, history_ ? &*history_ : nullptr, ReadReuse::NewestRead};
 }
 
 void DeviceRun::sessionStarting(SessionKind kind, const LanguageMessage& status, const ProgData& data) {
@@ -179,6 +181,8 @@ int DeviceRun::exitStatus(TransferOutcome outcome) {
         return ExitStatus::InvalidData;
     case TransferOutcome::VerifyFailed:
         return ExitStatus::VerifyFailed;
+    case TransferOutcome::WrittenNotVerified:
+        return ExitStatus::WrittenNotVerified;
     case TransferOutcome::HistoryNotSaved:
         return ExitStatus::FileError;
     }

@@ -5,6 +5,8 @@
 #include "ExitStatus.h"
 #include "params/ParamCodec.h"
 
+#include <QFileInfo>
+
 namespace {
 
 struct Assignment {
@@ -20,6 +22,12 @@ int itemPosition(const ControlState& combo, const QString& value) {
         return ok && position >= 0 && position < combo.items.size() ? position : -1;
     }
     return static_cast<int>(combo.items.indexOf(value));
+}
+
+// Both paths name one file (after links); a target that does not exist is another.
+bool isSameFile(const QString& a, const QString& b) {
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
 } // namespace
@@ -52,6 +60,15 @@ int EditCommand::execute(const QCommandLineParser& parser) {
             return usageError(QStringLiteral("no parameter control is named '%1'").arg(name));
         assignments.append({*control, argument.mid(eq + 1)});
     }
+
+    // Only the first 256 bytes of a longer file are a configuration; writing the
+    // file over would lose the rest.
+    if (const quint32 size = ProgData::QueryFileSize(file);
+        size > quint32(ProgData::ImageSize) && isSameFile(file, target))
+        return usageError(QStringLiteral("%1 holds %2 bytes: saving the edit over it would cut it to 256; "
+                                         "give -o OUT")
+                              .arg(file)
+                              .arg(size));
 
     if (const int status = config.loadLanguage(parser); status != ExitStatus::Success)
         return status;

@@ -3,7 +3,6 @@
 #include "CommonOptions.h"
 #include "ConfigForm.h"
 #include "ExitStatus.h"
-#include "comm/SerialNumber.h"
 #include "transfer/ConfigHistory.h"
 
 #include <QDir>
@@ -20,19 +19,12 @@ const QCommandLineOption& jsonOption() {
     return option;
 }
 
-// The detector folder a serial number means: the folder of that name, else the one
-// folder whose serial number addresses the same detector (as "4660" and
-// "1900001234" do); empty when there is none or more than one.
-QString detectorFolder(const ConfigHistory& history, const QString& serial) {
-    const quint32 addressed = SerialFromEntry(serial);
-    QStringList matching;
-    for (const HistoryDetector& detector : history.detectors()) {
-        if (detector.serial == ConfigHistory::folderName(serial))
-            return detector.serial;
-        if (addressed != 0 && SerialFromEntry(detector.serial) == addressed)
-            matching.append(detector.serial);
-    }
-    return matching.size() == 1 ? matching.first() : QString();
+const QCommandLineOption& trainingOption() {
+    static const QCommandLineOption option(
+        QStringLiteral("simulate"),
+        QStringLiteral("List the history of the simulated detectors (read and write --simulate, training "
+                       "mode), which is kept apart."));
+    return option;
 }
 
 void printDetectors(const ConfigHistory& history, bool json) {
@@ -88,19 +80,20 @@ void HistoryCommand::configure(QCommandLineParser& parser) {
     parser.addOption(CommonOptions::historyDir());
     parser.addOption(CommonOptions::lang());
     parser.addOption(jsonOption());
+    parser.addOption(trainingOption());
 }
 
 int HistoryCommand::execute(const QCommandLineParser& parser) {
     if (const QString problem = CommonOptions::historyDirProblem(parser); !problem.isEmpty())
         return usageError(problem);
-    const ConfigHistory history(CommonOptions::historyFolder(parser));
+    const ConfigHistory history(CommonOptions::historyFolder(parser, parser.isSet(trainingOption())));
     const bool json = parser.isSet(jsonOption());
     if (parser.positionalArguments().isEmpty()) {
         printDetectors(history, json);
         return ExitStatus::Success;
     }
     const QString serial = parser.positionalArguments().constFirst();
-    const QString folder = detectorFolder(history, serial);
+    const QString folder = history.detectorFolder(serial);
     if (folder.isEmpty()) {
         ConfigForm config;
         if (const int status = config.loadLanguage(parser); status != ExitStatus::Success)

@@ -40,6 +40,9 @@ int ReadCommand::execute(const QCommandLineParser& parser) {
             status != ExitStatus::Success)
             return status;
     }
+    // A target that cannot be written is told before the detector is woken for nothing.
+    if (const int status = run.config.checkTarget(target); status != ExitStatus::Success)
+        return status;
 
     ProgData data;
     std::memcpy(data.Image, run.config.image, ProgData::ImageSize);

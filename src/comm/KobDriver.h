@@ -7,12 +7,19 @@
 #include <QtGlobal>
 
 // Why the KOB could not be opened, as far as the driver can tell. A KOB that is
-// there but may not be opened by this user is worth telling apart from a missing
-// one: the user can do something about it.
+// there but may not be opened by this user, or that another program holds, is
+// worth telling apart from a missing one: the user can do something about it.
 struct KobOpenProblem {
-    enum class Kind { None, NotFound, AccessDenied, Other };
+    enum class Kind {
+        None,
+        NotFound,     // no KOB found; with a port: the port named does not exist
+        AccessDenied, // this user may not open the port
+        InUse,        // another program holds the port
+        Other,        // the port could not be opened for `reason`
+    };
     Kind kind = Kind::None;
-    QString port; // the device found, when there was one
+    QString port;   // the device found or named, when there was one
+    QString reason; // the system's reason, when it gave one
 };
 
 // The operations the KOB's USB driver offers, one call each. KobLink goes through

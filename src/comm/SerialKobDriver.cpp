@@ -4,9 +4,12 @@
 
 #include <QSerialPortInfo>
 
+#include <QFile>
+
 #ifdef Q_OS_UNIX
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 #endif
 
 SerialKobDriver::SerialKobDriver(const QString& portName) : portName_(portName) {
@@ -19,6 +22,27 @@ QString SerialKobDriver::findPortByDescription(const QByteArray& description) {
             return info.systemLocation();
     }
     return QString();
+}
+
+// Whether the device's permissions let this process read and write it (always
+// for root); elsewhere than on Unix, Qt's error is all there is to go by.
+static bool mayUseDevice([[maybe_unused]] const QString& location) {
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(location).constData(), R_OK | W_OK) == 0;
+#else
+    return true;
+#endif
+}
+
+KobOpenProblem::Kind SerialKobDriver::openFailureKind(QSerialPort::SerialPortError error, bool mayUseDevice) {
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return KobOpenProblem::Kind::NotFound;
+    case QSerialPort::PermissionError:
+        return mayUseDevice ? KobOpenProblem::Kind::InUse : KobOpenProblem::Kind::AccessDenied;
+    default:
+        return KobOpenProblem::Kind::Other;
+    }
 }
 
 static bool portHasModemLines([[maybe_unused]] QSerialPort& port) {
@@ -39,20 +63,13 @@ bool SerialKobDriver::openByDescription(const QByteArray& description) {
         if (location.isEmpty()) {
             KobTrace(QStringLiteral("No serial port with the description \"%1\" found.")
                          .arg(QString::fromLatin1(description)));
-            openProblem_ = {KobOpenProblem::Kind::NotFound, {}};
+            openProblem_ = {KobOpenProblem::Kind::NotFound, {}, {}};
             return false;
         }
     }
     port_.setPortName(location);
     if (!port_.open(QIODevice::ReadWrite)) {
-#ifdef Q_OS_LINUX
-        // The remedy the message gives (the port's group, the device rule) is Linux's;
-        // elsewhere a refused port is mostly one another program holds.
-        const bool denied = port_.error() == QSerialPort::PermissionError;
-#else
-        const bool denied = false;
-#endif
-        openProblem_ = {denied ? KobOpenProblem::Kind::AccessDenied : KobOpenProblem::Kind::Other, location};
+        openProblem_ = {openFailureKind(port_.error(), mayUseDevice(location)), location, port_.errorString()};
         KobTrace(QStringLiteral("Cannot open %1: %2").arg(location, port_.errorString()));
         return false;
     }

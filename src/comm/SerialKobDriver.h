@@ -32,6 +32,11 @@ public:
 
     // The system location of the first port whose description is `description`; empty when none.
     static QString findPortByDescription(const QByteArray& description);
+    // Why a port could not be opened, from Qt's error and whether this process may
+    // read and write the device: Qt reports a port that another program holds
+    // (locked, or opened exclusively) as a permission error too, so a refusal of a
+    // device this process may use means that it is in use.
+    static KobOpenProblem::Kind openFailureKind(QSerialPort::SerialPortError error, bool mayUseDevice);
     bool hasModemLines() const { return hasModemLines_; }
     QString portName() const { return portName_; }
 

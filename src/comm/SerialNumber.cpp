@@ -44,3 +44,12 @@ bool SerialEntryAccepted(const QString& entry) {
         return false;
     return entry.size() == 10 || IntegerOfEntry(entry) > 0;
 }
+
+std::optional<quint8> ProductTypeOfEntry(const QString& entry) {
+    const auto isHexDigit = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    };
+    if (entry.size() != 10 || !isHexDigit(entry.at(0)) || !isHexDigit(entry.at(1)))
+        return std::nullopt;
+    return HexPairAt(entry, 1);
+}

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 // The detector serial number from the entry a user typed (at most 10 characters):
 // exactly 10 characters are read as a full serial number whose last four hex
@@ -16,3 +17,8 @@ qint64 IntegerOfEntry(const QString& entry);
 // The select-device dialog's test of an entry (at most 10 characters): exactly 10
 // characters, or an integer above 0.
 bool SerialEntryAccepted(const QString& entry);
+
+// The product type a full serial number names: its first two hex digits, as the
+// detector's own serial number begins with its product type byte. Nothing for an
+// entry of another length, or whose first two characters are no hex digits.
+std::optional<quint8> ProductTypeOfEntry(const QString& entry);

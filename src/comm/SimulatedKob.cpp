@@ -67,7 +67,7 @@ int SimulatedKob::count(Command command) const {
 }
 
 bool SimulatedKob::attach(const QByteArray& wantedDescription) {
-    if (!attached || accessDenied || wantedDescription != description)
+    if (!attached || accessDenied || inUse || wantedDescription != description)
         return false;
     if (unplugAfterOpens >= 0 && opens >= unplugAfterOpens) {
         attached = false;
@@ -213,8 +213,8 @@ SimulatedKob::Reply SimulatedKob::applyRules(Command command, const Reply& norma
     for (Rule& rule : rules) {
         if (rule.command != command || rule.times == 0)
             continue;
-        const bool onOutcomeOnly =
-            rule.action == Action::WrongLengthData || rule.action == Action::UnknownKind;
+        const bool onOutcomeOnly = rule.action == Action::WrongLengthData ||
+                                   rule.action == Action::UnknownKind || rule.action == Action::NoData;
         if (onOutcomeOnly && !isOutcome)
             continue;
         if (rule.skip > 0) {
@@ -223,8 +223,7 @@ SimulatedKob::Reply SimulatedKob::applyRules(Command command, const Reply& norma
         }
         if (rule.times > 0)
             --rule.times;
-        lost = rule.action != Action::WrongLengthData && rule.action != Action::UnknownKind &&
-               rule.action != Action::Pieces && rule.action != Action::Delay;
+        lost = !onOutcomeOnly && rule.action != Action::Pieces && rule.action != Action::Delay;
 
         Reply r = normal;
         const QByteArray payload =
@@ -258,9 +257,12 @@ SimulatedKob::Reply SimulatedKob::applyRules(Command command, const Reply& norma
             return r;
         case Action::WrongLengthData:
             return Reply{frame(payload.left(payload.size() - 1))};
-        case Action::UnknownKind: {
-            QByteArray changed = payload;
-            changed.replace(24, 2, "04");
+        case Action::UnknownKind:
+        case Action::NoData: {
+            QByteArray changed = payload.left(32);
+            changed.replace(24, 2, rule.action == Action::NoData ? "03" : "04");
+            if (rule.action == Action::UnknownKind)
+                changed += payload.mid(32);
             return Reply{frame(changed)};
         }
         case Action::Pieces:

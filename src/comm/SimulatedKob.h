@@ -33,6 +33,7 @@ public:
         TrailingByte,    // a byte after the ETX of the normal reply
         WrongLengthData, // a read's outcome record with one hex digit missing
         UnknownKind,     // an outcome record of kind "04"
+        NoData,          // an outcome record of kind "03" (a write's acknowledgement, no data)
         Pieces,          // the normal reply in pieces of `pieceSize` bytes, `gapMs` apart
         Delay,           // the normal reply after `delayMs`
     };
@@ -77,6 +78,8 @@ public:
     int unplugAfterOpens = -1;
     // The KOB is attached at this port but this user may not open it.
     bool accessDenied = false;
+    // The KOB is attached at this port but another program holds it.
+    bool inUse = false;
     QString port = QStringLiteral("/dev/ttyUSB0");
     QByteArray identification = DefaultIdentification;
     quint8 bandCode = 8;

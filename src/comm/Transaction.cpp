@@ -34,7 +34,9 @@ int sendBlockRequest(KobLink& link, TransferRequest& request) {
     return TransactionOk;
 }
 
-// Evaluates an outcome record (10 or more characters).
+// Evaluates an outcome record (10 or more characters). A read succeeds only with
+// the bytes asked for: an acknowledgement without data answering a read is a
+// faulty reply, or the block would count as read with whatever `data` held.
 int takeOutcome(const char* reply, int length, TransferRequest& request) {
     if (length >= 26 && reply[24] == '0' && reply[25] == '2') {
         if (length != 32 + 2 * request.length)
@@ -43,8 +45,12 @@ int takeOutcome(const char* reply, int length, TransferRequest& request) {
             request.data[i] = HexPairValue(reply + 32 + 2 * i);
         return TransactionOk;
     }
-    if (length >= 26 && reply[24] == '0' && reply[25] == '3')
-        return TransactionOk;
+    if (length >= 26 && reply[24] == '0' && reply[25] == '3') {
+        if (request.isWrite)
+            return TransactionOk;
+        KobTrace(QStringLiteral("Write acknowledgement answering a read"));
+        return TransactionReplyError;
+    }
     KobTrace(QStringLiteral("Unknown R/W parameter"));
     return TransactionReplyError;
 }

@@ -31,6 +31,8 @@ constexpr int TransactionFirmwareRefused = 7;
 constexpr int TransactionBandFailed = 8;
 constexpr int TransactionTooLong = 11;
 constexpr int TransactionNoAnswer = 12;
+// A data reply of the wrong length, an outcome of an unknown kind, or a read
+// answered by a record without its data.
 constexpr int TransactionReplyError = 13;
 
 // Failed polls (no valid frame) the loop tolerates before it gives up: the 51st fails it.

@@ -3,7 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 void ProgData::ClearMarks() {
     std::memset(Marks, MarkNone, sizeof Marks);
@@ -163,6 +168,27 @@ bool ProgData::WriteFileBytes(const QString& path, const quint8* buffer, qint64 
     }
     if (!file.commit())
         return fail(problem, FileProblem::Kind::System, file.errorString());
+    return true;
+}
+
+bool ProgData::CanWriteFile(const QString& path, FileProblem* problem) {
+    if (path.isEmpty())
+        return fail(problem, FileProblem::Kind::NoFileName);
+    if (IsSpecialFile(path))
+        return fail(problem, FileProblem::Kind::NotRegularFile);
+    if (IsReadOnlyFile(path))
+        return fail(problem, FileProblem::Kind::ReadOnly);
+    // The new bytes go to a file made beside the target, so the folder must exist
+    // and let this user make files in it.
+    const QString folder = QFileInfo(path).absolutePath();
+#ifdef Q_OS_UNIX
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return fail(problem, FileProblem::Kind::System, qt_error_string(errno));
+#else
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isWritable())
+        return fail(problem, FileProblem::Kind::System, qt_error_string(ENOENT));
+#endif
     return true;
 }
 

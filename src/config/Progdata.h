@@ -75,6 +75,10 @@ public:
     static bool WriteBytes(QIODevice& device, const quint8* buffer, qint64 size,
                            FileProblem* problem = nullptr);
     static quint32 QueryFileSize(const QString& path);
+    // Whether WriteFileBytes could write the file, told before anything else is
+    // done for it: a regular file that may be written, or a new file in a folder
+    // that exists and may be written. When not, `problem` tells why.
+    static bool CanWriteFile(const QString& path, FileProblem* problem = nullptr);
     // An existing file that may not be written: no write permission for anyone (the
     // read-only mark), or none for this process.
     static bool IsReadOnlyFile(const QString& path);

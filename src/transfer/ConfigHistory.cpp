@@ -1,12 +1,20 @@
 #include "ConfigHistory.h"
 
+#include "comm/SerialNumber.h"
 #include "params/ParamCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -27,10 +35,100 @@ bool newerFirst(const HistoryEntry& a, const HistoryEntry& b) {
     return a.sequence > b.sequence;
 }
 
+// Tells the system's reason in `problem`; returns false for the caller to pass on.
+bool systemProblem(FileProblem* problem, const QString& reason) {
+    if (problem)
+        *problem = {FileProblem::Kind::System, reason, 0};
+    return false;
+}
+
+// Makes the folder and the missing folders above it one by one, so that a refusal
+// tells the system's own reason ("Permission denied" for a read-only history, "Not
+// a directory" for a file in the way) rather than the missing folder's.
+bool makeFolder(const QString& path, FileProblem* problem) {
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+#ifdef Q_OS_UNIX
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !makeFolder(parent, problem))
+        return false;
+    if (::mkdir(QFile::encodeName(info.absoluteFilePath()).constData(), 0777) == 0)
+        return true;
+    const int error = errno;
+    if (error == EEXIST && QFileInfo(path).isDir())
+        return true;
+    return systemProblem(problem, qt_error_string(error));
+#else
+    if (QDir().mkpath(path))
+        return true;
+    return systemProblem(problem, QStringLiteral("The folder could not be made."));
+#endif
+}
+
+// Gives the finished file `source` the name `target` unless a file (or a link that
+// points nowhere) has that name: a hard link never replaces anything, so two
+// programs that pick the same name in the same moment cannot both have it.
+// Returns 1 when the name was taken, 0 when it was not free, -1 when the file
+// system makes no links (some removable and network drives).
+int claimByLink([[maybe_unused]] const QString& source, [[maybe_unused]] const QString& target) {
+#ifdef Q_OS_UNIX
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return 1;
+    return errno == EEXIST ? 0 : -1;
+#else
+    return -1;
+#endif
+}
+
+// Where links cannot be made: the name is created only when it does not exist yet,
+// then filled. Returns 1 when the entry was written, 0 when the name was not free,
+// -1 when it could not be written (a half-written file does not stay).
+int claimByCreating(const QString& target, const quint8* image, FileProblem* problem) {
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
+            return 0;
+        systemProblem(problem, file.errorString());
+        return -1;
+    }
+    if (!ProgData::WriteBytes(file, image, ProgData::ImageSize, problem)) {
+        file.close();
+        file.remove();
+        return -1;
+    }
+    file.close();
+    return 1;
+}
+
+constexpr QFileDevice::Permissions ReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+
+// Writes the image into a new temporary file, on the disk and read-only.
+bool writeWhole(QTemporaryFile& file, const quint8* image, FileProblem* problem) {
+    if (!file.open())
+        return systemProblem(problem, file.errorString());
+    if (!ProgData::WriteBytes(file, image, ProgData::ImageSize, problem))
+        return false;
+    if (!file.flush())
+        return systemProblem(problem, file.errorString());
+#ifdef Q_OS_UNIX
+    if (::fsync(int(file.handle())) != 0)
+        return systemProblem(problem, qt_error_string(errno));
+#endif
+    file.setPermissions(ReadOnly);
+    return true;
+}
+
+
 } // namespace
 
-QString ConfigHistory::folderIn(const QString& configFolder) {
-    return QDir(configFolder).filePath(QStringLiteral("History"));
+QString ConfigHistory::folderIn(const QString& configFolder, bool training) {
+    const QDir folder(configFolder);
+    return training ? folder.filePath(QStringLiteral("Training/History")) : folder.filePath(QStringLiteral("History"));
+}
+
+QDateTime ConfigHistory::now() const {
+    return clock_ ? clock_() : QDateTime::currentDateTime();
 }
 
 ConfigHistory::ConfigHistory(const QString& folder, Clock clock)
@@ -73,9 +171,17 @@ QString ConfigHistory::folderName(const QString& serial) {
 QString ConfigHistory::save(const QString& serial, HistoryKind kind, const quint8* image,
                             FileProblem* problem) const {
     const QString detectorFolder = folder_ + u'/' + folderName(serial);
-    // A folder that cannot be made shows as the write's own reason below.
-    QDir().mkpath(detectorFolder);
-    const QDateTime time = clock_ ? clock_() : QDateTime::currentDateTime();
+    if (!makeFolder(detectorFolder, problem))
+        return QString();
+    const QDateTime time = now();
+
+    // The entry is written whole, and made read-only, before it takes its name, so
+    // that no one ever sees a part of it under an entry's name.
+    QTemporaryFile written(detectorFolder + QStringLiteral("/.entry-XXXXXX"));
+    if (!writeWhole(written, image, problem))
+        return QString();
+
+    bool links = true;
     // The sequence number counts entries of either kind, so the names of one
     // second still tell their order.
     for (int sequence = 1; sequence <= MaxEntriesPerSecond; ++sequence) {
@@ -85,10 +191,17 @@ QString ConfigHistory::save(const QString& serial, HistoryKind kind, const quint
         if (isTaken(read) || isTaken(beforeWrite))
             continue;
         const QString path = kind == HistoryKind::Read ? read : beforeWrite;
-        if (!ProgData::WriteFileBytes(path, image, ProgData::ImageSize, problem))
-            return QString();
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        return path;
+        int claimed = links ? claimByLink(written.fileName(), path) : -1;
+        if (claimed < 0) {
+            links = false;
+            claimed = claimByCreating(path, image, problem);
+            if (claimed < 0)
+                return QString();
+            if (claimed > 0)
+                QFile::setPermissions(path, ReadOnly);
+        }
+        if (claimed > 0)
+            return path;
     }
     if (problem)
         *problem = {FileProblem::Kind::TooManyInOneSecond, {}, 0};
@@ -106,6 +219,35 @@ QList<HistoryEntry> ConfigHistory::entries(const QString& serial) const {
     }
     std::sort(list.begin(), list.end(), newerFirst);
     return list;
+}
+
+QString ConfigHistory::detectorFolder(const QString& serial) const {
+    const QString named = folderName(serial);
+    if (!entries(named).isEmpty())
+        return named;
+    const quint32 addressed = SerialFromEntry(serial);
+    if (addressed == 0)
+        return QString();
+    QStringList matching;
+    for (const QString& folder : QDir(folder_).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (SerialFromEntry(folder) == addressed && !entries(folder).isEmpty())
+            matching.append(folder);
+    }
+    return matching.size() == 1 ? matching.first() : QString();
+}
+
+std::optional<HistoryEntry> ConfigHistory::freshRead(const QString& serial, int maxAgeSeconds) const {
+    const QString folder = detectorFolder(serial);
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QList<HistoryEntry> kept = entries(folder);
+    if (kept.isEmpty() || kept.first().kind != HistoryKind::Read)
+        return std::nullopt;
+    // An entry from the future (a clock set back since) tells nothing of its age.
+    const qint64 age = kept.first().time.secsTo(now());
+    if (age < 0 || age >= maxAgeSeconds)
+        return std::nullopt;
+    return kept.first();
 }
 
 QList<HistoryDetector> ConfigHistory::detectors() const {

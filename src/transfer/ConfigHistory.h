@@ -12,8 +12,10 @@
 // write: plain 256-byte .pir files in "<folder>/<serial number>/", named by the
 // time they were taken ("20260315-101500-read.pir", "20260315-101500-before-write.pir",
 // a later entry of the same second "...-2.pir"). Entries are only ever added; the
-// program never replaces or removes one, and each is made read-only once written,
-// so that neither Save nor detvik-cli edit changes it in place.
+// program never replaces or removes one, and each is read-only from the moment it
+// appears, so that neither Save nor detvik-cli edit changes it in place. Several
+// programs may keep entries in one folder at once: an entry claims its name only
+// when the name is free, and takes the next sequence number otherwise.
 
 enum class HistoryKind { Read, BeforeWrite };
 
@@ -39,8 +41,12 @@ public:
     explicit ConfigHistory(const QString& folder, Clock clock = {});
 
     QString folder() const { return folder_; }
-    // The history's folder beside the configurations: "History" in the configuration folder.
-    static QString folderIn(const QString& configFolder);
+    // The history's folder beside the configurations: "History" in the configuration
+    // folder, or for training runs on the simulated KOB "Training/History", so that
+    // what a simulated detector held never mixes with what real ones hold.
+    static QString folderIn(const QString& configFolder, bool training = false);
+    // The time a new entry is named by.
+    QDateTime now() const;
 
     // Saves a 256-byte image as a new entry of the detector. Returns the entry's
     // path, or an empty text when it could not be saved; `problem` tells why.
@@ -51,6 +57,14 @@ public:
     QList<HistoryDetector> detectors() const;
     // A detector's entries, the newest first; files of other names are passed over.
     QList<HistoryEntry> entries(const QString& serial) const;
+    // The detector folder a serial number means: the folder of that name, else the
+    // one folder whose serial number addresses the same detector (as "4660" and
+    // "1900001234" do); empty when there is none or more than one.
+    QString detectorFolder(const QString& serial) const;
+    // The detector's newest entry when it is a read kept less than `maxAgeSeconds`
+    // ago: what the detector still holds, unless someone wrote to it without keeping
+    // the history. Nothing when a later entry (a write) followed the read.
+    std::optional<HistoryEntry> freshRead(const QString& serial, int maxAgeSeconds) const;
 
     static QString entryFileName(const QDateTime& time, HistoryKind kind, int sequence);
     static std::optional<HistoryEntry> parseEntryFileName(const QString& fileName);

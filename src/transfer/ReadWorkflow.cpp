@@ -1,6 +1,7 @@
 #include "Workflows.h"
 
 #include "ConfigHistory.h"
+#include "HistoryKeeping.h"
 #include "SessionMessages.h"
 #include "TransferAreas.h"
 #include "WorkflowSession.h"
@@ -21,22 +22,6 @@ void takeReadBytes(const ProgData& received, ProgData& image) {
     std::memcpy(image.Marks, received.Marks, ProgData::ImageSize);
 }
 
-// The bytes read, the others zero: what the detector holds, whatever the image
-// held before. Empty when they were kept; otherwise the failure to report.
-std::optional<TransferResult> keepInHistory(const ProgData& received, const DeviceChoice& device,
-                                            const ConfigHistory& history) {
-    FileProblem problem;
-    if (!history
-             .save(HistorySerial(received.Image, device.entry), HistoryKind::Read, received.Image, &problem)
-             .isEmpty())
-        return std::nullopt;
-    TransferResult result =
-        FailedTransfer(TransferOutcome::HistoryNotSaved,
-                       CommunicationMessage("MESSAGE-READ_NOT_KEPT_IN_HISTORY_NN", device.entry));
-    result.details = HistoryProblem(history.folder(), problem);
-    return result;
-}
-
 } // namespace
 
 TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists& lists,
@@ -52,13 +37,16 @@ TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists
 
     takeReadBytes(received, data);
     // Kept before it is shown: a read that cannot be kept still shows what it brought.
+    // `received` started empty, so the entry holds the bytes read and zeros.
+    QString kept;
     const std::optional<TransferResult> notKept =
-        context.history ? keepInHistory(received, *device, *context.history) : std::nullopt;
+        context.history ? KeepRead(received.Image, device->entry, *context.history, &kept) : std::nullopt;
     // As the window does after every read: the handlers run whatever the decoder found.
     const int decoded = ConvertMemoryToForm(data.Image, form, lists);
     form.runActiveModeHandlers();
     TransferResult result = notKept.value_or(TransferResult{});
     result.imageReplaced = true;
+    result.keptEntry = kept;
     const auto report = ConversionReport(decoded, data.Image, Conversion::Decoding);
     if (notKept) {
         if (report)

@@ -12,9 +12,23 @@ LanguageMessage CommunicationMessage(const char* key, const QString& argument) {
 
 LanguageMessage KobNotFoundMessage(const KobLink& link) {
     const KobOpenProblem problem = link.driver().lastOpenProblem();
-    if (problem.kind == KobOpenProblem::Kind::AccessDenied)
-        return {QStringLiteral("COMMON"), QStringLiteral("MESSAGE-KOB_ACCESS_DENIED_NN"), {problem.port}, {}};
-    return {QStringLiteral("COMMON"), QStringLiteral("MESSAGE-KOB_NOT_FOUND"), {}, {}};
+    const QString common = QStringLiteral("COMMON");
+    const QString port = QDir::toNativeSeparators(problem.port);
+    switch (problem.kind) {
+    case KobOpenProblem::Kind::AccessDenied:
+        return {common, QStringLiteral("MESSAGE-KOB_ACCESS_DENIED_NN"), {port}, {}};
+    case KobOpenProblem::Kind::InUse:
+        return {common, QStringLiteral("MESSAGE-KOB_IN_USE_NN"), {port}, {}};
+    case KobOpenProblem::Kind::Other:
+        return {common, QStringLiteral("MESSAGE-KOB_NOT_OPENED_NN_NN"), {port, problem.reason}, {}};
+    case KobOpenProblem::Kind::NotFound:
+        if (!problem.port.isEmpty())
+            return {common, QStringLiteral("MESSAGE-KOB_NOT_FOUND_AT_NN_NN"), {port, problem.reason}, {}};
+        break;
+    case KobOpenProblem::Kind::None:
+        break;
+    }
+    return {common, QStringLiteral("MESSAGE-KOB_NOT_FOUND"), {}, {}};
 }
 
 std::optional<std::pair<TransferOutcome, LanguageMessage>>

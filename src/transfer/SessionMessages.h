@@ -19,8 +19,9 @@ LanguageMessage CommunicationMessage(const char* key, const QString& argument);
 std::optional<std::pair<TransferOutcome, LanguageMessage>>
 SessionFailure(int sessionResult, const QString& entry, const char* nothingText, const KobLink& link);
 
-// The message for a KOB that could not be opened: not found, or found at a port
-// this user may not open (with the remedy).
+// The message for a KOB that could not be opened: not found (at the port named),
+// found at a port this user may not open (with the remedy), held by another
+// program, or refused for the system's reason.
 LanguageMessage KobNotFoundMessage(const KobLink& link);
 
 // The error of a write whose read-back found other bytes than were written: the

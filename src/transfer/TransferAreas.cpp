@@ -1,5 +1,7 @@
 #include "TransferAreas.h"
 
+#include "params/ParamMap.h"
+
 #include <QtGlobal>
 
 const char* const NothingReadText =
@@ -15,9 +17,11 @@ void MarkReadArea(ProgData& data) {
     data.SetMarks(112, 136, ProgData::MarkToRead);
 }
 
-void MarkUnitIdCheckArea(ProgData& data) {
+void MarkUnitIdCheckArea(ProgData& data, bool productType) {
     data.ClearMarks();
     data.SetMarks(16, 18, ProgData::MarkToRead);
+    if (productType)
+        data.SetMark(ParamMap::ProductType, ProgData::MarkToRead);
 }
 
 void MarkWriteArea(ProgData& data, bool batteryThresholds, bool externalTransmitter) {

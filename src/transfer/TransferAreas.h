@@ -10,8 +10,9 @@
 
 // Bytes 0-66 and 112-136 to read.
 void MarkReadArea(ProgData& data);
-// Bytes 16-18 (unit id code and radio protocol) read before a write.
-void MarkUnitIdCheckArea(ProgData& data);
+// Bytes 16-18 (unit id code and radio protocol) read before a write, and byte 122
+// (the product type) when `productType` is set.
+void MarkUnitIdCheckArea(ProgData& data, bool productType = false);
 // Bytes 20-28, 32-61 and 63-66 to write; 29-31 with the battery thresholds, 62
 // with the external transmitter. The unit id code (16-17) is marked separately.
 void MarkWriteArea(ProgData& data, bool batteryThresholds, bool externalTransmitter);

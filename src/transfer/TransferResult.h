@@ -3,6 +3,7 @@
 #include "lang/LanguageMessage.h"
 
 #include <QList>
+#include <QString>
 #include <optional>
 
 // How a transfer ended, as both programs tell it: the window by its status bar and
@@ -19,6 +20,7 @@ enum class TransferOutcome {
     BackupFailed,       // the detector's configuration could not be kept before a write: nothing written
     VerifyFailed,       // the detector holds other bytes than were written to it
     HistoryNotSaved,    // a completed read could not be kept in the history
+    WrittenNotVerified, // written, but the read-back that checks it got no answer
 };
 
 struct TransferResult {
@@ -32,4 +34,6 @@ struct TransferResult {
     std::optional<LanguageMessage> status;
     // A read brought every byte: the detector's configuration is now in the image.
     bool imageReplaced = false;
+    // The history entry a read kept; empty when it kept none.
+    QString keptEntry;
 };

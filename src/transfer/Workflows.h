@@ -15,26 +15,38 @@ struct TransferRequest;
 // The transfers both programs run, each written once: the window answers their
 // questions with dialogs, detvik-cli from its options.
 
+// Which read kept in the history may stand for the read of a detector's whole
+// configuration before a write: none; the newest read of the detector (detvik-cli,
+// which writes files that may come from it); or only the read the face made
+// itself, whose configuration it is writing (the window). The read must be less
+// than FreshReadSeconds old and the detector's newest entry, so that no write
+// kept in the history came after it.
+enum class ReadReuse { None, NewestRead, OwnRead };
+constexpr int FreshReadSeconds = 10 * 60;
+
 // What every workflow works with: the face's link to the KOB, its block request
 // (whose sequence number runs on from one transfer to the next), the host that
 // answers the questions and the history that keeps every configuration read or
 // overwritten (none: nothing is kept).
 struct TransferContext {
     TransferContext(KobLink& link, TransferRequest& request, TransferHost& host,
-                    ConfigHistory* history = nullptr)
-        : link(link), request(request), host(host), history(history) {}
+                    ConfigHistory* history = nullptr, ReadReuse reuse = ReadReuse::None,
+                    const QString& ownRead = QString())
+        : link(link), request(request), host(host), history(history), reuse(reuse), ownRead(ownRead) {}
     KobLink& link;
     TransferRequest& request;
     TransferHost& host;
     ConfigHistory* history;
+    ReadReuse reuse;
+    QString ownRead; // the entry of the face's own read, for ReadReuse::OwnRead
 };
 
 // Read from device: bytes 0-66 and 112-136 of the chosen detector. They replace
 // those bytes of `data` only when every one of them arrived, so an interrupted read
 // leaves the image as it was; then the bytes read (the others zero) are kept in the
-// history, the image is decoded into `form` and the active-mode handlers run. A
-// detector of an unknown product type, or a band that cannot be shown, is reported
-// with the bytes kept in the image.
+// history (the result names the entry), the image is decoded into `form` and the
+// active-mode handlers run. A detector of an unknown product type, or a band that
+// cannot be shown, is reported with the bytes kept in the image.
 TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists& lists,
                                const TransferContext& context);
 
@@ -49,10 +61,15 @@ struct WriteOptions {
 // Write to device: `form` is encoded into `data` (a file the program would refuse,
 // or values it tidies, never reach a detector as they stand). With a history the
 // detector's whole configuration (the bytes a read fetches) is read and kept
-// first, and nothing is written unless it was; without one only its unit id code
-// is read. A differing unit id code is written only when the user agrees; then
-// bytes 20-66 are sent (29-31 and 62 as `options` say) and, with `options.verify`,
-// read back: a byte the detector holds otherwise fails the write, naming the offsets.
+// first, and nothing is written unless it was; a fresh read of the detector kept
+// in the history (see ReadReuse) stands for that read, checked by a read of the
+// unit id code. Without a history only the unit id code is read (and the product
+// type, unless a full serial number names it). A detector of another product type
+// than the configuration's is refused before anything is written. A differing
+// unit id code is written only when the user agrees (Cancel keeps what was read as
+// a plain read); then bytes 20-66 are sent (29-31 and 62 as `options` say) and, with
+// `options.verify`, read back: a byte the detector holds otherwise fails the write,
+// naming the offsets, and a read-back without an answer leaves it unconfirmed.
 TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const ParamLists& lists,
                                 const WriteOptions& options, const TransferContext& context);
 

@@ -1,49 +1,159 @@
 #include "Workflows.h"
 
 #include "ConfigHistory.h"
+#include "HistoryKeeping.h"
 #include "SessionMessages.h"
 #include "TransferAreas.h"
 #include "WorkflowSession.h"
+#include "comm/SerialNumber.h"
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
 #include "params/ParamMap.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
+
 namespace {
+
+// What a write learns of the detector before it writes anything.
+struct DetectorBefore {
+    // The bytes read now, or the fresh read's that stand for them; zeros elsewhere.
+    ProgData data;
+    // Byte 122 is among them.
+    bool productTypeKnown = false;
+    // They are the detector's whole configuration, which is kept before the write.
+    bool whole = false;
+    // The fresh read's history entry that holds them already; empty when they were read now.
+    QString keptRead;
+};
+
+// The note that nothing was written because the detector's configuration could
+// not be read and kept first.
+LanguageMessage nothingWrittenNote(const QString& entry) {
+    return CommunicationMessage("MESSAGE-CURRENT_CONFIGURATION_NOT_SAVED_NN", entry);
+}
 
 // A failure before anything was written because the detector's configuration
 // could not be kept: the message says that nothing was written, the details why.
 TransferResult backupFailure(const QString& entry, const QList<LanguageMessage>& why) {
-    TransferResult result =
-        FailedTransfer(TransferOutcome::BackupFailed,
-                       CommunicationMessage("MESSAGE-CURRENT_CONFIGURATION_NOT_SAVED_NN", entry));
+    TransferResult result = FailedTransfer(TransferOutcome::BackupFailed, nothingWrittenNote(entry));
     result.details = why;
     return result;
 }
 
-// Reads the detector's whole configuration into `detector` and keeps it in the
-// history. A KOB that cannot be used is reported as for any transfer; the
-// detector's own failures and a history that cannot be written stop the write.
-std::optional<TransferResult> keepCurrentConfiguration(ProgData& detector, const DeviceChoice& device,
-                                                       const TransferContext& context) {
-    MarkReadArea(detector);
-    if (auto failure = RunWorkflowSession(SessionKind::BackupRead, detector, device, context)) {
-        if (failure->outcome == TransferOutcome::KobNotFound ||
-            failure->outcome == TransferOutcome::KobFirmwareRefused)
-            return failure;
-        return backupFailure(device.entry, {*failure->error});
+TransferResult productTypeRefusal(const QString& entry, quint8 detectorType, quint8 configType) {
+    return FailedTransfer(TransferOutcome::InvalidData,
+                          {QStringLiteral("COMMUNICATION"),
+                           QStringLiteral("MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN"),
+                           {entry, QString::number(detectorType), QString::number(configType)},
+                           {}});
+}
+
+// The read kept in the history that the context lets stand for the read of the
+// detector's whole configuration.
+std::optional<HistoryEntry> reusableRead(const DeviceChoice& device, const TransferContext& context) {
+    if (!context.history || context.reuse == ReadReuse::None)
+        return std::nullopt;
+    const std::optional<HistoryEntry> fresh = context.history->freshRead(device.entry, FreshReadSeconds);
+    if (!fresh)
+        return std::nullopt;
+    if (context.reuse == ReadReuse::OwnRead &&
+        (context.ownRead.isEmpty() ||
+         QFileInfo(fresh->path).absoluteFilePath() != QFileInfo(context.ownRead).absoluteFilePath()))
+        return std::nullopt;
+    return fresh;
+}
+
+// Reads the unit id code; when it is the one the fresh read holds, the fresh read
+// stands for the detector's configuration (`taken`). A code that differs means
+// that the detector changed since: its whole configuration has to be read again.
+std::optional<TransferResult> takeFreshRead(const HistoryEntry& fresh, DetectorBefore& before,
+                                            const DeviceChoice& device, const TransferContext& context,
+                                            bool& taken) {
+    taken = false;
+    MarkUnitIdCheckArea(before.data);
+    if (auto failure = RunWorkflowSession(SessionKind::UnitIdCheck, before.data, device, context))
+        return failure;
+    quint8 kept[ProgData::ImageSize];
+    constexpr int checked = 3; // bytes 16-18
+    if (!ProgData::ReadConfigFile(fresh.path, kept) ||
+        std::memcmp(kept + ParamMap::UnitIdCode, before.data.Image + ParamMap::UnitIdCode, checked) != 0)
+        return std::nullopt;
+    std::memcpy(before.data.Image, kept, ProgData::ImageSize);
+    before.productTypeKnown = true;
+    before.whole = true;
+    before.keptRead = fresh.path;
+    taken = true;
+    return std::nullopt;
+}
+
+// Reads the detector's whole configuration (the bytes a read fetches). A KOB that
+// cannot be used is reported as for any transfer; the detector's own failure is
+// reported first, followed by the note that nothing was written.
+std::optional<TransferResult> readWholeConfiguration(DetectorBefore& before, const DeviceChoice& device,
+                                                     const TransferContext& context) {
+    MarkReadArea(before.data);
+    if (auto failure = RunWorkflowSession(SessionKind::BackupRead, before.data, device, context)) {
+        if (failure->outcome != TransferOutcome::KobNotFound &&
+            failure->outcome != TransferOutcome::KobFirmwareRefused)
+            failure->details.append(nothingWrittenNote(device.entry));
+        return failure;
     }
-    // `detector` started empty, so it holds the bytes read and zeros, as a read keeps them.
+    before.productTypeKnown = true;
+    before.whole = true;
+    return std::nullopt;
+}
+
+// What the detector holds before the write: with a history its whole
+// configuration (or a fresh read of it); without one its unit id code, and its
+// product type unless the serial number typed in full names it.
+std::optional<TransferResult> readDetector(DetectorBefore& before, const DeviceChoice& device,
+                                           const TransferContext& context) {
+    if (context.history) {
+        if (const auto fresh = reusableRead(device, context)) {
+            bool taken = false;
+            if (auto failure = takeFreshRead(*fresh, before, device, context, taken))
+                return failure;
+            if (taken)
+                return std::nullopt;
+        }
+        return readWholeConfiguration(before, device, context);
+    }
+    const bool productTypeUnknown = !ProductTypeOfEntry(device.entry);
+    MarkUnitIdCheckArea(before.data, productTypeUnknown);
+    if (auto failure = RunWorkflowSession(SessionKind::UnitIdCheck, before.data, device, context))
+        return failure;
+    before.productTypeKnown = productTypeUnknown;
+    return std::nullopt;
+}
+
+// A whole configuration read for a write that does not go ahead is kept as what
+// it is: a plain read. Returns the failure to report when it could not be kept.
+std::optional<TransferResult> keepAsRead(const DetectorBefore& before, const DeviceChoice& device,
+                                         const TransferContext& context) {
+    if (!context.history || !before.whole || !before.keptRead.isEmpty())
+        return std::nullopt;
+    return KeepRead(before.data.Image, device.entry, *context.history);
+}
+
+// Keeps the detector's configuration as the one the write replaces. A fresh read
+// that stands for it is kept again, in its own detector's folder: the history
+// shows every write, and the next write finds the read no longer fresh.
+std::optional<TransferResult> keepBeforeWrite(const DetectorBefore& before, const DeviceChoice& device,
+                                              const TransferContext& context) {
+    if (!context.history)
+        return std::nullopt;
+    const QString serial = before.keptRead.isEmpty() ? HistorySerial(before.data.Image, device.entry)
+                                                     : QFileInfo(before.keptRead).dir().dirName();
     FileProblem problem;
-    if (context.history
-            ->save(HistorySerial(detector.Image, device.entry), HistoryKind::BeforeWrite, detector.Image,
-                   &problem)
-            .isEmpty())
+    if (context.history->save(serial, HistoryKind::BeforeWrite, before.data.Image, &problem).isEmpty())
         return backupFailure(device.entry, HistoryProblem(context.history->folder(), problem));
     return std::nullopt;
 }
 
 // Reads back every byte the write session moved and compares it with what was
-// sent. A read-back that fails leaves the write unconfirmed, which counts as failed.
+// sent. A read-back that fails leaves the write written but unconfirmed.
 std::optional<TransferResult> verifyWritten(const ProgData& written, const DeviceChoice& device,
                                             const TransferContext& context) {
     ProgData readBack;
@@ -51,8 +161,9 @@ std::optional<TransferResult> verifyWritten(const ProgData& written, const Devic
         if (written.Marks[i] == ProgData::MarkWritten)
             readBack.SetMark(i, ProgData::MarkToRead);
     if (auto failure = RunWorkflowSession(SessionKind::Verify, readBack, device, context)) {
-        TransferResult result = FailedTransfer(
-            failure->outcome, CommunicationMessage("MESSAGE-WRITTEN_BUT_NOT_VERIFIED_NN", device.entry));
+        TransferResult result =
+            FailedTransfer(TransferOutcome::WrittenNotVerified,
+                           CommunicationMessage("MESSAGE-WRITTEN_BUT_NOT_VERIFIED_NN", device.entry));
         result.details = {*failure->error};
         return result;
     }
@@ -70,8 +181,9 @@ std::optional<TransferResult> verifyWritten(const ProgData& written, const Devic
 TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const ParamLists& lists,
                                 const WriteOptions& options, const TransferContext& context) {
     // An image the program cannot decode is never encoded, nor sent.
-    if (!ParamMap::IsKnownProductType(data.Image[ParamMap::ProductType]))
-        return FailedTransfer(TransferOutcome::InvalidData, ProductTypeMessage(data.Image[ParamMap::ProductType]));
+    const quint8 configType = data.Image[ParamMap::ProductType];
+    if (!ParamMap::IsKnownProductType(configType))
+        return FailedTransfer(TransferOutcome::InvalidData, ProductTypeMessage(configType));
     const int encoded = ConvertFormToMemory(data.Image, form, lists);
     if (const auto report = ConversionReport(encoded, data.Image, Conversion::Encoding))
         return FailedTransfer(TransferOutcome::InvalidData, *report);
@@ -79,22 +191,27 @@ TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const Par
     const std::optional<DeviceChoice> device = context.host.chooseDevice(true);
     if (!device)
         return CancelledTransfer();
+    // A serial number typed in full names the detector's product type: a mismatch
+    // needs no radio traffic to be refused.
+    if (const auto typed = ProductTypeOfEntry(device->entry); typed && *typed != configType)
+        return productTypeRefusal(device->entry, *typed, configType);
 
     // What the detector holds first: nothing is written when it cannot be read
     // (and, with a history, kept).
-    ProgData detector;
-    if (context.history) {
-        if (auto failure = keepCurrentConfiguration(detector, *device, context))
-            return *failure;
-    } else {
-        MarkUnitIdCheckArea(detector);
-        if (auto failure = RunWorkflowSession(SessionKind::UnitIdCheck, detector, *device, context))
-            return *failure;
+    DetectorBefore before;
+    if (auto failure = readDetector(before, *device, context))
+        return *failure;
+    const quint8 detectorType = before.data.Image[ParamMap::ProductType];
+    if (before.productTypeKnown && detectorType != configType) {
+        TransferResult refusal = productTypeRefusal(device->entry, detectorType, configType);
+        if (const auto notKept = keepAsRead(before, *device, context))
+            refusal.details = QList<LanguageMessage>{*notKept->error} + notKept->details;
+        return refusal;
     }
 
     MarkWriteArea(data, options.batteryThresholds, options.externalTransmitter);
     const QString newCode = WordToHex(data.Image + ParamMap::UnitIdCode);
-    const QString oldCode = WordToHex(detector.Image + ParamMap::UnitIdCode);
+    const QString oldCode = WordToHex(before.data.Image + ParamMap::UnitIdCode);
     if (!newCode.isEmpty() && newCode != oldCode) {
         const LanguageMessage question{
             QStringLiteral("COMMUNICATION"),
@@ -103,6 +220,8 @@ TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const Par
             {}};
         switch (context.host.confirmUnitIdChange(question)) {
         case UnitIdAnswer::Cancel:
+            if (auto notKept = keepAsRead(before, *device, context))
+                return *notKept;
             return CancelledTransfer(LanguageMessage::fixed(QString()));
         case UnitIdAnswer::Yes:
             data.SetMarks(ParamMap::UnitIdCode, ParamMap::UnitIdCode + 1, ProgData::MarkToWrite);
@@ -112,6 +231,8 @@ TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const Par
         }
     }
 
+    if (auto failure = keepBeforeWrite(before, *device, context))
+        return *failure;
     if (auto failure = RunWorkflowSession(SessionKind::Write, data, *device, context))
         return *failure;
     if (options.verify) {

@@ -211,6 +211,7 @@ void TfrmEdit::ReadFromDevice() {
     // No snapshot: a configuration read from a detector counts as unsaved.
     if (result.imageReplaced) {
         ConfigOrigin = OriginDevice;
+        lastReadEntry_ = result.keptEntry;
         ClearCompareMarks();
     }
     if (result.outcome != TransferOutcome::Cancelled)
@@ -228,8 +229,12 @@ void TfrmEdit::WriteToDevice() {
     options.verify = VerifyAfterWrite();
     WindowTransferHost host(*this, options.verify);
     ConfigHistory history = History();
+    // The window's own last read stands for the read before the write while the
+    // configuration shown is the one that read brought.
+    const bool fromOwnRead = ConfigOrigin == OriginDevice;
     ShowTransferResult(RunWriteWorkflow(Data, Form, Lists, options,
-                                        {Link, Request, host, KeepHistory() ? &history : nullptr}));
+                                        {Link, Request, host, KeepHistory() ? &history : nullptr,
+                                         fromOwnRead ? ReadReuse::OwnRead : ReadReuse::None, lastReadEntry_}));
 }
 
 // ---------------------------------------------------------------------------

@@ -202,8 +202,17 @@ void TfrmEdit::UpdateCaption() {
     default:
         break;
     }
-    setWindowTitle(part + QStringLiteral(" - ") +
-                   LookupText(QStringLiteral("COMMON"), QStringLiteral("TEXT-APPLICATION_TITLE")));
+    QString caption =
+        part + QStringLiteral(" - ") + LookupText(QStringLiteral("COMMON"), QStringLiteral("TEXT-APPLICATION_TITLE"));
+    // In training mode the caption and the status bar say so, so that nothing shown
+    // of a simulated detector can pass for a real one's.
+    if (Switches.simulateKob) {
+        const QString training = LookupText(QStringLiteral("COMMON"), QStringLiteral("TEXT-TRAINING_MODE"));
+        caption += QStringLiteral(" - ") + training;
+        trainingMode_->setText(training);
+    }
+    trainingMode_->setVisible(Switches.simulateKob);
+    setWindowTitle(caption);
 }
 
 void TfrmEdit::SetStatusText(const QString& text) {

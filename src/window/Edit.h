@@ -167,7 +167,8 @@ public:
     // The two settings as the Communication menu shows them.
     bool VerifyAfterWrite() const;
     bool KeepHistory() const;
-    // The history in "History/" of the configuration folder.
+    // The history in "History/" of the configuration folder; in training mode in
+    // "Training/History/", apart from what real detectors held.
     ConfigHistory History() const;
     // The history and compare windows: made at their first use, children of the
     // main window.
@@ -243,6 +244,8 @@ private:
     bool Save();
     // Save as; true when the configuration was written.
     bool SaveAs();
+    // Tells that a file longer than a configuration is not saved over, naming its size.
+    void ShowLongFileMessage(const QString& path);
     void WriteOpenSaveDirectory();
     void ShowDecodeReport(int result, const quint8* image);
     QString FileText(const char* key, const QStringList& values = {}) const;
@@ -274,6 +277,7 @@ private:
 
     QTabWidget* pgcEdit_ = nullptr;
     QLabel* statusText_ = nullptr;
+    QLabel* trainingMode_ = nullptr; // shown in training mode only
     QMenu* languageMenu_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
     QHash<QString, QWidget*> controls_;
@@ -298,4 +302,6 @@ private:
     bool AcceptAsCopy(QDropEvent* event);
     QStringList deferredDrop_;
     bool cursorBusy_ = false;
+    // The history entry the last complete read kept; empty when it kept none.
+    QString lastReadEntry_;
 };

@@ -372,6 +372,14 @@ void TfrmEdit::BuildWidgets() {
     statusText_ = new QLabel;
     statusText_->setObjectName(QStringLiteral("sbStatusText"));
     bar->addWidget(statusText_, 1);
+    // Training mode says so for as long as it lasts, beside whatever the status says.
+    trainingMode_ = new QLabel;
+    trainingMode_->setObjectName(QStringLiteral("sbTrainingMode"));
+    QFont bold = trainingMode_->font();
+    bold.setBold(true);
+    trainingMode_->setFont(bold);
+    trainingMode_->hide();
+    bar->addPermanentWidget(trainingMode_);
     controls_.insert(bar->objectName(), bar);
 }
 

@@ -50,6 +50,12 @@ bool isReadOnly(const QString& path) {
     return !(QFile::permissions(path) & QFile::WriteOwner);
 }
 
+// A file longer than a configuration (a 1024-byte .pir file) is shown and taken as a
+// source, but a save over it would silently cut it to 256 bytes.
+bool holdsMoreThanConfiguration(const QString& path) {
+    return ProgData::QueryFileSize(path) > quint32(ProgData::ImageSize);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -225,6 +231,10 @@ bool TfrmEdit::Save() {
     // A history entry is never saved over: what was kept stays as it was.
     if ((ConfigOrigin != OriginOpened && ConfigOrigin != OriginSaved) || IsHistoryEntry(Data.FileName))
         return SaveAs();
+    if (holdsMoreThanConfiguration(Data.FileName)) {
+        ShowLongFileMessage(Data.FileName);
+        return SaveAs();
+    }
     bool saved = false;
     const int result = ConvertFormToMemory(Data.Image, Form, Lists);
     if (result == ConvertSuccess) {
@@ -258,6 +268,9 @@ bool TfrmEdit::SaveAs() {
     if (IsHistoryEntry(Data.FileName)) {
         request.fileName = namePart(Data.FileName);
         request.folder = OpenSaveDirectory;
+    } else if (holdsMoreThanConfiguration(Data.FileName)) {
+        // Its own name would be refused: the chooser proposes its folder only.
+        request.folder = folderPart(Data.FileName);
     } else if (Data.FileName.isEmpty()) {
         request.folder = OpenSaveDirectory;
     } else {
@@ -278,7 +291,10 @@ bool TfrmEdit::SaveAs() {
             QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".pir") : chosen;
         bool write = true;
         if (QFileInfo::exists(target)) {
-            if (isReadOnly(target)) {
+            if (holdsMoreThanConfiguration(target)) {
+                ShowLongFileMessage(target);
+                write = false;
+            } else if (isReadOnly(target)) {
                 ShowLocalizedDialog(FileText("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"),
                                     Dialog::KindInformation, Dialog::ButtonOk);
                 write = false;
@@ -304,6 +320,12 @@ bool TfrmEdit::SaveAs() {
     }
     UpdateCaption();
     return saved;
+}
+
+void TfrmEdit::ShowLongFileMessage(const QString& path) {
+    ShowLocalizedDialog(FileText("MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS",
+                                 {namePart(path), QString::number(ProgData::QueryFileSize(path))}),
+                        Dialog::KindInformation, Dialog::ButtonOk);
 }
 
 // ---------------------------------------------------------------------------

@@ -45,7 +45,7 @@ void TfrmEdit::mnuCommKeepHistoryClick() {
 }
 
 ConfigHistory TfrmEdit::History() const {
-    return ConfigHistory(ConfigHistory::folderIn(ConfigFolder), options_.historyClock);
+    return ConfigHistory(ConfigHistory::folderIn(ConfigFolder, Switches.simulateKob), options_.historyClock);
 }
 
 bool TfrmEdit::IsHistoryEntry(const QString& path) const {

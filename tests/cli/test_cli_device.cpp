@@ -318,15 +318,18 @@ private slots:
             QVERIFY(!(payload.startsWith('Q') && payload.mid(11, 2) == "01"));
     }
 
-    // A read and a write keep two entries where the window keeps them; history
-    // lists them, and the copy kept before the write is what the detector held.
+    // A read and a write keep two entries where the window keeps them: for the
+    // simulated detectors in the training history, apart from real ones. The read
+    // just made stands for the detector's configuration before the write (only the
+    // unit id code is read again), and history lists both entries: the copy kept
+    // before the write is what the detector held.
     void history_ofReadAndWrite() {
-        // The other tests' reads and writes are kept in the same folder.
-        const auto entriesKept = [this] {
-            const Run run = cli({"history", "1900001234", "--json"});
+        const auto entriesKept = [this](const QStringList& options) {
+            const Run run = cli(QStringList{"history", "1900001234", "--json"} + options);
             return QJsonDocument::fromJson(run.out).object().value("entries").toArray();
         };
-        const qsizetype before = entriesKept().size();
+        const qsizetype realBefore = entriesKept({}).size();
+        const qsizetype before = entriesKept({"--simulate"}).size();
         const QString out = dir.filePath("kept-read.pir");
         QCOMPARE(cli({"read", "--simulate", "--serial", "4660", "-o", out}).status, 0);
         QByteArray image = typical;
@@ -335,11 +338,12 @@ private slots:
         writeFile(file, image);
         const Run written = cli({"write", file, "--simulate", "--serial", "4660"});
         QCOMPARE(written.status, 0);
-        QVERIFY(written.err.contains("Saving the detector's current configuration..."));
+        QVERIFY(!written.err.contains("Saving the detector's current configuration..."));
 
-        const QString history = dir.filePath("home/Documents/TARV/PIR Config/History");
-        const QJsonArray entries = entriesKept();
+        const QString history = dir.filePath("home/Documents/TARV/PIR Config/Training/History");
+        const QJsonArray entries = entriesKept({"--simulate"});
         QCOMPARE(entries.size(), before + 2);
+        QCOMPARE(entriesKept({}).size(), realBefore);
         QCOMPARE(entries[0].toObject().value("kind").toString(), QStringLiteral("before-write"));
         QCOMPARE(entries[1].toObject().value("kind").toString(), QStringLiteral("read"));
         for (int i = 0; i < 2; ++i) {
@@ -347,6 +351,15 @@ private slots:
             QVERIFY2(path.startsWith(QDir::toNativeSeparators(history + "/1900001234/")), qPrintable(path));
             QCOMPARE(readFile(path), mergedRead(typical, QByteArray(256, '\0')));
         }
+
+        // The next write finds that a write followed the read: it reads and keeps
+        // the whole configuration again.
+        image[21] = 8;
+        writeFile(file, image);
+        const Run again = cli({"write", file, "--simulate", "--serial", "4660"});
+        QCOMPARE(again.status, 0);
+        QVERIFY(again.err.contains("Saving the detector's current configuration..."));
+        QCOMPARE(entriesKept({"--simulate"}).size(), before + 3);
     }
 
     // The read is not lost for want of a history: the file is written, the status tells.

@@ -9,6 +9,7 @@ using Action = SimulatedKob::Action;
 using Rule = SimulatedKob::Rule;
 using Rules = QList<SimulatedKob::Rule>;
 Q_DECLARE_METATYPE(Rules)
+Q_DECLARE_METATYPE(Rule)
 
 class TestTransaction : public QObject {
     Q_OBJECT
@@ -196,11 +197,28 @@ private slots:
             QCOMPARE(QByteArray(reinterpret_cast<const char*>(request.data), 3), QByteArray("\x0A\x0B\x0C"));
     }
 
-    void writeAcknowledgementAnsweringRead_leavesDataAlone() {
+    // An outcome without data completes a write; a read it answers has received
+    // nothing, which is a faulty reply, never a success with the old data.
+    void acknowledgementWithoutData_data() {
+        QTest::addColumn<int>("isWrite");
+        QTest::addColumn<Rule>("rule");
+        QTest::addColumn<int>("result");
+        const QByteArray acknowledgement = QByteArray(24, '0') + "03" + QByteArray(6, '0');
+        QTest::newRow("write acknowledged") << 1 << Rule{Command::Poll, Action::Replace, acknowledgement} << 0;
+        QTest::newRow("read answered by an acknowledgement")
+            << 0 << Rule{Command::Poll, Action::Replace, acknowledgement} << 13;
+        QTest::newRow("read answered by the detector's own acknowledgement")
+            << 0 << Rule{Command::Poll, Action::NoData} << 13;
+    }
+    void acknowledgementWithoutData() {
+        QFETCH(int, isWrite);
+        QFETCH(Rule, rule);
+        QFETCH(int, result);
+        request.isWrite = quint8(isWrite);
+        request.length = 3;
         request.data[0] = 0x77;
-        sim->kob->addRule(
-            Rule{Command::Poll, Action::Replace, QByteArray(24, '0') + "03" + QByteArray(6, '0')});
-        QCOMPARE(RunTransaction(sim->link, request), TransactionOk);
+        sim->kob->addRule(rule);
+        QCOMPARE(RunTransaction(sim->link, request), result);
         QCOMPARE(request.data[0], quint8(0x77));
     }
 

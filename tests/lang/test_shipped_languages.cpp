@@ -49,6 +49,10 @@ const Key Keys[] = {
     {"COMMON", "TEXT-APPLICATION_TITLE", 0},
     {"COMMON", "TEXT-HOURS", 0},
     {"COMMON", "TEXT-MINUTES", 0},
+    {"COMMON", "MESSAGE-KOB_IN_USE_NN", 1},          // the port
+    {"COMMON", "MESSAGE-KOB_NOT_FOUND_AT_NN_NN", 2}, // the port, the system's reason
+    {"COMMON", "MESSAGE-KOB_NOT_OPENED_NN_NN", 2},   // the port, the system's reason
+    {"COMMON", "TEXT-TRAINING_MODE", 0},
 
     {"COMMUNICATION", "BUTTON-READ", 0},
     {"COMMUNICATION", "BUTTON-WRITE", 0},
@@ -73,6 +77,7 @@ const Key Keys[] = {
     {"COMMUNICATION", "STATUS-WRITING_TO_DEVICE_WITH_SERIAL_NUMBER_NN", 1}, // serial number
     {"COMMUNICATION", "TITLE-READ_FROM_DEVICE", 0},
     {"COMMUNICATION", "TITLE-WRITE_TO_DEVICE", 0},
+    {"COMMUNICATION", "MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN", 3}, // serial number, device's, file's
 
     {"COMPARE", "LABEL-PARAMETER", 0},
     {"COMPARE", "LABEL-SHOWN_VALUE", 0},
@@ -110,6 +115,7 @@ const Key Keys[] = {
     {"FILE", "TITLE-OPEN", 0},
     {"FILE", "TITLE-SAVE_AS", 0},
     {"FILE", "TITLE-SELECT_NEW_DEFAULT_CONFIG", 0},
+    {"FILE", "MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS", 2}, // file name, its size
 
     {"HELP-ABOUT", "FORM-CAPTION_ABOUT", 0},
     {"HELP-ABOUT", "MEMO-CONTACT", 0},

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <functional>
 
 // A workflow's host for tests: the device and the unit id answers are given in
 // advance, and every call is recorded as a line ("choose write", "start Read:
@@ -17,6 +18,8 @@ public:
     QStringList calls;
     // The marks of the data each session started with.
     QList<QByteArray> sessionMarks;
+    // Runs as a session starts, after it is recorded: a test changes the detector there.
+    std::function<void(SessionKind)> onSessionStart;
 
     std::optional<DeviceChoice> chooseDevice(bool writing) override {
         calls.append(writing ? QStringLiteral("choose write") : QStringLiteral("choose read"));
@@ -31,6 +34,8 @@ public:
         calls.append(
             QStringLiteral("start %1: %2(%3)").arg(name(kind), status.key, status.arguments.join(u',')));
         sessionMarks.append(QByteArray(reinterpret_cast<const char*>(data.Marks), ProgData::ImageSize));
+        if (onSessionStart)
+            onSessionStart(kind);
     }
     void sessionEnded(SessionKind kind) override { calls.append(QStringLiteral("end ") + name(kind)); }
 

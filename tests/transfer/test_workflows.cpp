@@ -68,6 +68,17 @@ struct Setup {
                 return true;
         return false;
     }
+    // The block requests the KOB received, as "read 16+3" or "write 20+9".
+    QStringList requests() const {
+        QStringList list;
+        for (const QByteArray& payload : sim.kob->payloads)
+            if (payload.size() >= 19 && payload.startsWith('Q'))
+                list.append(QStringLiteral("%1 %2+%3")
+                                .arg(payload.mid(11, 2) == "01" ? "write" : "read")
+                                .arg(payload.mid(13, 4).toInt(nullptr, 16))
+                                .arg(payload.mid(17, 2).toInt(nullptr, 16)));
+        return list;
+    }
 };
 
 QString keyOf(const std::optional<LanguageMessage>& message) {
@@ -114,6 +125,7 @@ QStringList markedRanges(const QByteArray& marks, quint8 mark) {
 
 Q_DECLARE_METATYPE(TransferOutcome)
 Q_DECLARE_METATYPE(QList<int>)
+Q_DECLARE_METATYPE(ReadReuse)
 
 class TestWorkflows : public QObject {
     Q_OBJECT
@@ -141,6 +153,11 @@ private slots:
     void history_entriesOfOneSecondDoNotOverwriteEachOther();
     void write_verify_data();
     void write_verify();
+    void write_detectorOfAnotherProductType_data();
+    void write_detectorOfAnotherProductType();
+    void write_freshReadStandsForTheBackup_data();
+    void write_freshReadStandsForTheBackup();
+    void write_cancelledAtTheUnitIdQuestion_keepsAPlainRead();
 
     void identify_data();
     void identify();
@@ -190,6 +207,13 @@ void TestWorkflows::read_failures_data() {
     QTest::newRow("KOB lost after the first run")
         << "lost"
         << "4660" << TransferOutcome::KobNotFound << "MESSAGE-KOB_NOT_FOUND()";
+    QTest::newRow("KOB held by another program")
+        << "in use"
+        << "4660" << TransferOutcome::KobNotFound << "MESSAGE-KOB_IN_USE_NN(/dev/ttyUSB0)";
+    // An acknowledgement without data is no read: tried as any faulty reply, then given up.
+    QTest::newRow("read answered by a write's acknowledgement")
+        << "no data"
+        << "4660" << TransferOutcome::TimedOut << "MESSAGE-READ_WRITE_TIMEOUT(4660)";
 }
 
 // A read that does not bring every byte leaves the image and the form as they were.
@@ -207,11 +231,15 @@ void TestWorkflows::read_failures() {
         s.sim.kob->identification = "16-1 SIMKOB";
     else if (fault == "lost")
         s.sim.kob->unplugAfterOpens = 1;
+    else if (fault == "in use")
+        s.sim.kob->inUse = true;
+    else if (fault == "no data")
+        s.sim.kob->addRule({SimulatedKob::Command::Poll, SimulatedKob::Action::NoData, {}, 0, -1});
     s.host.device = DeviceChoice{entry, 0};
     const Memory before = SimulatedKob::typicalMemory(0x5678, 25);
     s.shown.show(s.data, before);
 
-    const TransferResult result = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.context());
+    const TransferResult result = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory());
 
     QCOMPARE(result.outcome, outcome);
     QCOMPARE(keyOf(result.error), message);
@@ -221,6 +249,9 @@ void TestWorkflows::read_failures() {
     QCOMPARE(s.shown.form.text(Ctl::edtPIR_SerialNumber), QStringLiteral("1900005678"));
     QCOMPARE(s.host.calls.last(), QStringLiteral("end Read"));
     QVERIFY(!s.sim.link.handle);
+    // Nothing was read, so nothing is kept.
+    QVERIFY(s.history.detectors().isEmpty());
+    QVERIFY(result.keptEntry.isEmpty());
 }
 
 void TestWorkflows::read_unknownProductType_keepsTheBytesAndReportsIt() {
@@ -458,9 +489,12 @@ void TestWorkflows::write_backupFailure_writesNothing_data() {
     QTest::addColumn<TransferOutcome>("outcome");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("details");
-    QTest::newRow("detector silent") << "silent" << TransferOutcome::BackupFailed
-                                     << "MESSAGE-CURRENT_CONFIGURATION_NOT_SAVED_NN(999)"
-                                     << QStringList{"MESSAGE-READ_WRITE_TIMEOUT(999)"};
+    // What happened first, then that nothing was written.
+    QTest::newRow("detector silent") << "silent" << TransferOutcome::TimedOut << "MESSAGE-READ_WRITE_TIMEOUT(999)"
+                                     << QStringList{"MESSAGE-CURRENT_CONFIGURATION_NOT_SAVED_NN(999)"};
+    QTest::newRow("read answered without data")
+        << "no data" << TransferOutcome::TimedOut << "MESSAGE-READ_WRITE_TIMEOUT(4660)"
+        << QStringList{"MESSAGE-CURRENT_CONFIGURATION_NOT_SAVED_NN(4660)"};
     QTest::newRow("history not writable")
         << "history" << TransferOutcome::BackupFailed << "MESSAGE-CURRENT_CONFIGURATION_NOT_SAVED_NN(4660)"
         << QStringList{"MESSAGE-HISTORY_NOT_SAVED_IN_NN(<history>)", "<reason>"};
@@ -486,10 +520,15 @@ void TestWorkflows::write_backupFailure_writesNothing() {
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     } else if (fault == "lost") {
         s.sim.kob->unplugAfterOpens = 2;
+    } else if (fault == "no data") {
+        s.sim.kob->addRule({SimulatedKob::Command::Poll, SimulatedKob::Action::NoData, {}, 0, -1});
     }
+    // Even without the read-back nothing goes out.
+    WriteOptions options;
+    options.verify = false;
 
     const TransferResult result =
-        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(), s.keepingHistory());
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, options, s.keepingHistory());
 
     QCOMPARE(result.outcome, outcome);
     QCOMPARE(keyOf(result.error), message);
@@ -504,6 +543,7 @@ void TestWorkflows::write_backupFailure_writesNothing() {
     QVERIFY(!s.anyWrite());
     QVERIFY(s.detector(0x1234) == before);
     QCOMPARE(s.host.calls.last(), QStringLiteral("end BackupRead"));
+    QVERIFY(s.history.detectors().isEmpty());
 }
 
 // Names that would fall in one second get a sequence number, across both kinds.
@@ -545,24 +585,35 @@ void TestWorkflows::history_entriesOfOneSecondDoNotOverwriteEachOther() {
 void TestWorkflows::write_verify_data() {
     QTest::addColumn<QList<int>>("storedWrongly");
     QTest::addColumn<bool>("verify");
+    QTest::addColumn<bool>("silentAfterWrite");
     QTest::addColumn<TransferOutcome>("outcome");
     QTest::addColumn<QString>("message");
-    QTest::newRow("stored as sent") << QList<int>() << true << TransferOutcome::Done << "";
-    QTest::newRow("one wrong byte in the last run") << QList<int>{65} << true << TransferOutcome::VerifyFailed
-                                                    << "MESSAGE-VERIFY_FAILED_NN_AT_NN(4660,65)";
+    QTest::newRow("stored as sent") << QList<int>() << true << false << TransferOutcome::Done << "";
+    QTest::newRow("one wrong byte in the last run")
+        << QList<int>{65} << true << false << TransferOutcome::VerifyFailed
+        << "MESSAGE-VERIFY_FAILED_NN_AT_NN(4660,65)";
     QTest::newRow("five named, the rest counted")
-        << QList<int>{20, 21, 22, 33, 34, 35, 66} << true << TransferOutcome::VerifyFailed
+        << QList<int>{20, 21, 22, 33, 34, 35, 66} << true << false << TransferOutcome::VerifyFailed
         << "MESSAGE-VERIFY_FAILED_NN_AT_NN_AND_NN_MORE(4660,20, 21, 22, 33, 34,2)";
     QTest::newRow("without verification the fault goes unseen")
-        << QList<int>{65} << false << TransferOutcome::Done << "";
+        << QList<int>{65} << false << false << TransferOutcome::Done << "";
+    // Written, but nothing confirms it: neither done nor "nothing happened".
+    QTest::newRow("read-back unanswered") << QList<int>() << true << true << TransferOutcome::WrittenNotVerified
+                                          << "MESSAGE-WRITTEN_BUT_NOT_VERIFIED_NN(4660)";
 }
 
 void TestWorkflows::write_verify() {
     QFETCH(QList<int>, storedWrongly);
     QFETCH(bool, verify);
+    QFETCH(bool, silentAfterWrite);
     QFETCH(TransferOutcome, outcome);
     QFETCH(QString, message);
     Setup s;
+    if (silentAfterWrite)
+        s.host.onSessionStart = [&s](SessionKind kind) {
+            if (kind == SessionKind::Verify)
+                s.sim.kob->detector(0x1234).answers = false;
+        };
     // Thresholds the write leaves alone differ from the file's: the read-back
     // compares what was written, and only that.
     s.detector(0x1234)[ParamMap::LowBatteryThreshold] = 30;
@@ -576,11 +627,155 @@ void TestWorkflows::write_verify() {
 
     QCOMPARE(result.outcome, outcome);
     QCOMPARE(keyOf(result.error), message);
+    QCOMPARE(keysOf(result.details),
+             silentAfterWrite ? QStringList{"MESSAGE-READ_WRITE_TIMEOUT(4660)"} : QStringList());
     QCOMPARE(s.host.calls.contains("end Verify"), verify);
+    QVERIFY(s.anyWrite());
     if (outcome == TransferOutcome::Done)
         QCOMPARE(keyOf(result.status), QStringLiteral("STATUS-DEVICE_NNNN_WRITE_OK(4660)"));
     else
         QVERIFY(!result.status);
+}
+
+void TestWorkflows::write_detectorOfAnotherProductType_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("keepHistory");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QString>("keptRead");
+    // The serial number typed in full names the product type: refused without radio traffic.
+    QTest::newRow("full serial number") << "0A00000A10" << true << QStringList() << "";
+    QTest::newRow("full serial number, no history") << "0A00000A10" << false << QStringList() << "";
+    // The read kept before a write holds byte 122; what it read is kept as the read it was.
+    QTest::newRow("decimal entry: the backup read tells")
+        << "2576" << true << QStringList{"read 0+32", "read 32+32", "read 64+3", "read 112+25"} << "0A00000A10";
+    // Without a history the unit id check asks for byte 122 as well.
+    QTest::newRow("decimal entry, no history: the unit id check tells")
+        << "2576" << false << QStringList{"read 16+3", "read 122+1"} << "";
+}
+
+// A product-type-25 configuration never reaches the product-type-10 detector.
+void TestWorkflows::write_detectorOfAnotherProductType() {
+    QFETCH(QString, entry);
+    QFETCH(bool, keepHistory);
+    QFETCH(QStringList, requests);
+    QFETCH(QString, keptRead);
+    Setup s;
+    s.shown.show(s.data, SimulatedKob::typicalMemory(0x1234, 25));
+    s.host.device = DeviceChoice{entry, 0};
+    const Memory before = s.detector(0x0A10);
+
+    const TransferResult result = RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(),
+                                                   keepHistory ? s.keepingHistory() : s.context());
+
+    QCOMPARE(result.outcome, TransferOutcome::InvalidData);
+    QCOMPARE(keyOf(result.error), QStringLiteral("MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN(%1,10,25)").arg(entry));
+    QVERIFY(result.details.isEmpty());
+    QCOMPARE(s.requests(), requests);
+    QVERIFY(s.detector(0x0A10) == before);
+    QCOMPARE(s.sim.kob->opens, requests.size());
+    const QList<HistoryDetector> kept = s.history.detectors();
+    QCOMPARE(kept.size(), keptRead.isEmpty() ? 0 : 1);
+    if (!keptRead.isEmpty()) {
+        const QList<HistoryEntry> entries = s.history.entries(keptRead);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].kind, HistoryKind::Read);
+        QCOMPARE(fileBytes(entries[0].path), readArea(before));
+    }
+}
+
+void TestWorkflows::write_freshReadStandsForTheBackup_data() {
+    QTest::addColumn<ReadReuse>("reuse");
+    QTest::addColumn<QString>("ownRead");
+    QTest::addColumn<int>("age");
+    QTest::addColumn<bool>("writeSince");
+    QTest::addColumn<bool>("unitIdChanged");
+    QTest::addColumn<int>("transactions");
+    // 1 + 3 + 3: the unit id check, the write, the read-back.
+    QTest::newRow("detvik-cli: the newest read, five minutes old")
+        << ReadReuse::NewestRead << "" << 300 << false << false << 7;
+    QTest::newRow("just under ten minutes") << ReadReuse::NewestRead << "" << 599 << false << false << 7;
+    QTest::newRow("the window's own read") << ReadReuse::OwnRead << "kept" << 300 << false << false << 7;
+    // 4 + 3 + 3: the whole configuration is read again.
+    QTest::newRow("ten minutes old") << ReadReuse::NewestRead << "" << 600 << false << false << 10;
+    QTest::newRow("kept in the future (clock set back)")
+        << ReadReuse::NewestRead << "" << -60 << false << false << 10;
+    QTest::newRow("the window: another read than its own")
+        << ReadReuse::OwnRead << "other" << 300 << false << false << 10;
+    QTest::newRow("the window: no read of its own") << ReadReuse::OwnRead << "" << 300 << false << false << 10;
+    QTest::newRow("no reuse") << ReadReuse::None << "" << 300 << false << false << 10;
+    QTest::newRow("a write kept since the read") << ReadReuse::NewestRead << "" << 300 << true << false << 10;
+    // The unit id code read disagrees with the read: the detector changed since.
+    QTest::newRow("unit id code changed since the read")
+        << ReadReuse::NewestRead << "" << 300 << false << true << 11;
+}
+
+void TestWorkflows::write_freshReadStandsForTheBackup() {
+    QFETCH(ReadReuse, reuse);
+    QFETCH(QString, ownRead);
+    QFETCH(int, age);
+    QFETCH(bool, writeSince);
+    QFETCH(bool, unitIdChanged);
+    QFETCH(int, transactions);
+    Setup s;
+    const TransferResult read = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory());
+    QCOMPARE(read.outcome, TransferOutcome::Done);
+    QCOMPARE(QFileInfo(read.keptEntry).fileName(), QStringLiteral("20260315-101500-read.pir"));
+    if (writeSince) {
+        s.now = FirstSecond.addSecs(1);
+        QVERIFY(!s.history.save("1900001234", HistoryKind::BeforeWrite, s.data.Image).isEmpty());
+    }
+    if (unitIdChanged) {
+        s.detector(0x1234)[17] = 0x35;
+        s.host.unitIdAnswers.enqueue(UnitIdAnswer::No); // this write and the next
+        s.host.unitIdAnswers.enqueue(UnitIdAnswer::No);
+    }
+    const Memory detectorBefore = s.detector(0x1234);
+    s.now = FirstSecond.addSecs(age);
+    s.shown.form.setText(Ctl::edtPIR_MaxBursts, QStringLiteral("7"));
+    const int opens = s.sim.kob->opens;
+    s.sim.kob->payloads.clear();
+    const QString own = ownRead == "kept" ? read.keptEntry : ownRead == "other" ? s.entry("4660", "x.pir") : "";
+
+    const TransferResult result = RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(),
+                                                   {s.sim.link, s.request, s.host, &s.history, reuse, own});
+
+    QCOMPARE(result.outcome, TransferOutcome::Done);
+    QCOMPARE(s.sim.kob->opens - opens, transactions);
+    QCOMPARE(s.requests().first(), transactions == 10 ? QStringLiteral("read 0+32") : QStringLiteral("read 16+3"));
+    QCOMPARE(s.detector(0x1234)[ParamMap::MaxBursts], quint8(7));
+    // Every write keeps what it replaced, whether read now or taken from the fresh read.
+    const QList<HistoryEntry> entries = s.history.entries(QStringLiteral("1900001234"));
+    const auto kept = std::find_if(entries.begin(), entries.end(), [](const HistoryEntry& e) {
+        return e.kind == HistoryKind::BeforeWrite && e.time != FirstSecond.addSecs(1);
+    });
+    QVERIFY(kept != entries.end());
+    QCOMPARE(fileBytes(kept->path), readArea(detectorBefore));
+    // ...so that the next write finds no fresh read and reads the detector whole.
+    s.sim.kob->payloads.clear();
+    QCOMPARE(RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(),
+                              {s.sim.link, s.request, s.host, &s.history, reuse, own})
+                 .outcome,
+             TransferOutcome::Done);
+    QCOMPARE(s.requests().first(), QStringLiteral("read 0+32"));
+}
+
+// Nothing was written, so what was read before the question is kept as a read.
+void TestWorkflows::write_cancelledAtTheUnitIdQuestion_keepsAPlainRead() {
+    Setup s;
+    Memory image = SimulatedKob::typicalMemory(0x1234, 25);
+    image[17] = 0x35;
+    s.shown.show(s.data, image);
+    s.host.unitIdAnswers.enqueue(UnitIdAnswer::Cancel);
+
+    const TransferResult result =
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(), s.keepingHistory());
+
+    QCOMPARE(result.outcome, TransferOutcome::Cancelled);
+    QVERIFY(!s.anyWrite());
+    const QList<HistoryEntry> entries = s.history.entries(QStringLiteral("1900001234"));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(QFileInfo(entries[0].path).fileName(), QStringLiteral("20260315-101500-read.pir"));
+    QCOMPARE(fileBytes(entries[0].path), readArea(s.detector(0x1234)));
 }
 
 void TestWorkflows::identify_data() {

@@ -549,17 +549,24 @@ void TestDeviceCommands::write_unitIdQuestion() {
              quint16(Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel));
     const auto& memory = w.kob->detector(0x1234).memory;
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(&memory[16]), 2), detectorCode);
-    // The detector's configuration, unit id code included, was read first, in the busy window.
-    QCOMPARE(w.blocks().first(), (Block{false, 0, 32}));
+    // The read just made stands for the detector's configuration: only the unit id
+    // code was read again first, in the busy window.
+    QCOMPARE(w.blocks().first(), (Block{false, 16, 3}));
     QVERIFY(!w.samples.isEmpty());
-    QCOMPARE(w.samples.first().waitText, QStringLiteral("Keeping the old configuration"));
+    QCOMPARE(w.samples.first().waitText, QStringLiteral("Writing to 4660"));
     QVERIFY(!w.samples.first().mainEnabled);
 
+    const QList<HistoryEntry> kept = w.window->History().entries(QStringLiteral("1900001234"));
     if (answer == Dialog::ResultCancel) {
         QVERIFY(w.writes().isEmpty());
         QCOMPARE(memory[ParamMap::MaxBursts], quint8(3));
         QCOMPARE(w.status(), QString());
+        // Nothing was written: the history holds the read alone.
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0].kind, HistoryKind::Read);
     } else {
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept[0].kind, HistoryKind::BeforeWrite);
         QCOMPARE(memory[ParamMap::MaxBursts], quint8(7));
         QCOMPARE(w.status(), QStringLiteral("Device 4660 written"));
         QCOMPARE(w.writes().first().address, answer == Dialog::ResultYes ? 16 : 20);
@@ -607,8 +614,9 @@ void TestDeviceCommands::write_failedFirstReadWritesNothing_data() {
     QTest::addColumn<bool>("keepHistory");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("status");
-    QTest::newRow("the configuration to keep") << true << "Nothing written to 999\n\nNo answer from 999"
-                                               << "Nothing written to 999";
+    // What happened comes first; that nothing was written follows.
+    QTest::newRow("the configuration to keep") << true << "No answer from 999\n\nNothing written to 999"
+                                               << "No answer from 999";
     QTest::newRow("without a history, the unit id code") << false << "No answer from 999"
                                                          << "No answer from 999";
 }
