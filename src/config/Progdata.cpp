@@ -181,6 +181,8 @@ bool ProgData::CanWriteFile(const QString& path, FileProblem* problem) {
     // The new bytes go to a file made beside the target, so the folder must exist
     // and let this user make files in it.
     const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir())
+        return fail(problem, FileProblem::Kind::System, qt_error_string(ENOTDIR));
 #ifdef Q_OS_UNIX
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
         return fail(problem, FileProblem::Kind::System, qt_error_string(errno));

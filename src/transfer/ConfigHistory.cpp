@@ -56,8 +56,10 @@ bool makeFolder(const QString& path, FileProblem* problem) {
     if (::mkdir(QFile::encodeName(info.absoluteFilePath()).constData(), 0777) == 0)
         return true;
     const int error = errno;
-    if (error == EEXIST && QFileInfo(path).isDir())
-        return true;
+    // Something else than a folder in its place is one of the folders of the path
+    // not being a folder.
+    if (error == EEXIST)
+        return QFileInfo(path).isDir() || systemProblem(problem, qt_error_string(ENOTDIR));
     return systemProblem(problem, qt_error_string(error));
 #else
     if (QDir().mkpath(path))

@@ -50,6 +50,8 @@ private slots:
     void edit_refusedRangeCheck_leavesFileUntouched();
     void edit_refusedEncode_leavesFileUntouched();
     void edit_readOnlyTarget_leavesFileUntouched();
+    void edit_longFile_isNeverCutInPlace_data();
+    void edit_longFile_isNeverCutInPlace();
     void edit_specialTarget_isRefused_data();
     void edit_specialTarget_isRefused();
     void edit_badAssignments_leaveFileUntouched_data();
@@ -404,6 +406,47 @@ void TestCli::edit_readOnlyTarget_leavesFileUntouched() {
     QCOMPARE(fileBytes(path), fileBytes(kDefault));
 }
 
+void TestCli::edit_longFile_isNeverCutInPlace_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("status");
+    QTest::newRow("in place") << "" << 64;
+    QTest::newRow("-o naming the file itself") << "self" << 64;
+    QTest::newRow("-o naming a link to it") << "link" << 64;
+    QTest::newRow("-o another file") << "other" << 0;
+}
+
+// A 1024-byte file is shown and taken as a source, but its last 768 bytes would be
+// lost if the edit were saved over it.
+void TestCli::edit_longFile_isNeverCutInPlace() {
+    QFETCH(QString, target);
+    QFETCH(int, status);
+    const QString path = dir_->filePath(QStringLiteral("long.pir"));
+    QByteArray bytes = fileBytes(kDefault) + QByteArray(768, '\x5A');
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const QString other = dir_->filePath(QStringLiteral("other.pir"));
+    const QString link = dir_->filePath(QStringLiteral("link.pir"));
+    QVERIFY(QFile::link(path, link));
+    QStringList arguments{QStringLiteral("edit"), path, QStringLiteral("edtPIR_EquipmentType=42"),
+                          QStringLiteral("--lang"), kEnglish};
+    if (!target.isEmpty())
+        arguments << QStringLiteral("-o") << (target == "self" ? path : target == "link" ? link : other);
+
+    const Run run = cli(arguments);
+
+    QCOMPARE(run.status, status);
+    QCOMPARE(fileBytes(path), bytes);
+    if (status == 0) {
+        QCOMPARE(fileBytes(other).size(), 256);
+        QCOMPARE(int(quint8(fileBytes(other).at(61))), 42);
+    } else {
+        QVERIFY2(run.err.contains(path + QStringLiteral(" holds 1024 bytes")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("give -o OUT")), qPrintable(run.err));
+    }
+}
+
 void TestCli::edit_specialTarget_isRefused_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("throughLink");
@@ -475,7 +518,7 @@ void TestCli::overview_namesEveryCommandAndExitStatus() {
     const QString text = QString::fromUtf8(run.out);
     for (const char* command : {"show", "edit", "info", "read", "write", "history", "diff"})
         QVERIFY2(text.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))), command);
-    for (const int status : {0, 1, 2, 3, 4, 5, 6, 64, 65})
+    for (const int status : {0, 1, 2, 3, 4, 5, 6, 7, 64, 65})
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\n  %1 +\\S").arg(status))),
                  qPrintable(QString::number(status)));
     QVERIFY(text.contains(QStringLiteral("holds other bytes than were written")));

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -92,10 +93,30 @@ private slots:
         QCOMPARE(run.out, QByteArray("17-1 SIMKOB\n"));
     }
 
+    // The port named and the system's reason.
     void info_noKob() {
         const Run run = cli({"info", "--port", dir.filePath("no-such-port")});
         QCOMPARE(run.status, 1);
-        QVERIFY(run.err.contains("KOB was not found"));
+        QVERIFY2(run.err.contains("KOB was not found at " + dir.filePath("no-such-port").toUtf8() +
+                                  ": No such file or directory."),
+                 run.err.constData());
+    }
+
+    // Another program holds the port: said so, and the remedy for missing
+    // permissions (which root never needs) does not appear.
+    void info_portInUse() {
+        KobPeer peer;
+        peer.start();
+        QSerialPort other(peer.pty.slaveName);
+        QVERIFY2(other.open(QIODevice::ReadWrite), qPrintable(other.errorString()));
+        const Run run = cli({"info", "--port", peer.pty.slaveName});
+        other.close();
+        peer.stop();
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("The KOB at " + peer.pty.slaveName.toUtf8() + " is in use by another program"),
+                 run.err.constData());
+        QVERIFY(!run.err.contains("dialout"));
+        QVERIFY(peer.kob.payloads.isEmpty());
     }
 
     void read_simulated_data() {
@@ -151,10 +172,48 @@ private slots:
         QVERIFY(S_ISFIFO(st.st_mode));
     }
 
+    // A target that cannot be written is told before the detector is woken.
+    void read_unwritableOutput_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such folder") << "missing/dir/x.pir"
+                                        << "No such file or directory";
+        QTest::newRow("a folder") << "."
+                                  << "This is not a regular file.";
+        QTest::newRow("a file in the folder's place") << "not-a-folder.txt/x.pir"
+                                                      << "Not a directory";
+    }
     void read_unwritableOutput() {
-        const Run run =
-            cli({"read", "--simulate", "--serial", "4660", "-o", dir.filePath("missing/dir/x.pir")});
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        const QString path = dir.filePath(target);
+        if (target.startsWith("not-a-folder"))
+            writeFile(dir.filePath("not-a-folder.txt"), "in the way");
+        KobPeer peer;
+        peer.start();
+        const Run run = cli({"read", "--port", peer.pty.slaveName, "--serial", "4660", "-o", path});
+        peer.stop();
         QCOMPARE(run.status, 65);
+        QVERIFY2(run.err.contains(reason.toUtf8()), run.err.constData());
+        QVERIFY(peer.kob.payloads.isEmpty());
+    }
+
+    // A KOB that answers the read with a write's acknowledgement (no data) has read
+    // nothing: the file named keeps what it held, and the history keeps nothing.
+    void read_answeredWithoutData_keepsTheFile() {
+        const QString out = dir.filePath("keep.pir");
+        writeFile(out, typical);
+        const QString history = dir.filePath("nodata-history");
+        KobPeer peer;
+        peer.kob.addRule(SimulatedKob::Rule{SimulatedKob::Command::Poll, SimulatedKob::Action::NoData, {}, 0, -1});
+        peer.start();
+        const Run run = cli({"read", "--port", peer.pty.slaveName, "--serial", "4660", "-o", out,
+                             "--history-dir", history});
+        peer.stop();
+        QCOMPARE(run.status, 3);
+        QVERIFY(run.err.contains("No answer from the device with serial number 4660"));
+        QCOMPARE(readFile(out), typical);
+        QVERIFY(QDir(history).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
 
     void write_simulated() {
@@ -171,6 +230,71 @@ private slots:
         const Run run = cli({"write", file, "--simulate", "--serial", "2576"});
         QCOMPARE(run.status, 5);
         QVERIFY(run.err.contains("Invalid product type 10"));
+    }
+
+    // A product-type-25 configuration is never written into the product-type-10 detector.
+    void write_detectorOfAnotherProductType_data() {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("named by the full serial number") << "0A00000A10" << QStringList{"--no-history"};
+        QTest::newRow("found by the read before the write") << "2576" << QStringList{};
+        QTest::newRow("found by the unit id check") << "2576" << QStringList{"--no-history", "--no-verify"};
+    }
+    void write_detectorOfAnotherProductType() {
+        QFETCH(QString, serial);
+        QFETCH(QStringList, options);
+        const QString file = dir.filePath("type25.pir");
+        writeFile(file, typical);
+        KobPeer peer;
+        peer.start();
+        if (!options.contains("--no-history"))
+            options << "--history-dir" << dir.filePath("type-history");
+        const Run run = cli(QStringList{"write", file, "--port", peer.pty.slaveName, "--serial", serial} + options);
+        peer.stop();
+        QCOMPARE(run.status, 5);
+        QVERIFY2(run.err.contains("The device with serial number " + serial.toUtf8() +
+                                  " is of product type 10, but the configuration is for product type 25. "
+                                  "Nothing was written."),
+                 run.err.constData());
+        QVERIFY(!run.err.contains("successfully"));
+        QCOMPARE(memoryBytes(peer.kob.detector(0x0A10).memory),
+                 memoryBytes(SimulatedKob::typicalMemory(0x0A10, 10)));
+        for (const QByteArray& payload : peer.kob.payloads)
+            QVERIFY(!(payload.startsWith('Q') && payload.mid(11, 2) == "01"));
+    }
+
+    // What happened first, then that nothing was written; 3 as for any detector
+    // that does not answer, not 4 as for a history that cannot be written.
+    void write_backupReadUnanswered() {
+        const QString file = dir.filePath("unanswered.pir");
+        writeFile(file, typical);
+        const Run run = cli({"write", file, "--simulate", "--serial", "4321", "--history-dir",
+                             dir.filePath("unanswered-history")});
+        QCOMPARE(run.status, 3);
+        const QList<QByteArray> lines = run.err.trimmed().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[1], QByteArray("No answer from the device with serial number 4321."));
+        QVERIFY2(lines[2].contains("could not be read and kept in the history, so nothing was written"),
+                 run.err.constData());
+    }
+
+    // Written, but the read-back got no answer: its own status, neither success nor
+    // the "nothing happened" of a detector that never answered.
+    void write_readBackUnanswered_isNotConfirmed() {
+        const QString file = dir.filePath("unconfirmed.pir");
+        QByteArray image = typical;
+        image[21] = 7;
+        writeFile(file, image);
+        KobPeer peer;
+        // The unit id check and the three write requests go through; every request after them is refused.
+        peer.kob.addRule(SimulatedKob::Rule{SimulatedKob::Command::Request, SimulatedKob::Action::Nak, {}, 4, -1});
+        peer.start();
+        const Run run = cli({"write", file, "--port", peer.pty.slaveName, "--serial", "1900001234", "--no-history"});
+        peer.stop();
+        QCOMPARE(run.status, 7);
+        QVERIFY2(run.err.contains("was written, but what it stored could not be read back to check it"),
+                 run.err.constData());
+        QCOMPARE(peer.kob.detector(0x1234).memory[21], quint8(7));
     }
 
     void write_unreadableFile() {

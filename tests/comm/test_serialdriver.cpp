@@ -5,7 +5,10 @@
 
 #include <QElapsedTimer>
 #include <QtTest>
+#include <cerrno>
 #include <sys/stat.h>
+
+Q_DECLARE_METATYPE(KobOpenProblem::Kind)
 
 class TestSerialDriver : public QObject {
     Q_OBJECT
@@ -97,12 +100,47 @@ private slots:
         QCOMPARE(traces.lines.first(), QString("Purging 300 bytes."));
     }
 
+    // The problem names the port and the system's reason.
     void missingPort_failsToOpen() {
-        KobLink link(std::make_shared<SerialKobDriver>("/dev/detvik-no-such-port"));
+        auto missing = std::make_shared<SerialKobDriver>("/dev/detvik-no-such-port");
+        KobLink link(missing);
         TraceCapture traces;
         QCOMPARE(link.OpenKob(), KobOpenFailed);
         QVERIFY(!link.handle);
         QVERIFY(traces.lines.join('\n').contains("/dev/detvik-no-such-port"));
+        QCOMPARE(missing->lastOpenProblem().kind, KobOpenProblem::Kind::NotFound);
+        QCOMPARE(missing->lastOpenProblem().port, QStringLiteral("/dev/detvik-no-such-port"));
+        QCOMPARE(missing->lastOpenProblem().reason, qt_error_string(ENOENT));
+    }
+
+    // Another program that has the KOB open (a second Detvik, a terminal program)
+    // holds it: that is said, never the remedy for missing permissions.
+    void portHeldByAnotherProgram_isInUse() {
+        QSerialPort other(pty->slaveName);
+        QVERIFY2(other.open(QIODevice::ReadWrite), qPrintable(other.errorString()));
+        QVERIFY(!driver->openByDescription(KobLink::Description));
+        QCOMPARE(driver->lastOpenProblem().kind, KobOpenProblem::Kind::InUse);
+        QCOMPARE(driver->lastOpenProblem().port, pty->slaveName);
+        other.close();
+        QVERIFY(driver->openByDescription(KobLink::Description));
+    }
+
+    void openFailureKind_data() {
+        QTest::addColumn<QSerialPort::SerialPortError>("error");
+        QTest::addColumn<bool>("mayUseDevice");
+        QTest::addColumn<KobOpenProblem::Kind>("kind");
+        QTest::newRow("no such port") << QSerialPort::DeviceNotFoundError << true << KobOpenProblem::Kind::NotFound;
+        QTest::newRow("refused, device not ours")
+            << QSerialPort::PermissionError << false << KobOpenProblem::Kind::AccessDenied;
+        // Root, or a user of the device's group: a refusal means that someone holds it.
+        QTest::newRow("refused, device ours") << QSerialPort::PermissionError << true << KobOpenProblem::Kind::InUse;
+        QTest::newRow("anything else") << QSerialPort::OpenError << true << KobOpenProblem::Kind::Other;
+    }
+    void openFailureKind() {
+        QFETCH(QSerialPort::SerialPortError, error);
+        QFETCH(bool, mayUseDevice);
+        QFETCH(KobOpenProblem::Kind, kind);
+        QCOMPARE(SerialKobDriver::openFailureKind(error, mayUseDevice), kind);
     }
 
     void noKobAttached_failsToOpen() {

@@ -56,6 +56,11 @@ complete_case "" detvik-cli edit missing.pir cbbx
 # history: the detectors the history holds.
 complete_case "1900001234" detvik-cli history --history-dir "$work/history" ''
 complete_case "" detvik-cli history --history-dir "$work/history" 1900001234 ''
+# --simulate: the history of the simulated detectors, kept apart from real ones.
+detvik-cli read --simulate --serial 1900005678 -o training.pir >/dev/null 2>&1 ||
+  { echo "FAIL: the simulated read that makes the training history failed"; exit 1; }
+complete_case "1900005678" detvik-cli history --simulate ''
+complete_case "" detvik-cli history ''
 complete_case "" detvik-cli nosuchcommand --
 
 if [ "$failures" -ne 0 ]; then

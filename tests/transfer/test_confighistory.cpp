@@ -3,8 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <cerrno>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +91,129 @@ private slots:
         QCOMPARE(fileBytes(path), image);
         QCOMPARE(fileBytes(taken), QByteArray("not a configuration"));
         QVERIFY(!(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
+    }
+
+    // Two programs keeping entries of one detector in the same second: each save
+    // claims a name no other save has, so every entry stays as it was written.
+    void save_racingSavesLoseNothing() {
+        QTemporaryDir dir;
+        const ConfigHistory history(dir.path(), [] { return Second; });
+        constexpr int PerThread = 150;
+        QStringList paths[2];
+        std::atomic<int> ready{0};
+        auto saveMany = [&](int thread) {
+            ++ready;
+            while (ready < 2) {
+            }
+            for (int i = 0; i < PerThread; ++i) {
+                // Each image says which save made it.
+                QByteArray image(256, char(thread));
+                image[1] = char(i);
+                paths[thread].append(history.save("4660", HistoryKind::Read,
+                                                  reinterpret_cast<const quint8*>(image.constData())));
+            }
+        };
+        std::thread other(saveMany, 1);
+        saveMany(0);
+        other.join();
+
+        QSet<QString> names;
+        for (int thread = 0; thread < 2; ++thread) {
+            for (int i = 0; i < PerThread; ++i) {
+                const QString& path = paths[thread].at(i);
+                QVERIFY2(!path.isEmpty(), "a save failed");
+                const QByteArray bytes = fileBytes(path);
+                QCOMPARE(bytes.size(), 256);
+                QCOMPARE(int(bytes[0]), thread);
+                QCOMPARE(quint8(bytes[1]), quint8(i));
+                names.insert(path);
+            }
+        }
+        QCOMPARE(names.size(), 2 * PerThread);
+        QCOMPARE(history.entries("4660").size(), 2 * PerThread);
+        // Nothing but entries is left behind.
+        QCOMPARE(QDir(dir.filePath("4660")).entryList(QDir::Files | QDir::Hidden).size(), 2 * PerThread);
+    }
+
+    void save_folderProblemsTellTheSystemsReason_data() {
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file where the history folder goes") << "file" << qt_error_string(ENOTDIR);
+        QTest::newRow("a read-only history folder") << "read-only" << qt_error_string(EACCES);
+    }
+    void save_folderProblemsTellTheSystemsReason() {
+        QFETCH(QString, blocked);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("History");
+        if (blocked == "file") {
+            writeFile(folder, "not a folder");
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("root may write into any folder");
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const ConfigHistory history(folder, [] { return Second; });
+        FileProblem problem;
+        const QByteArray image(256, '\x42');
+        QVERIFY(history.save("4660", HistoryKind::Read, reinterpret_cast<const quint8*>(image.constData()),
+                             &problem)
+                    .isEmpty());
+        QCOMPARE(int(problem.kind), int(FileProblem::Kind::System));
+        QCOMPARE(problem.systemReason, reason);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void detectorFolder_data() {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("the folder of that name") << QStringList{"4660", "1900001234"} << "4660" << "4660";
+        QTest::newRow("the one folder addressing the same detector")
+            << QStringList{"1900001234", "1900005678"} << "4660" << "1900001234";
+        QTest::newRow("a full serial number for a decimal folder") << QStringList{"4660"} << "1900001234"
+                                                                   << "4660";
+        QTest::newRow("two folders address it") << QStringList{"1900001234", "0A00001234"} << "4660" << "";
+        QTest::newRow("none") << QStringList{"1900005678"} << "4660" << "";
+    }
+    void detectorFolder() {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, serial);
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        for (const QString& name : folders)
+            writeFile(dir.filePath(name + "/20260315-101500-read.pir"), QByteArray(256, '\0'));
+        QCOMPARE(ConfigHistory(dir.path()).detectorFolder(serial), folder);
+    }
+
+    void freshRead_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("age");
+        QTest::addColumn<QString>("fresh");
+        QTest::newRow("a read a minute ago") << QStringList{"20260315-101500-read.pir"} << 60
+                                             << "20260315-101500-read.pir";
+        QTest::newRow("the newest of two reads")
+            << QStringList{"20260315-101500-read.pir", "20260315-101500-read-2.pir"} << 60
+            << "20260315-101500-read-2.pir";
+        QTest::newRow("ten minutes ago") << QStringList{"20260315-101500-read.pir"} << 600 << "";
+        QTest::newRow("a write kept after the read")
+            << QStringList{"20260315-101500-read.pir", "20260315-101500-before-write-2.pir"} << 60 << "";
+        QTest::newRow("a read after the write")
+            << QStringList{"20260315-101500-before-write.pir", "20260315-101500-read-2.pir"} << 60
+            << "20260315-101500-read-2.pir";
+        QTest::newRow("nothing kept") << QStringList{} << 60 << "";
+    }
+    void freshRead() {
+        QFETCH(QStringList, names);
+        QFETCH(int, age);
+        QFETCH(QString, fresh);
+        QTemporaryDir dir;
+        for (const QString& name : names)
+            writeFile(dir.filePath("1900001234/" + name), QByteArray(256, '\0'));
+        const ConfigHistory history(dir.path(), [age] { return Second.addSecs(age); });
+        const auto entry = history.freshRead("4660", 600);
+        QCOMPARE(entry ? QFileInfo(entry->path).fileName() : QString(), fresh);
     }
 
     void detectors_mostRecentFirstAndOnlyWithEntries() {
