@@ -1,6 +1,8 @@
-// A full read and a default write against the simulated KOB in real time, and a
+// A full read and a default write against the simulated KOB in real time, a
 // write as the programs run it by default: the detector's configuration read and
-// kept in the history, the write, and the read-back that verifies it. The
+// kept in the history, the write, and the read-back that verifies it; and the
+// write that follows a read of the same detector, for which that read stands for
+// the detector's configuration (the unit id check, the write, the read-back). The
 // protocol's own floor is the 400 ms DTR pulse of every transaction plus the line
 // time of every byte sent and received (57600 baud, 11 bits a byte); the link and
 // the workflow should add next to nothing to it, and sleep rather than spin while
@@ -12,6 +14,7 @@
 #include "lang/Listini.h"
 #include "params/ParamCodec.h"
 #include "params/ParamForm.h"
+#include "params/ParamControls.h"
 #include "params/ParamLists.h"
 #include "transfer/ConfigHistory.h"
 #include "transfer/TransferAreas.h"
@@ -164,6 +167,46 @@ void BM_WriteWithVerifyAndHistory(benchmark::State& state) {
     times.report(state);
 }
 
+// Read, edit, write: the read is the technician's own step and not timed; the
+// write it makes cheaper is.
+void BM_ReadEditWrite(benchmark::State& state) {
+    auto kob = std::make_shared<SimulatedKob>();
+    kob->loadDefaultDetectors();
+    auto driver = std::make_shared<SimulatedKobDriver>(kob, SystemKobClock::instance());
+    KobLink link(driver);
+    TransferRequest request;
+    QuietHost host;
+    const QTemporaryDir folder;
+    ConfigHistory history(folder.path());
+    ListIni language;
+    language.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang"));
+    ParamLists lists;
+    lists.FillAll(language);
+    ParamForm form;
+    FillParamCombos(form, lists, language);
+
+    TransferTimes times(*kob, *driver);
+    for (auto _ : state) {
+        ProgData data;
+        const TransferResult read = RunReadWorkflow(data, form, lists, {link, request, host, &history});
+        if (read.outcome != TransferOutcome::Done) {
+            state.SkipWithError("the read did not complete");
+            return;
+        }
+        form.setText(Ctl::edtPIR_MaxBursts, form.text(Ctl::edtPIR_MaxBursts) == "4" ? "5" : "4");
+        const bool done = times.time(state, [&] {
+            return RunWriteWorkflow(data, form, lists, WriteOptions(),
+                                    {link, request, host, &history, ReadReuse::OwnRead, read.keptEntry})
+                       .outcome == TransferOutcome::Done;
+        });
+        if (!done) {
+            state.SkipWithError("the write did not complete");
+            return;
+        }
+    }
+    times.report(state);
+}
+
 void BM_FullRead(benchmark::State& state) {
     runTransfer(state, Transfer::Read);
 }
@@ -177,5 +220,6 @@ void BM_DefaultWrite(benchmark::State& state) {
 BENCHMARK(BM_FullRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_DefaultWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_WriteWithVerifyAndHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ReadEditWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -27,6 +27,7 @@ using namespace fixture;
 namespace {
 
 const char* const CommonTexts = "MESSAGE-KOB_NOT_FOUND=No KOB\n"
+                                "MESSAGE-KOB_IN_USE_NN=KOB at %s in use\n"
                                 "MESSAGE-PLEASE_UPGRADE_KOB_FIRMWARE=Upgrade the KOB\n"
                                 "MESSAGE-INVALID_PRODUCT_TYPE_NN=Unknown product type %s\n"
                                 "CAPTION-CONFIRMATION=Confirm\n";
@@ -56,6 +57,7 @@ const char* const DeviceSections =
     "MESSAGE-HISTORY_NOT_SAVED_IN_NN=History in %s\n"
     "MESSAGE-READ_NOT_KEPT_IN_HISTORY_NN=%s read but not kept\n"
     "MESSAGE-WRITTEN_BUT_NOT_VERIFIED_NN=%s written but not checked\n"
+    "MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN=%0:s is of type %1:s, not %2:s\n"
     "[HISTORY]\n"
     "TITLE-HISTORY=History\n"
     "TEXT-KIND_READ=read\n"
@@ -285,6 +287,9 @@ private slots:
 
     void trainingMode_usesTheSimulatedKob_data();
     void trainingMode_usesTheSimulatedKob();
+    void trainingMode_saysSoAndKeepsItsOwnHistory_data();
+    void trainingMode_saysSoAndKeepsItsOwnHistory();
+    void write_detectorOfAnotherProductType();
     void serialDriver_takesTheKobPortSetting();
 };
 
@@ -335,6 +340,9 @@ void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere_data() {
     QTest::newRow("KOB lost after the first run") << "lost"
                                                   << "4660"
                                                   << "No KOB";
+    QTest::newRow("KOB held by another program") << "in use"
+                                                 << "4660"
+                                                 << "KOB at /dev/ttyUSB0 in use";
 }
 
 void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere() {
@@ -348,6 +356,8 @@ void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere() {
         w.kob->identification = "16-1 SIMKOB";
     else if (fault == "lost")
         w.kob->unplugAfterOpens = 1;
+    else if (fault == "in use")
+        w.kob->inUse = true;
     w.entry = entry;
     w.dialogs.answerMessage(Dialog::ResultOk);
     const auto before = startImage();
@@ -753,6 +763,57 @@ void TestDeviceCommands::trainingMode_usesTheSimulatedKob() {
     QCOMPARE(driver->kob().identification, QByteArray(SimulatedKob::DefaultIdentification));
     QVERIFY(driver->kob().detectors.contains(0x1234));
     QVERIFY(dynamic_cast<SystemKobClock*>(&driver->clock()));
+}
+
+void TestDeviceCommands::trainingMode_saysSoAndKeepsItsOwnHistory_data() {
+    QTest::addColumn<bool>("training");
+    QTest::addColumn<QString>("history");
+    QTest::newRow("training mode") << true << "Training/History/";
+    QTest::newRow("real detectors") << false << "History/";
+}
+
+// A screenshot of training mode never passes for a real detector's, and what the
+// simulated detectors held is kept apart from what real ones held.
+void TestDeviceCommands::trainingMode_saysSoAndKeepsItsOwnHistory() {
+    QFETCH(bool, training);
+    QFETCH(QString, history);
+    DeviceWindow w(training ? QStringList{QStringLiteral("-simulatekob")} : QStringList());
+    w.window->mnuCommReadFromDeviceClick();
+
+    const QString caption = QStringLiteral("EN FORM_CAPTION-READ_FROM_DEVICE - Detvik");
+    QCOMPARE(w.window->windowTitle(), training ? caption + QStringLiteral(" - EN TEXT-TRAINING_MODE") : caption);
+    auto* label = w.window->findChild<QLabel*>(QStringLiteral("sbTrainingMode"));
+    QVERIFY(label);
+    QCOMPARE(label->isVisible(), training);
+    if (training)
+        QCOMPARE(label->text(), QStringLiteral("EN TEXT-TRAINING_MODE"));
+    QCOMPARE(w.window->History().folder(), QDir::cleanPath(w.folders.config() + history));
+    QVERIFY(QFile::exists(w.folders.config() + history + "1900001234/20260315-101500-read.pir"));
+    QCOMPARE(QDir(w.folders.config() + "History").exists(), !training);
+
+    // File > History shows that history.
+    QStringList detectors;
+    w.window->HistoryWindow().setModalHook([&](TfrmHistory& h) {
+        for (int i = 0; i < h.lvDetectors->topLevelItemCount(); ++i)
+            detectors.append(h.lvDetectors->topLevelItem(i)->text(0));
+        return int(QDialog::Rejected);
+    });
+    w.window->mnuFileHistoryClick();
+    QCOMPARE(detectors, QStringList{"1900001234"});
+}
+
+// The product type the full serial number names differs from the configuration's:
+// refused before the KOB is even opened.
+void TestDeviceCommands::write_detectorOfAnotherProductType() {
+    DeviceWindow w;
+    w.entry = QStringLiteral("0A00000A10");
+    w.dialogs.answerMessage(Dialog::ResultOk);
+    w.window->mnuCommWriteToDeviceClick();
+
+    QCOMPARE(w.dialogs.messageTexts(), QStringList{"0A00000A10 is of type 10, not 25"});
+    QCOMPARE(w.status(), QStringLiteral("0A00000A10 is of type 10, not 25"));
+    QCOMPARE(w.kob->opens, 0);
+    w.verifyIdle();
 }
 
 // The wait window tells each step: keeping the detector's configuration, writing,

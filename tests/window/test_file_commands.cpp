@@ -256,6 +256,43 @@ private slots:
         QCOMPARE(w->Data.FileName, long300);
     }
 
+    // A 1024-byte file is opened, but a save over it would cut it to 256 bytes:
+    // Save says so and proposes Save as, which refuses that file as well.
+    void longFileIsNeverSavedOver() {
+        start();
+        const QByteArray bytes = imageOfType(25, 1024);
+        const QString big = put("big.pir", bytes);
+        dialogs->answerFile(big);
+        w->MenuAction("mnuFileOpen")->trigger();
+        QCOMPARE(w->Data.FileName, big);
+        edit();
+        dialogs->clear();
+        const QString message = QStringLiteral("MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS(big.pir,1024)");
+        dialogs->answerMessage(ResultOk);
+        dialogs->answerFile(big); // the user insists on the same file
+        dialogs->answerMessage(ResultOk);
+
+        w->MenuAction("mnuFileSave")->trigger();
+
+        QCOMPARE(dialogs->messageTexts(), (QStringList{message, message}));
+        QCOMPARE(dialogs->fileRequests.size(), 1);
+        QVERIFY(dialogs->fileRequests[0].save);
+        QVERIFY(dialogs->fileRequests[0].request.fileName.isEmpty());
+        QCOMPARE(dialogs->fileRequests[0].request.folder + "/", folders->config());
+        QCOMPARE(readAll(big), bytes);
+        QVERIFY(w->IsConfigChanged());
+
+        // Another name saves the configuration, 256 bytes of it.
+        dialogs->clear();
+        dialogs->answerMessage(ResultOk);
+        dialogs->answerFile(configPath("small.pir"));
+        w->MenuAction("mnuFileSave")->trigger();
+        QCOMPARE(readAll(configPath("small.pir")).size(), 256);
+        QCOMPARE(readAll(big), bytes);
+        QCOMPARE(w->Data.FileName, configPath("small.pir"));
+        QVERIFY(!w->IsConfigChanged());
+    }
+
     void shortFileCannotBeLoadedAndNothingChanges() {
         start();
         const QByteArray before(reinterpret_cast<const char*>(w->Data.Image), 256);
