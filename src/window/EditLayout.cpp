@@ -369,17 +369,18 @@ void TfrmEdit::BuildWidgets() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("sbStatus"));
     bar->setSizeGripEnabled(false);
-    statusText_ = new QLabel;
-    statusText_->setObjectName(QStringLiteral("sbStatusText"));
-    bar->addWidget(statusText_, 1);
-    // Training mode says so for as long as it lasts, beside whatever the status says.
+    // Training mode says so for as long as it lasts, before whatever the status
+    // says, where a window wider than the screen still shows it.
     trainingMode_ = new QLabel;
     trainingMode_->setObjectName(QStringLiteral("sbTrainingMode"));
     QFont bold = trainingMode_->font();
     bold.setBold(true);
     trainingMode_->setFont(bold);
     trainingMode_->hide();
-    bar->addPermanentWidget(trainingMode_);
+    bar->addWidget(trainingMode_);
+    statusText_ = new QLabel;
+    statusText_->setObjectName(QStringLiteral("sbStatusText"));
+    bar->addWidget(statusText_, 1);
     controls_.insert(bar->objectName(), bar);
 }
 
