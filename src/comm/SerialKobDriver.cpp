@@ -69,7 +69,8 @@ bool SerialKobDriver::openByDescription(const QByteArray& description) {
     }
     port_.setPortName(location);
     if (!port_.open(QIODevice::ReadWrite)) {
-        openProblem_ = {openFailureKind(port_.error(), mayUseDevice(location)), location, port_.errorString()};
+        openProblem_ = {openFailureKind(port_.error(), mayUseDevice(location)), location,
+                        port_.errorString()};
         KobTrace(QStringLiteral("Cannot open %1: %2").arg(location, port_.errorString()));
         return false;
     }

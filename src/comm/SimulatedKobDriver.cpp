@@ -13,9 +13,11 @@ bool SimulatedKobDriver::openByDescription(const QByteArray& description) {
     openProblem_ = {};
     if (!kob_->attach(description)) {
         if (kob_->attached && kob_->accessDenied)
-            openProblem_ = {KobOpenProblem::Kind::AccessDenied, kob_->port, QStringLiteral("Permission denied")};
+            openProblem_ = {KobOpenProblem::Kind::AccessDenied, kob_->port,
+                            QStringLiteral("Permission denied")};
         else if (kob_->attached && kob_->inUse)
-            openProblem_ = {KobOpenProblem::Kind::InUse, kob_->port, QStringLiteral("Device or resource busy")};
+            openProblem_ = {KobOpenProblem::Kind::InUse, kob_->port,
+                            QStringLiteral("Device or resource busy")};
         else
             openProblem_ = {KobOpenProblem::Kind::NotFound, {}, {}};
         return false;

@@ -121,12 +121,12 @@ bool writeWhole(QTemporaryFile& file, const quint8* image, FileProblem* problem)
     return true;
 }
 
-
 } // namespace
 
 QString ConfigHistory::folderIn(const QString& configFolder, bool training) {
     const QDir folder(configFolder);
-    return training ? folder.filePath(QStringLiteral("Training/History")) : folder.filePath(QStringLiteral("History"));
+    return training ? folder.filePath(QStringLiteral("Training/History"))
+                    : folder.filePath(QStringLiteral("History"));
 }
 
 QDateTime ConfigHistory::now() const {

@@ -12,5 +12,5 @@ class ConfigHistory;
 // read, under the detector's own serial number or, when its bytes carry none, the
 // entry as typed. Returns nothing when it was kept, with the entry's path in `path`;
 // otherwise the failure to report: the detector was read, but what it holds was not kept.
-std::optional<TransferResult> KeepRead(const quint8* image, const QString& entry, const ConfigHistory& history,
-                                       QString* path = nullptr);
+std::optional<TransferResult> KeepRead(const quint8* image, const QString& entry,
+                                       const ConfigHistory& history, QString* path = nullptr);

@@ -232,9 +232,10 @@ void TfrmEdit::WriteToDevice() {
     // The window's own last read stands for the read before the write while the
     // configuration shown is the one that read brought.
     const bool fromOwnRead = ConfigOrigin == OriginDevice;
-    ShowTransferResult(RunWriteWorkflow(Data, Form, Lists, options,
-                                        {Link, Request, host, KeepHistory() ? &history : nullptr,
-                                         fromOwnRead ? ReadReuse::OwnRead : ReadReuse::None, lastReadEntry_}));
+    ShowTransferResult(
+        RunWriteWorkflow(Data, Form, Lists, options,
+                         {Link, Request, host, KeepHistory() ? &history : nullptr,
+                          fromOwnRead ? ReadReuse::OwnRead : ReadReuse::None, lastReadEntry_}));
 }
 
 // ---------------------------------------------------------------------------

@@ -202,8 +202,8 @@ void TfrmEdit::UpdateCaption() {
     default:
         break;
     }
-    QString caption =
-        part + QStringLiteral(" - ") + LookupText(QStringLiteral("COMMON"), QStringLiteral("TEXT-APPLICATION_TITLE"));
+    QString caption = part + QStringLiteral(" - ") +
+                      LookupText(QStringLiteral("COMMON"), QStringLiteral("TEXT-APPLICATION_TITLE"));
     // In training mode the caption and the status bar say so, so that nothing shown
     // of a simulated detector can pass for a real one's.
     if (Switches.simulateKob) {

@@ -113,8 +113,9 @@ private slots:
         other.close();
         peer.stop();
         QCOMPARE(run.status, 1);
-        QVERIFY2(run.err.contains("The KOB at " + peer.pty.slaveName.toUtf8() + " is in use by another program"),
-                 run.err.constData());
+        QVERIFY2(
+            run.err.contains("The KOB at " + peer.pty.slaveName.toUtf8() + " is in use by another program"),
+            run.err.constData());
         QVERIFY(!run.err.contains("dialout"));
         QVERIFY(peer.kob.payloads.isEmpty());
     }
@@ -205,10 +206,11 @@ private slots:
         writeFile(out, typical);
         const QString history = dir.filePath("nodata-history");
         KobPeer peer;
-        peer.kob.addRule(SimulatedKob::Rule{SimulatedKob::Command::Poll, SimulatedKob::Action::NoData, {}, 0, -1});
+        peer.kob.addRule(
+            SimulatedKob::Rule{SimulatedKob::Command::Poll, SimulatedKob::Action::NoData, {}, 0, -1});
         peer.start();
-        const Run run = cli({"read", "--port", peer.pty.slaveName, "--serial", "4660", "-o", out,
-                             "--history-dir", history});
+        const Run run = cli(
+            {"read", "--port", peer.pty.slaveName, "--serial", "4660", "-o", out, "--history-dir", history});
         peer.stop();
         QCOMPARE(run.status, 3);
         QVERIFY(run.err.contains("No answer from the device with serial number 4660"));
@@ -249,7 +251,8 @@ private slots:
         peer.start();
         if (!options.contains("--no-history"))
             options << "--history-dir" << dir.filePath("type-history");
-        const Run run = cli(QStringList{"write", file, "--port", peer.pty.slaveName, "--serial", serial} + options);
+        const Run run =
+            cli(QStringList{"write", file, "--port", peer.pty.slaveName, "--serial", serial} + options);
         peer.stop();
         QCOMPARE(run.status, 5);
         QVERIFY2(run.err.contains("The device with serial number " + serial.toUtf8() +
@@ -287,9 +290,11 @@ private slots:
         writeFile(file, image);
         KobPeer peer;
         // The unit id check and the three write requests go through; every request after them is refused.
-        peer.kob.addRule(SimulatedKob::Rule{SimulatedKob::Command::Request, SimulatedKob::Action::Nak, {}, 4, -1});
+        peer.kob.addRule(
+            SimulatedKob::Rule{SimulatedKob::Command::Request, SimulatedKob::Action::Nak, {}, 4, -1});
         peer.start();
-        const Run run = cli({"write", file, "--port", peer.pty.slaveName, "--serial", "1900001234", "--no-history"});
+        const Run run =
+            cli({"write", file, "--port", peer.pty.slaveName, "--serial", "1900001234", "--no-history"});
         peer.stop();
         QCOMPARE(run.status, 7);
         QVERIFY2(run.err.contains("was written, but what it stored could not be read back to check it"),

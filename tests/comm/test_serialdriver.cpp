@@ -129,11 +129,13 @@ private slots:
         QTest::addColumn<QSerialPort::SerialPortError>("error");
         QTest::addColumn<bool>("mayUseDevice");
         QTest::addColumn<KobOpenProblem::Kind>("kind");
-        QTest::newRow("no such port") << QSerialPort::DeviceNotFoundError << true << KobOpenProblem::Kind::NotFound;
+        QTest::newRow("no such port")
+            << QSerialPort::DeviceNotFoundError << true << KobOpenProblem::Kind::NotFound;
         QTest::newRow("refused, device not ours")
             << QSerialPort::PermissionError << false << KobOpenProblem::Kind::AccessDenied;
         // Root, or a user of the device's group: a refusal means that someone holds it.
-        QTest::newRow("refused, device ours") << QSerialPort::PermissionError << true << KobOpenProblem::Kind::InUse;
+        QTest::newRow("refused, device ours")
+            << QSerialPort::PermissionError << true << KobOpenProblem::Kind::InUse;
         QTest::newRow("anything else") << QSerialPort::OpenError << true << KobOpenProblem::Kind::Other;
     }
     void openFailureKind() {

@@ -204,7 +204,8 @@ private slots:
         QTest::addColumn<Rule>("rule");
         QTest::addColumn<int>("result");
         const QByteArray acknowledgement = QByteArray(24, '0') + "03" + QByteArray(6, '0');
-        QTest::newRow("write acknowledged") << 1 << Rule{Command::Poll, Action::Replace, acknowledgement} << 0;
+        QTest::newRow("write acknowledged")
+            << 1 << Rule{Command::Poll, Action::Replace, acknowledgement} << 0;
         QTest::newRow("read answered by an acknowledgement")
             << 0 << Rule{Command::Poll, Action::Replace, acknowledgement} << 13;
         QTest::newRow("read answered by the detector's own acknowledgement")

@@ -158,7 +158,8 @@ inline QByteArray languageText(const QString& prefix, const Lists& lists, const 
           "MESSAGE-ERROR_SELECTED_CONFIG_FILE_NN_IS_INCORRECT_TYPE", "STATUS-CONFIGURATION_NN_LOADED",
           "STATUS-CONFIGURATION_NN_SAVED", "STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN"})
         text += QStringLiteral("%1=%1(%s)\n").arg(QLatin1String(key));
-    text += QStringLiteral("MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS=MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS(%0:s,%1:s)\n");
+    text += QStringLiteral(
+        "MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS=MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS(%0:s,%1:s)\n");
     text += QStringLiteral("FILTER-PIR_CONFIGURATION_FILE=PIR configuration file\n");
     auto list = [&](const char* name, const QStringList& entries) {
         text += QStringLiteral("[%1]\n").arg(QLatin1String(name)) + entries.join(u'\n') + u'\n';

@@ -157,9 +157,10 @@ private slots:
         const ConfigHistory history(folder, [] { return Second; });
         FileProblem problem;
         const QByteArray image(256, '\x42');
-        QVERIFY(history.save("4660", HistoryKind::Read, reinterpret_cast<const quint8*>(image.constData()),
-                             &problem)
-                    .isEmpty());
+        QVERIFY(
+            history
+                .save("4660", HistoryKind::Read, reinterpret_cast<const quint8*>(image.constData()), &problem)
+                .isEmpty());
         QCOMPARE(int(problem.kind), int(FileProblem::Kind::System));
         QCOMPARE(problem.systemReason, reason);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -169,13 +170,17 @@ private slots:
         QTest::addColumn<QStringList>("folders");
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("the folder of that name") << QStringList{"4660", "1900001234"} << "4660" << "4660";
+        QTest::newRow("the folder of that name") << QStringList{"4660", "1900001234"} << "4660"
+                                                 << "4660";
         QTest::newRow("the one folder addressing the same detector")
-            << QStringList{"1900001234", "1900005678"} << "4660" << "1900001234";
+            << QStringList{"1900001234", "1900005678"} << "4660"
+            << "1900001234";
         QTest::newRow("a full serial number for a decimal folder") << QStringList{"4660"} << "1900001234"
                                                                    << "4660";
-        QTest::newRow("two folders address it") << QStringList{"1900001234", "0A00001234"} << "4660" << "";
-        QTest::newRow("none") << QStringList{"1900005678"} << "4660" << "";
+        QTest::newRow("two folders address it") << QStringList{"1900001234", "0A00001234"} << "4660"
+                                                << "";
+        QTest::newRow("none") << QStringList{"1900005678"} << "4660"
+                              << "";
     }
     void detectorFolder() {
         QFETCH(QStringList, folders);
@@ -191,8 +196,8 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<int>("age");
         QTest::addColumn<QString>("fresh");
-        QTest::newRow("a read a minute ago") << QStringList{"20260315-101500-read.pir"} << 60
-                                             << "20260315-101500-read.pir";
+        QTest::newRow("a read a minute ago")
+            << QStringList{"20260315-101500-read.pir"} << 60 << "20260315-101500-read.pir";
         QTest::newRow("the newest of two reads")
             << QStringList{"20260315-101500-read.pir", "20260315-101500-read-2.pir"} << 60
             << "20260315-101500-read-2.pir";

@@ -490,7 +490,8 @@ void TestWorkflows::write_backupFailure_writesNothing_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("details");
     // What happened first, then that nothing was written.
-    QTest::newRow("detector silent") << "silent" << TransferOutcome::TimedOut << "MESSAGE-READ_WRITE_TIMEOUT(999)"
+    QTest::newRow("detector silent") << "silent" << TransferOutcome::TimedOut
+                                     << "MESSAGE-READ_WRITE_TIMEOUT(999)"
                                      << QStringList{"MESSAGE-CURRENT_CONFIGURATION_NOT_SAVED_NN(999)"};
     QTest::newRow("read answered without data")
         << "no data" << TransferOutcome::TimedOut << "MESSAGE-READ_WRITE_TIMEOUT(4660)"
@@ -598,8 +599,9 @@ void TestWorkflows::write_verify_data() {
     QTest::newRow("without verification the fault goes unseen")
         << QList<int>{65} << false << false << TransferOutcome::Done << "";
     // Written, but nothing confirms it: neither done nor "nothing happened".
-    QTest::newRow("read-back unanswered") << QList<int>() << true << true << TransferOutcome::WrittenNotVerified
-                                          << "MESSAGE-WRITTEN_BUT_NOT_VERIFIED_NN(4660)";
+    QTest::newRow("read-back unanswered")
+        << QList<int>() << true << true << TransferOutcome::WrittenNotVerified
+        << "MESSAGE-WRITTEN_BUT_NOT_VERIFIED_NN(4660)";
 }
 
 void TestWorkflows::write_verify() {
@@ -647,7 +649,8 @@ void TestWorkflows::write_detectorOfAnotherProductType_data() {
     QTest::newRow("full serial number, no history") << "0A00000A10" << false << QStringList() << "";
     // The read kept before a write holds byte 122; what it read is kept as the read it was.
     QTest::newRow("decimal entry: the backup read tells")
-        << "2576" << true << QStringList{"read 0+32", "read 32+32", "read 64+3", "read 112+25"} << "0A00000A10";
+        << "2576" << true << QStringList{"read 0+32", "read 32+32", "read 64+3", "read 112+25"}
+        << "0A00000A10";
     // Without a history the unit id check asks for byte 122 as well.
     QTest::newRow("decimal entry, no history: the unit id check tells")
         << "2576" << false << QStringList{"read 16+3", "read 122+1"} << "";
@@ -668,7 +671,8 @@ void TestWorkflows::write_detectorOfAnotherProductType() {
                                                    keepHistory ? s.keepingHistory() : s.context());
 
     QCOMPARE(result.outcome, TransferOutcome::InvalidData);
-    QCOMPARE(keyOf(result.error), QStringLiteral("MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN(%1,10,25)").arg(entry));
+    QCOMPARE(keyOf(result.error),
+             QStringLiteral("MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN(%1,10,25)").arg(entry));
     QVERIFY(result.details.isEmpty());
     QCOMPARE(s.requests(), requests);
     QVERIFY(s.detector(0x0A10) == before);
@@ -701,7 +705,8 @@ void TestWorkflows::write_freshReadStandsForTheBackup_data() {
         << ReadReuse::NewestRead << "" << -60 << false << false << 10;
     QTest::newRow("the window: another read than its own")
         << ReadReuse::OwnRead << "other" << 300 << false << false << 10;
-    QTest::newRow("the window: no read of its own") << ReadReuse::OwnRead << "" << 300 << false << false << 10;
+    QTest::newRow("the window: no read of its own")
+        << ReadReuse::OwnRead << "" << 300 << false << false << 10;
     QTest::newRow("no reuse") << ReadReuse::None << "" << 300 << false << false << 10;
     QTest::newRow("a write kept since the read") << ReadReuse::NewestRead << "" << 300 << true << false << 10;
     // The unit id code read disagrees with the read: the detector changed since.
@@ -734,14 +739,17 @@ void TestWorkflows::write_freshReadStandsForTheBackup() {
     s.shown.form.setText(Ctl::edtPIR_MaxBursts, QStringLiteral("7"));
     const int opens = s.sim.kob->opens;
     s.sim.kob->payloads.clear();
-    const QString own = ownRead == "kept" ? read.keptEntry : ownRead == "other" ? s.entry("4660", "x.pir") : "";
+    const QString own = ownRead == "kept"    ? read.keptEntry
+                        : ownRead == "other" ? s.entry("4660", "x.pir")
+                                             : "";
 
     const TransferResult result = RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(),
                                                    {s.sim.link, s.request, s.host, &s.history, reuse, own});
 
     QCOMPARE(result.outcome, TransferOutcome::Done);
     QCOMPARE(s.sim.kob->opens - opens, transactions);
-    QCOMPARE(s.requests().first(), transactions == 10 ? QStringLiteral("read 0+32") : QStringLiteral("read 16+3"));
+    QCOMPARE(s.requests().first(),
+             transactions == 10 ? QStringLiteral("read 0+32") : QStringLiteral("read 16+3"));
     QCOMPARE(s.detector(0x1234)[ParamMap::MaxBursts], quint8(7));
     // Every write keeps what it replaced, whether read now or taken from the fresh read.
     const QList<HistoryEntry> entries = s.history.entries(QStringLiteral("1900001234"));

@@ -781,7 +781,8 @@ void TestDeviceCommands::trainingMode_saysSoAndKeepsItsOwnHistory() {
     w.window->mnuCommReadFromDeviceClick();
 
     const QString caption = QStringLiteral("EN FORM_CAPTION-READ_FROM_DEVICE - Detvik");
-    QCOMPARE(w.window->windowTitle(), training ? caption + QStringLiteral(" - EN TEXT-TRAINING_MODE") : caption);
+    QCOMPARE(w.window->windowTitle(),
+             training ? caption + QStringLiteral(" - EN TEXT-TRAINING_MODE") : caption);
     auto* label = w.window->findChild<QLabel*>(QStringLiteral("sbTrainingMode"));
     QVERIFY(label);
     QCOMPARE(label->isVisible(), training);
