@@ -59,8 +59,7 @@ struct ProtocolFloor {
 // iterations and reported per transfer.
 class TransferTimes {
 public:
-    TransferTimes(const SimulatedKob& kob, const SimulatedKobDriver& driver)
-        : kob_(kob), driver_(driver) {}
+    TransferTimes(const SimulatedKob& kob, const SimulatedKobDriver& driver) : kob_(kob), driver_(driver) {}
 
     // Times one transfer; false when it did not complete.
     template <typename Run> bool time(benchmark::State& state, Run run) {
@@ -132,31 +131,41 @@ public:
     void sessionEnded(SessionKind) override {}
 };
 
-void BM_WriteWithVerifyAndHistory(benchmark::State& state) {
-    auto kob = std::make_shared<SimulatedKob>();
-    kob->loadDefaultDetectors();
-    auto driver = std::make_shared<SimulatedKobDriver>(kob, SystemKobClock::instance());
-    KobLink link(driver);
+// What the write workflows run with in both programs: the simulated KOB in real
+// time, a history in a folder of its own, and the English lists and form.
+struct WorkflowBench {
+    std::shared_ptr<SimulatedKob> kob = std::make_shared<SimulatedKob>();
+    std::shared_ptr<SimulatedKobDriver> driver =
+        std::make_shared<SimulatedKobDriver>(kob, SystemKobClock::instance());
+    KobLink link{driver};
     TransferRequest request;
     QuietHost host;
     const QTemporaryDir folder;
-    ConfigHistory history(folder.path());
+    ConfigHistory history{folder.path()};
     ListIni language;
-    language.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang"));
     ParamLists lists;
-    lists.FillAll(language);
     ParamForm form;
-    FillParamCombos(form, lists, language);
-    const auto typical = SimulatedKob::typicalMemory(0x1234, 25);
 
-    TransferTimes times(*kob, *driver);
+    WorkflowBench() {
+        kob->loadDefaultDetectors();
+        language.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang"));
+        lists.FillAll(language);
+        FillParamCombos(form, lists, language);
+    }
+};
+
+void BM_WriteWithVerifyAndHistory(benchmark::State& state) {
+    WorkflowBench b;
+    const auto typical = SimulatedKob::typicalMemory(0x1234, 25);
+    TransferTimes times(*b.kob, *b.driver);
     for (auto _ : state) {
         // Shown as a file is shown; not part of the write.
         ProgData data;
         std::memcpy(data.Image, typical.data(), ProgData::ImageSize);
-        ConvertMemoryToForm(data.Image, form, lists);
+        ConvertMemoryToForm(data.Image, b.form, b.lists);
         const bool done = times.time(state, [&] {
-            return RunWriteWorkflow(data, form, lists, WriteOptions(), {link, request, host, &history})
+            return RunWriteWorkflow(data, b.form, b.lists, WriteOptions(),
+                                    {b.link, b.request, b.host, &b.history})
                        .outcome == TransferOutcome::Done;
         });
         if (!done) {
@@ -167,36 +176,24 @@ void BM_WriteWithVerifyAndHistory(benchmark::State& state) {
     times.report(state);
 }
 
-// Read, edit, write: the read is the technician's own step and not timed; the
-// write it makes cheaper is.
+// Read, edit, write in the window: the read is the technician's own step and not
+// timed; the write that it makes cheaper is.
 void BM_ReadEditWrite(benchmark::State& state) {
-    auto kob = std::make_shared<SimulatedKob>();
-    kob->loadDefaultDetectors();
-    auto driver = std::make_shared<SimulatedKobDriver>(kob, SystemKobClock::instance());
-    KobLink link(driver);
-    TransferRequest request;
-    QuietHost host;
-    const QTemporaryDir folder;
-    ConfigHistory history(folder.path());
-    ListIni language;
-    language.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang"));
-    ParamLists lists;
-    lists.FillAll(language);
-    ParamForm form;
-    FillParamCombos(form, lists, language);
-
-    TransferTimes times(*kob, *driver);
+    WorkflowBench b;
+    TransferTimes times(*b.kob, *b.driver);
     for (auto _ : state) {
         ProgData data;
-        const TransferResult read = RunReadWorkflow(data, form, lists, {link, request, host, &history});
+        const TransferResult read =
+            RunReadWorkflow(data, b.form, b.lists, {b.link, b.request, b.host, &b.history});
         if (read.outcome != TransferOutcome::Done) {
             state.SkipWithError("the read did not complete");
             return;
         }
-        form.setText(Ctl::edtPIR_MaxBursts, form.text(Ctl::edtPIR_MaxBursts) == "4" ? "5" : "4");
+        b.form.setText(Ctl::edtPIR_MaxBursts, b.form.text(Ctl::edtPIR_MaxBursts) == "4" ? "5" : "4");
         const bool done = times.time(state, [&] {
-            return RunWriteWorkflow(data, form, lists, WriteOptions(),
-                                    {link, request, host, &history, ReadReuse::OwnRead, read.keptEntry})
+            return RunWriteWorkflow(
+                       data, b.form, b.lists, WriteOptions(),
+                       {b.link, b.request, b.host, &b.history, ReadReuse::OwnRead, read.keptEntry})
                        .outcome == TransferOutcome::Done;
         });
         if (!done) {
