@@ -51,5 +51,7 @@ std::optional<quint8> ProductTypeOfEntry(const QString& entry) {
     };
     if (entry.size() != 10 || !isHexDigit(entry.at(0)) || !isHexDigit(entry.at(1)))
         return std::nullopt;
-    return HexPairAt(entry, 1);
+    // No product has type 0: "0000001234" is a short serial number padded with zeros.
+    const quint8 type = HexPairAt(entry, 1);
+    return type == 0 ? std::nullopt : std::optional<quint8>(type);
 }

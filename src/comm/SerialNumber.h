@@ -20,5 +20,6 @@ bool SerialEntryAccepted(const QString& entry);
 
 // The product type a full serial number names: its first two hex digits, as the
 // detector's own serial number begins with its product type byte. Nothing for an
-// entry of another length, or whose first two characters are no hex digits.
+// entry of another length, whose first two characters are no hex digits, or that
+// begins with "00" (zeros in front of a short serial number).
 std::optional<quint8> ProductTypeOfEntry(const QString& entry);

@@ -235,6 +235,25 @@ private slots:
         QCOMPARE(IntegerOfEntry(entry), integer);
     }
 
+    // A full serial number begins with the detector's product type; nothing else names one.
+    void productTypeOfEntry_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("type"); // -1: none named
+        QTest::newRow("PIR") << "1900001234" << 25;
+        QTest::newRow("product type 10") << "0A00000A10" << 10;
+        QTest::newRow("lower-case hex") << "0a00000a10" << 10;
+        QTest::newRow("decimal entry") << "4660" << -1;
+        QTest::newRow("zeros name no product") << "0000001234" << -1;
+        QTest::newRow("no hex digits") << "+900001234" << -1;
+        QTest::newRow("nine characters") << "190001234" << -1;
+    }
+    void productTypeOfEntry() {
+        QFETCH(QString, entry);
+        QFETCH(int, type);
+        const std::optional<quint8> named = ProductTypeOfEntry(entry);
+        QCOMPARE(named ? int(*named) : -1, type);
+    }
+
 private:
     void markRead() {
         data->ClearMarks();
