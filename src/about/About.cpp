@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "accessibility/AccessibleText.h"
 #include "lang/Listini.h"
 
 #include <QLabel>
@@ -84,6 +85,11 @@ void TfrmAbout::FillTexts(const ListIni& language, const AboutVersion& version, 
     for (const QString& line :
          ListIni::SplitLines(language.LookupText(helpAbout, QStringLiteral("MEMO-CONTACT"))))
         mmoInfo->appendPlainText(line);
+    // Named for a screen reader, which would otherwise read only the line the
+    // memo's caret is on: the whole contact text describes it.
+    mmoInfo->setAccessibleName(
+        AccessibleName(language.LookupText(helpAbout, QStringLiteral("TEXT-CONTACT"))));
+    mmoInfo->setAccessibleDescription(AccessibleName(mmoInfo->toPlainText()));
     btnOk->setText(language.LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-OK")));
 }
 

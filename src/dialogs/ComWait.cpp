@@ -1,7 +1,10 @@
 #include "ComWait.h"
 
-#include <QFrame>
+#include "accessibility/AccessibleText.h"
+#include "accessibility/FramePanel.h"
+
 #include <QCloseEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -21,12 +24,13 @@ TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     setFont(tahoma(11));
     setFixedSize(700, 189);
 
-    Panel1 = new QFrame(this);
+    Panel1 = new FramePanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(8, 8, 684, 174);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-    lblInformation = new QLabel(QStringLiteral("Information to user during communication"), Panel1);
+    lblInformation = new StatusNotice(Panel1);
+    lblInformation->setText(QStringLiteral("Information to user during communication"));
     lblInformation->setObjectName(QStringLiteral("lblInformation"));
     lblInformation->setGeometry(16, 20, 649, 110);
     lblInformation->setAlignment(Qt::AlignCenter);
@@ -37,6 +41,11 @@ TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     pbWait->setObjectName(QStringLiteral("pbWait"));
     pbWait->setGeometry(16, 136, 649, 17);
     pbWait->setVisible(false);
+}
+
+void TfrmWait::AnnounceInformation() {
+    setAccessibleName(AccessibleName(lblInformation->text()));
+    lblInformation->announce();
 }
 
 void TfrmWait::FormKeyPress(QKeyEvent* event) {

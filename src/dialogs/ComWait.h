@@ -1,10 +1,11 @@
 #pragma once
 
+#include "accessibility/StatusNotice.h"
+
 #include <QWidget>
 
 class QFrame;
 class QKeyEvent;
-class QLabel;
 class QProgressBar;
 
 // A borderless window that shows one line of information while a transfer runs.
@@ -18,10 +19,13 @@ public:
     explicit TfrmWait(QWidget* parent = nullptr);
 
     QFrame* Panel1 = nullptr;
-    QLabel* lblInformation = nullptr;
+    StatusNotice* lblInformation = nullptr;
     QProgressBar* pbWait = nullptr;
 
     void FormKeyPress(QKeyEvent* event);
+    // Has a screen reader speak the information shown, which also names the window:
+    // a blind user hears what the transfer is doing rather than silence.
+    void AnnounceInformation();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

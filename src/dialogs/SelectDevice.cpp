@@ -1,5 +1,7 @@
 #include "SelectDevice.h"
 
+#include "accessibility/AccessibleText.h"
+#include "accessibility/LabelledComboBox.h"
 #include "comm/SerialNumber.h"
 #include "params/KeyFilters.h"
 
@@ -77,6 +79,14 @@ TfrmSelectDevice::TfrmSelectDevice(QWidget* parent)
     memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Button));
     mmoInstructions->setPalette(memoPalette);
     mmoInstructions->installEventFilter(this);
+    // A screen reader speaks only the line a memo's caret is on, and this memo has
+    // no caret: the instructions as a whole describe it and the dialog, which is
+    // how a screen reader tells them when the dialog opens.
+    connect(mmoInstructions, &QPlainTextEdit::textChanged, this, [this] {
+        const QString instructions = AccessibleName(mmoInstructions->toPlainText());
+        mmoInstructions->setAccessibleDescription(instructions);
+        setAccessibleDescription(instructions);
+    });
 
     lblSerialNumber = new QLabel(gbSelectDeviceInfo);
     lblSerialNumber->setObjectName(QStringLiteral("lblSerialNumber"));
@@ -86,6 +96,7 @@ TfrmSelectDevice::TfrmSelectDevice(QWidget* parent)
     edtSerialNumber->setObjectName(QStringLiteral("edtSerialNumber"));
     edtSerialNumber->setGeometry(240, 120, 121, 21);
     edtSerialNumber->setMaxLength(SerialNumberMaxLength);
+    lblSerialNumber->setBuddy(edtSerialNumber); // which names the entry
     edtSerialNumber->installEventFilter(this);
     connect(edtSerialNumber, &QLineEdit::textChanged, this, &TfrmSelectDevice::edtSerialNumberChange);
 
@@ -94,7 +105,8 @@ TfrmSelectDevice::TfrmSelectDevice(QWidget* parent)
     lblFrequencyBand->setGeometry(24, 160, 208, 13);
     lblFrequencyBand->setVisible(false);
 
-    cbbxFrequencyBand = new QComboBox(gbSelectDeviceInfo);
+    cbbxFrequencyBand = new LabelledComboBox(gbSelectDeviceInfo);
+    lblFrequencyBand->setBuddy(cbbxFrequencyBand);
     cbbxFrequencyBand->setObjectName(QStringLiteral("cbbxFrequencyBand"));
     cbbxFrequencyBand->setGeometry(240, 152, 121, 21);
     cbbxFrequencyBand->setEditable(false);

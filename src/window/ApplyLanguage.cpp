@@ -108,6 +108,9 @@ void TfrmEdit::ApplyLanguage(const QString& path) {
     for (const ParamControl& c : ParamControls::all())
         if (c.label.section)
             setText(c.label.name, c.label.section, c.label.key);
+    // What a screen reader says of the controls and pages is made of these texts.
+    NameParamControls();
+    ShowMarkedPages();
 }
 
 void TfrmEdit::RefillCombo(const QString& comboName, const QStringList& texts) {

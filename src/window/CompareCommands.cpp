@@ -159,15 +159,18 @@ void TfrmEdit::ClearCompareMark(Ctl id) {
 
 // Marks behind the page not shown would go unseen; its tab carries the mark's colour.
 void TfrmEdit::ShowMarkedPages() {
-    for (int index = 0; index < pgcEdit_->count(); ++index) {
-        const QWidget* page = pgcEdit_->widget(index);
-        bool marked = false;
-        for (auto it = compareMarks_.cbegin(); it != compareMarks_.cend() && !marked; ++it) {
-            const QWidget* control = Control(ParamControls::nameOf(it.key()));
-            marked = page->isAncestorOf(control) && control->isVisibleTo(page);
-        }
-        pgcEdit_->setTabIcon(index, marked ? markIcon() : QIcon());
+    for (int index = 0; index < pgcEdit_->count(); ++index)
+        pgcEdit_->setTabIcon(index, PageHoldsMarks(index) ? markIcon() : QIcon());
+}
+
+bool TfrmEdit::PageHoldsMarks(int index) const {
+    const QWidget* page = pgcEdit_->widget(index);
+    for (auto it = compareMarks_.cbegin(); it != compareMarks_.cend(); ++it) {
+        const QWidget* control = Control(ParamControls::nameOf(it.key()));
+        if (page->isAncestorOf(control) && control->isVisibleTo(page))
+            return true;
     }
+    return false;
 }
 
 void TfrmEdit::PaintComboMark(QComboBox* combo, bool marked) {

@@ -88,6 +88,7 @@ void TfrmEdit::EnterBusyState() {
     frmWait->show();
     // Over the main window also after a question dialog between two sessions.
     frmWait->raise();
+    frmWait->AnnounceInformation();
 }
 
 void TfrmEdit::RestoreCursor() {
@@ -102,6 +103,23 @@ void TfrmEdit::LeaveBusyState() {
     RestoreCursor();
     busy_ = false;
     activateWindow();
+}
+
+void TfrmEdit::RememberFocusBeforeTransfer() {
+    focusBeforeTransfer_ = focusWidget();
+    pageBeforeTransfer_ = pgcEdit_->currentIndex();
+}
+
+// Disabling the window for the transfer took the focus from its control; without
+// this it would land on the page tab, or after a question on nothing at all. A
+// control that the read switched off hands it to the first control of its page.
+void TfrmEdit::RestoreFocusAfterTransfer() {
+    pgcEdit_->setCurrentIndex(pageBeforeTransfer_);
+    QWidget* control = focusBeforeTransfer_;
+    if (control && control->isEnabled() && control->isVisibleTo(this))
+        control->setFocus(Qt::OtherFocusReason);
+    else
+        FocusFirstControlOf(pgcEdit_->currentWidget());
 }
 
 // ---------------------------------------------------------------------------
@@ -188,6 +206,9 @@ void TfrmEdit::ShowTransferResult(const TransferResult& result) {
         for (const LanguageMessage& detail : result.details)
             details.append(detail.text(Language));
         ShowCommandError(result.error->text(Language), details.join(u'\n'));
+    } else if (result.status) {
+        // An error is spoken with its message box; a success only shows in the status bar.
+        AnnounceStatusText();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Edit.h"
 
+#include "accessibility/StatusNotice.h"
 #include "dialogs/LocalizedDialog.h"
 #include "dialogs/UserDialogs.h"
 
@@ -365,6 +366,7 @@ void TfrmEdit::MirrorControl(Ctl id) {
             PaintComboMark(combo, IsMarked(id));
     }
     widget->setEnabled(state.enabled);
+    UpdateAccessibleTexts(id);
     --mirroring_;
 }
 
@@ -452,6 +454,7 @@ void TfrmEdit::QueueDroppedFiles(const QStringList& paths) {
 
 void TfrmEdit::EndTransfer() {
     transferring_ = false;
+    RestoreFocusAfterTransfer();
     if (!deferredDrop_.isEmpty())
         QueueDroppedFiles(std::exchange(deferredDrop_, {}));
 }

@@ -7,17 +7,18 @@
 #include "lang/Listini.h"
 #include "params/ParamForm.h"
 #include "params/ParamLists.h"
-#include "window/QtTranslations.h"
 #include "startup/CommandLine.h"
 #include "startup/DetvikSettings.h"
 #include "startup/Folders.h"
 #include "startup/LanguageChoice.h"
 #include "transfer/ConfigHistory.h"
+#include "window/QtTranslations.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
+class StatusNotice;
 class TfrmAbout;
 class TfrmCompare;
 class TfrmHistory;
@@ -126,6 +128,8 @@ public:
 
     void SetStatusText(const QString& text);
     QString StatusText() const;
+    // Has a screen reader speak the status text once the window is active again.
+    void AnnounceStatusText();
 
     // Writes one value of section "Detvik" of Detvik.ini at once. A value that
     // cannot be written is reported naming the file; the caller goes on.
@@ -228,6 +232,8 @@ private:
     void BuildWidgets();
     void BuildMenu();
     void BuildPageShortcuts();
+    // Gives the focus to the first control of a page that can take it.
+    void FocusFirstControlOf(QWidget* page);
     QWidget* BuildSettingsPage();
     QWidget* BuildRadioPage();
     void WireParamControls();
@@ -257,6 +263,33 @@ private:
     static QString ChosenConfigFile(const QString& chosen);
     bool ReadIntoImage(const QString& path);
 
+    // What assistive technology is told of the parameter controls: each is named by
+    // its row's label (and column), and described by the row's DIP switch tag, the
+    // switch preset beside an override value, and a compare mark. A disabled control
+    // that no focusable control tells of is told with its page's tab.
+    void NameParamControls();
+    // After a control has changed: its description and its page's tab.
+    void UpdateAccessibleTexts(Ctl id);
+    void DescribeParamControl(Ctl id);
+    void NamePages();
+    QString AccessibleControlName(Ctl id) const;
+    QString AccessibleControlDescription(Ctl id) const;
+    QString AccessiblePageName(int index) const;
+    QString RowLabelText(Ctl id) const;
+    QString JoinedParts(QStringList parts) const;
+    QString LabelledValue(const QString& label, const QString& value) const;
+    bool PageHoldsMarks(int index) const;
+    // A row of the settings group: its DIP label (null: none), the switch preset and
+    // the override value beside it.
+    struct SettingsRowParts {
+        QLabel* dip = nullptr;
+        Ctl preset{};
+        Ctl overrideControl{};
+    };
+    const SettingsRowParts* SettingsRowOf(Ctl id) const;
+    QList<SettingsRowParts> settingsRows_;
+    bool pageNamesPending_ = false;
+
     void ShowCommandError(const QString& text, const QString& details = QString());
     void ShowTransferResult(const TransferResult& result);
     void ApplyTransferSettings();
@@ -276,7 +309,7 @@ private:
     StartOptions options_;
 
     QTabWidget* pgcEdit_ = nullptr;
-    QLabel* statusText_ = nullptr;
+    StatusNotice* statusText_ = nullptr;
     QLabel* trainingMode_ = nullptr; // shown in training mode only
     QMenu* languageMenu_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
@@ -294,11 +327,20 @@ private:
     bool transferring_ = false;
     // Marks a transfer for as long as it lives.
     struct TransferGuard {
-        explicit TransferGuard(TfrmEdit& window) : window_(window) { window_.transferring_ = true; }
+        explicit TransferGuard(TfrmEdit& window) : window_(window) {
+            window_.transferring_ = true;
+            window_.RememberFocusBeforeTransfer();
+        }
         ~TransferGuard() { window_.EndTransfer(); }
         TfrmEdit& window_;
     };
     void EndTransfer();
+    // However a transfer ends, the focus goes back to the control that had it, on
+    // its page, rather than to wherever disabling the window left it.
+    void RememberFocusBeforeTransfer();
+    void RestoreFocusAfterTransfer();
+    QPointer<QWidget> focusBeforeTransfer_;
+    int pageBeforeTransfer_ = 0;
     bool AcceptAsCopy(QDropEvent* event);
     QStringList deferredDrop_;
     bool cursorBusy_ = false;

@@ -3,6 +3,11 @@
 // design caption; the language's texts replace most captions when it is shown.
 #include "Edit.h"
 
+#include "accessibility/LabelledComboBox.h"
+#include "accessibility/ReadOnlyField.h"
+#include "accessibility/SeparatorLine.h"
+#include "accessibility/StatusNotice.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
@@ -94,26 +99,27 @@ public:
         const RowLabel& l = ParamControls::of(control).label;
         return rowLabel(box, l.name, l.caption, top, controlLeft);
     }
-    QLineEdit* edit(QWidget* box, const char* name, int left, int top, int width) {
-        auto* e = add(new QLineEdit, name, box);
+    // A parameter edit; one that only shows a value (disabled by design) is a
+    // read-only field.
+    QLineEdit* edit(QWidget* box, Ctl control, int left, int top, int width) {
+        const ParamControl& c = ParamControls::of(control);
+        auto* e = add(c.enabled ? new QLineEdit : new ReadOnlyField, c.name, box);
         // Only the window takes dropped files: a path dropped on an edit would
         // become its text past the key filter.
         e->setAcceptDrops(false);
         e->setGeometry(left, top + kTitleRoom, width, rowHeight_);
         return e;
     }
-    QComboBox* combo(QWidget* box, const char* name, int left, int top, int width) {
-        auto* c = add(new QComboBox, name, box);
+    // A parameter drop-down list, known to assistive technology by its row's label
+    // (the window names it with the language's texts).
+    QComboBox* combo(QWidget* box, Ctl control, int left, int top, int width) {
+        const ParamControl& p = ParamControls::of(control);
+        auto* c = add(new LabelledComboBox, p.name, box);
+        c->setReadOnly(!p.enabled);
         c->setEditable(false); // a drop-down list: the user picks, never types
         c->setAcceptDrops(false);
         c->setGeometry(left, top + kTitleRoom, width, rowHeight_);
         return c;
-    }
-    QLineEdit* edit(QWidget* box, Ctl control, int left, int top, int width) {
-        return edit(box, ParamControls::of(control).name, left, top, width);
-    }
-    QComboBox* combo(QWidget* box, Ctl control, int left, int top, int width) {
-        return combo(box, ParamControls::of(control).name, left, top, width);
     }
     // A parameter control of the kind the registry gives it.
     QWidget* value(QWidget* box, Ctl control, int left, int top, int width) {
@@ -135,9 +141,7 @@ public:
         return g;
     }
     QFrame* separator(QWidget* box, const char* name, int top, int width) {
-        auto* f = add(new QFrame, name, box);
-        f->setFrameShape(QFrame::HLine);
-        f->setFrameShadow(QFrame::Sunken);
+        auto* f = add(new SeparatorLine, name, box);
         f->setGeometry(kLabelLeft, top + kTitleRoom, width, 2);
         return f;
     }
@@ -192,15 +196,17 @@ QWidget* TfrmEdit::BuildSettingsPage() {
     };
     for (const SettingsRow& row : rows) {
         int labelEnd = kReadLeft;
+        QLabel* dip = nullptr;
         if (row.dip) {
             // The DIP labels keep their design captions in every language, so
             // their width is known here.
             const int dipWidth =
                 settings->fontMetrics().horizontalAdvance(QString::fromLatin1(row.dipCaption));
-            QLabel* dip = b.label(settings, row.dip, row.dipCaption, kDipRight - dipWidth, row.top, dipWidth);
+            dip = b.label(settings, row.dip, row.dipCaption, kDipRight - dipWidth, row.top, dipWidth);
             dip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             labelEnd = kDipRight - dipWidth;
         }
+        settingsRows_.append({dip, row.read, row.edit});
         b.rowLabel(settings, row.edit, row.top, labelEnd);
         b.value(settings, row.read, kReadLeft, row.top, kValueWidth);
         b.value(settings, row.edit, kOverrideLeft, row.top, kValueWidth);
@@ -378,10 +384,20 @@ void TfrmEdit::BuildWidgets() {
     trainingMode_->setFont(bold);
     trainingMode_->hide();
     bar->addWidget(trainingMode_);
-    statusText_ = new QLabel;
+    statusText_ = new StatusNotice;
     statusText_->setObjectName(QStringLiteral("sbStatusText"));
     bar->addWidget(statusText_, 1);
     controls_.insert(bar->objectName(), bar);
+}
+
+void TfrmEdit::FocusFirstControlOf(QWidget* page) {
+    for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(page) &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from any control, and the first
@@ -390,14 +406,7 @@ void TfrmEdit::BuildPageShortcuts() {
     const auto turn = [this](int step) {
         const int count = pgcEdit_->count();
         pgcEdit_->setCurrentIndex((pgcEdit_->currentIndex() + step + count) % count);
-        QWidget* page = pgcEdit_->currentWidget();
-        for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
-            if (page->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(page) &&
-                (w->focusPolicy() & Qt::TabFocus)) {
-                w->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
+        FocusFirstControlOf(pgcEdit_->currentWidget());
     };
     const struct {
         QKeySequence keys;

@@ -1,5 +1,6 @@
 #include "History.h"
 
+#include "accessibility/AccessibleText.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
 
@@ -96,6 +97,9 @@ void TfrmHistory::Fill(const ConfigHistory& history, const ListIni& language) {
     setWindowTitle(text("TITLE-HISTORY"));
     lblDetectors->setText(text("LABEL-DETECTORS"));
     lblEntries->setText(text("LABEL-ENTRIES"));
+    // A list view takes no name from the label whose buddy it is.
+    lvDetectors->setAccessibleName(AccessibleName(lblDetectors->text()));
+    lvEntries->setAccessibleName(AccessibleName(lblEntries->text()));
     lvDetectors->setHeaderLabels({text("LABEL-SERIAL_NUMBER"), text("LABEL-LAST_ENTRY")});
     lvEntries->setHeaderLabels({text("LABEL-DATE_AND_TIME"), text("LABEL-KIND")});
     btnOpen->setText(text("BUTTON-OPEN"));

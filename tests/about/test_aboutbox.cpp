@@ -1,6 +1,7 @@
 #include "about/About.h"
 #include "lang/Listini.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,7 +22,8 @@ const char* const English = "[COMMON]\n"
                             "FORM-CAPTION_ABOUT=About Detvik\n"
                             "TEXT-KOB_INFO=KOB:\n"
                             "TEXT-NOT_FOUND=not found\n"
-                            "MEMO-CONTACT=Tarv Electronics~Service line~www.example.com\n";
+                            "MEMO-CONTACT=Tarv Electronics~Service line~www.example.com\n"
+                            "TEXT-CONTACT=Contact\n";
 
 } // namespace
 
@@ -32,6 +34,7 @@ private slots:
     void designState_matchesTheForm();
     void fillTexts_setsEveryTextOfTheBox();
     void fillTexts_twiceDoesNotRepeatTheContactLines();
+    void contactText_isNamedAndReadAsAWhole();
     void fillTexts_withoutLanguageShowsUndefinedTexts();
     void versionTexts_comeFromTheEmbeddedVersionInformation();
     void versionTexts_withoutVersionInformationUseTheFallbacks();
@@ -65,6 +68,16 @@ void TestAboutBox::fillTexts_setsEveryTextOfTheBox() {
     QCOMPARE(about.mmoInfo->toPlainText(), QStringLiteral("Tarv Electronics\nService line\nwww.example.com"));
     // The labels size themselves to their texts.
     QVERIFY(about.lblKobInfo->width() >= about.lblKobInfo->sizeHint().width());
+}
+
+// A screen reader would read only the line the memo's caret is on.
+void TestAboutBox::contactText_isNamedAndReadAsAWhole() {
+    TfrmAbout about;
+    about.FillTexts(languageOf(English), {}, QString());
+    QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(about.mmoInfo);
+    QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Contact"));
+    QCOMPARE(memo->text(QAccessible::Description),
+             QStringLiteral("Tarv Electronics Service line www.example.com"));
 }
 
 void TestAboutBox::fillTexts_twiceDoesNotRepeatTheContactLines() {

@@ -1,6 +1,7 @@
 #include "dialogs/ComWait.h"
 #include "dialogs/SelectDevice.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -35,6 +36,10 @@ private slots:
     void showModal_letsTheHookAnswer();
 
     void waitWindow_hasItsFixedLookAndIgnoresKeys();
+
+    void screenReader_namesTheEntryAndTheBandByTheirLabels();
+    void screenReader_readsTheInstructionsAsAWhole();
+    void waitWindow_isNamedByItsInformationAndSpeaksIt();
 
 private:
     // The dialog shown without a modal loop, so the test can type into it.
@@ -223,6 +228,55 @@ void TestSelectDevice::waitWindow_hasItsFixedLookAndIgnoresKeys() {
     QTest::keyClick(&wait, Qt::Key_Return);
     QVERIFY(wait.isVisible());
     QVERIFY(wait.pbWait->isHidden());
+}
+
+void TestSelectDevice::screenReader_namesTheEntryAndTheBandByTheirLabels() {
+    dialog->lblSerialNumber->setText(QStringLiteral("Serial number"));
+    dialog->cbbxFrequencyBand->addItems({QStringLiteral(" KOB Standard"), QStringLiteral(" 868.2 MHz")});
+    dialog->cbbxFrequencyBand->setVisible(true);
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(dialog->edtSerialNumber);
+    QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("Serial number"));
+    // Not the item shown, with the blank the band list pads its texts with.
+    QAccessibleInterface* band = QAccessible::queryAccessibleInterface(dialog->cbbxFrequencyBand);
+    QCOMPARE(band->text(QAccessible::Name), QStringLiteral("Config frequency band"));
+    QCOMPARE(band->text(QAccessible::Value), QStringLiteral("KOB Standard"));
+    // A language's label is taken as it changes.
+    dialog->lblSerialNumber->setText(QStringLiteral("Serienummer"));
+    QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("Serienummer"));
+}
+
+// A screen reader reads only the line a memo's caret is on; the memo and the
+// dialog are described by the whole instructions, which it speaks when the dialog opens.
+void TestSelectDevice::screenReader_readsTheInstructionsAsAWhole() {
+    for (const char* line :
+         {"Connect the KOB to a USB port.", "Enter the serial number.", "Click 'Read' to start."})
+        dialog->mmoInstructions->appendPlainText(QString::fromLatin1(line));
+    const QString whole =
+        QStringLiteral("Connect the KOB to a USB port. Enter the serial number. Click 'Read' to start.");
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog->mmoInstructions)->text(QAccessible::Description),
+             whole);
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Description), whole);
+    // The next use's texts replace them.
+    dialog->mmoInstructions->clear();
+    dialog->mmoInstructions->appendPlainText(QStringLiteral("Click 'Write' to start."));
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Description),
+             QStringLiteral("Click 'Write' to start."));
+}
+
+void TestSelectDevice::waitWindow_isNamedByItsInformationAndSpeaksIt() {
+    TfrmWait wait;
+    QSignalSpy announced(wait.lblInformation, &StatusNotice::announced);
+    wait.show();
+    wait.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&wait));
+    for (const QString& text : {QStringLiteral("Reading from the device with serial number 4660..."),
+                                QStringLiteral("Writing to the device with serial number 4660...")}) {
+        wait.lblInformation->setText(text);
+        wait.AnnounceInformation();
+        QCOMPARE(QAccessible::queryAccessibleInterface(&wait)->text(QAccessible::Name), text);
+        QTRY_COMPARE(announced.count() > 0 ? announced.last().at(0).toString() : QString(), text);
+    }
+    QCOMPARE(announced.count(), 2);
 }
 
 QTEST_MAIN(TestSelectDevice)

@@ -43,7 +43,7 @@ const Key Keys[] = {
     {"COMMON", "MESSAGE-INCOMPATIBLE_FIRMWARE_TYPE_NN", 1},             // firmware type
     {"COMMON", "MESSAGE-INCOMPATIBLE_FIRMWARE_VERSION_NN", 1},          // "v1.2"
     {"COMMON", "MESSAGE-INVALID_PRODUCT_TYPE_NN", 1},                   // product type
-    {"COMMON", "MESSAGE-KOB_ACCESS_DENIED_NN", 1}, // the port
+    {"COMMON", "MESSAGE-KOB_ACCESS_DENIED_NN", 1},                      // the port
     {"COMMON", "MESSAGE-KOB_NOT_FOUND", 0},
     {"COMMON", "MESSAGE-PLEASE_UPGRADE_KOB_FIRMWARE", 0},
     {"COMMON", "TEXT-APPLICATION_TITLE", 0},
@@ -53,6 +53,8 @@ const Key Keys[] = {
     {"COMMON", "MESSAGE-KOB_NOT_FOUND_AT_NN_NN", 2}, // the port, the system's reason
     {"COMMON", "MESSAGE-KOB_NOT_OPENED_NN_NN", 2},   // the port, the system's reason
     {"COMMON", "TEXT-TRAINING_MODE", 0},
+    {"COMMON", "TEXT-JOINED_PARTS_NN_NN", 2},   // the parts so far, one more part
+    {"COMMON", "TEXT-LABELLED_VALUE_NN_NN", 2}, // a label, the value it labels
 
     {"COMMUNICATION", "BUTTON-READ", 0},
     {"COMMUNICATION", "BUTTON-WRITE", 0},
@@ -87,9 +89,10 @@ const Key Keys[] = {
     {"COMPARE", "TEXT-CONFIGURATIONS_EQUAL_NN", 1},  // file name
     {"COMPARE", "TEXT-DIFFERENCES_NN", 1},           // count
     {"COMPARE", "TEXT-NO_VALUE", 0},
-    {"COMPARE", "TEXT-OTHER_VALUE_NN_NN", 2}, // file name, value
-    {"COMPARE", "TEXT-SWITCH_PRESET_NN", 1},  // the override's label
-    {"COMPARE", "TITLE-COMPARE_WITH_NN", 1},  // file name
+    {"COMPARE", "TEXT-OTHER_VALUE_NN_NN", 2},         // file name, value
+    {"COMPARE", "TEXT-SWITCH_PRESET_NN", 1},          // the override's label
+    {"COMPARE", "TITLE-COMPARE_WITH_NN", 1},          // file name
+    {"COMPARE", "TEXT-PAGE_HOLDS_DIFFERENCES_NN", 1}, // the page's title
 
     {"FILE", "FILTER-PIR_CONFIGURATION_FILE", 0},
     {"FILE", "MESSAGE-CANNOT_DRAG_DROP_MORE_THAN_ONE_CONFIG_FILE", 0},
@@ -121,6 +124,7 @@ const Key Keys[] = {
     {"HELP-ABOUT", "MEMO-CONTACT", 0},
     {"HELP-ABOUT", "TEXT-KOB_INFO", 0},
     {"HELP-ABOUT", "TEXT-NOT_FOUND", 0},
+    {"HELP-ABOUT", "TEXT-CONTACT", 0},
 
     {"HISTORY", "BUTTON-OPEN", 0},
     {"HISTORY", "LABEL-DATE_AND_TIME", 0},
@@ -130,7 +134,7 @@ const Key Keys[] = {
     {"HISTORY", "LABEL-LAST_ENTRY", 0},
     {"HISTORY", "LABEL-SERIAL_NUMBER", 0},
     {"HISTORY", "MESSAGE-NOTHING_KEPT_OF_NN_IN_NN", 2}, // serial number, folder
-    {"HISTORY", "TEXT-FILE_NN", 1}, // path of the entry
+    {"HISTORY", "TEXT-FILE_NN", 1},                     // path of the entry
     {"HISTORY", "TEXT-KIND_BEFORE_WRITE", 0},
     {"HISTORY", "TEXT-KIND_READ", 0},
     {"HISTORY", "TEXT-NO_HISTORY", 0},
@@ -179,6 +183,7 @@ const Key Keys[] = {
     {"TAB_1", "LABEL-FIRMWARE_VERSION", 0},
     {"TAB_1", "LABEL-PRODUCT_NAME", 0},
     {"TAB_1", "LABEL-SERIAL_NUMBER", 0},
+    {"TAB_1", "TEXT-CONTROL_IN_COLUMN_NN_NN", 2}, // row label, column heading
 
     {"TAB_2", "TAB-RADIO", 0},
     {"TAB_2", "GROUP-SUPERVISION", 0},

@@ -4,6 +4,7 @@
 #include "CommTestSupport.h"
 #include "WindowFixture.h"
 #include "about/About.h"
+#include "accessibility/StatusNotice.h"
 #include "comm/SerialKobDriver.h"
 #include "dialogs/ComWait.h"
 #include "dialogs/SelectDevice.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 using namespace fixture;
@@ -280,6 +283,8 @@ private slots:
     void history_openTheOlderEntryAndWriteItBack();
     void historyWindow_keyboard();
     void read_endsTheComparison();
+    void transferEnding_returnsTheFocusAndSpeaksTheOutcome_data();
+    void transferEnding_returnsTheFocusAndSpeaksTheOutcome();
     void write_encodingErrorStopsBeforeTheDialog();
 
     void about_showsTheKobIdentification_data();
@@ -528,6 +533,104 @@ void TestDeviceCommands::prepareSelectDevice_bandChoiceInServiceView() {
     QCOMPARE(d.cbbxFrequencyBand->currentIndex(), band3);
     QVERIFY(w.kob->payloads.contains("q03040006"));
     QVERIFY(!w.kob->payloads.contains("b"));
+}
+
+void TestDeviceCommands::transferEnding_returnsTheFocusAndSpeaksTheOutcome_data() {
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<QString>("entry");     // empty: the select-device dialog is cancelled
+    QTest::addColumn<int>("question");      // the answer to the unit id question; 0: none is asked
+    QTest::addColumn<QString>("message");   // the error shown, if any
+    QTest::addColumn<QString>("focused");   // the control that has the focus before
+    QTest::addColumn<QString>("refocused"); // the control that has it after
+    QTest::addColumn<QString>("spoken");    // the status text announced; empty: none
+    QTest::newRow("read") << false << "4660" << 0 << ""
+                          << "edtPIR_MaxBursts"
+                          << "edtPIR_MaxBursts"
+                          << "Device 4660 read";
+    QTest::newRow("read without an answer") << false << "999" << 0 << "No answer from 999"
+                                            << "edtPIR_MaxBursts"
+                                            << "edtPIR_MaxBursts"
+                                            << "";
+    QTest::newRow("read cancelled in the dialog") << false << "" << 0 << ""
+                                                  << "cbbxPIR_IgnoreAck"
+                                                  << "cbbxPIR_IgnoreAck"
+                                                  << "";
+    // The read switches the door times off (the detector is in static mode).
+    QTest::newRow("read switching the control off") << false << "4660" << 0 << ""
+                                                    << "edtPIR_DoorOutPassageTime"
+                                                    << "cbbxPIR_ActiveMode"
+                                                    << "Device 4660 read";
+    QTest::newRow("write, the unit id changed") << true << "4660" << int(Dialog::ResultYes) << ""
+                                                << "edtPIR_MaxBursts"
+                                                << "edtPIR_MaxBursts"
+                                                << "Device 4660 written";
+    QTest::newRow("write, the unit id kept") << true << "4660" << int(Dialog::ResultNo) << ""
+                                             << "edtPIR_UnitIdCode"
+                                             << "edtPIR_UnitIdCode"
+                                             << "Device 4660 written";
+    QTest::newRow("write cancelled at the unit id question")
+        << true << "4660" << int(Dialog::ResultCancel) << ""
+        << "edtPIR_MaxBursts"
+        << "edtPIR_MaxBursts"
+        << "";
+    QTest::newRow("write cancelled in the dialog") << true << "" << 0 << ""
+                                                   << "edtPIR_MaxBursts"
+                                                   << "edtPIR_MaxBursts"
+                                                   << "";
+    QTest::newRow("write without an answer")
+        << true << "999" << 0 << "Nothing written to 999\n\nNo answer from 999"
+        << "edtPIR_EquipmentType"
+        << "edtPIR_EquipmentType"
+        << "";
+}
+
+// However a transfer ends, the focus goes back where it was, on its page; the
+// outcome of one that ran is spoken, a failure by its message box.
+void TestDeviceCommands::transferEnding_returnsTheFocusAndSpeaksTheOutcome() {
+    QFETCH(bool, writing);
+    QFETCH(QString, entry);
+    QFETCH(int, question);
+    QFETCH(QString, message);
+    QFETCH(QString, focused);
+    QFETCH(QString, refocused);
+    QFETCH(QString, spoken);
+    DeviceWindow w;
+    TfrmEdit& window = *w.window;
+    window.Form.pickItem(Ctl::cbbxPIR_ActiveMode, 3); // door out: the door times are on
+    if (question)
+        w.dialogs.answerMessage(question);
+    if (!message.isEmpty())
+        w.dialogs.answerMessage(Dialog::ResultOk);
+    w.entry = entry;
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pgcEdit"));
+    QWidget* control = window.Control(focused);
+    const int page =
+        pages->indexOf(pages->widget(0)->isAncestorOf(control) ? pages->widget(0) : pages->widget(1));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    pages->setCurrentIndex(page);
+    control->setFocus();
+    QCOMPARE(QApplication::focusWidget(), control);
+    QSignalSpy announced(window.findChild<StatusNotice*>(QStringLiteral("sbStatusText")),
+                         &StatusNotice::announced);
+
+    if (writing)
+        window.mnuCommWriteToDeviceClick();
+    else
+        window.mnuCommReadFromDeviceClick();
+
+    QCOMPARE(w.dialogs.messageTexts().contains(message), !message.isEmpty());
+    QCOMPARE(pages->currentIndex(), page);
+    QCOMPARE(window.focusWidget(), window.Control(refocused));
+    QTRY_COMPARE(QApplication::focusWidget(), window.Control(refocused));
+    if (spoken.isEmpty()) {
+        QTest::qWait(20);
+        QCOMPARE(announced.count(), 0);
+    } else {
+        QTRY_COMPARE(announced.count(), 1);
+        QCOMPARE(announced.at(0).at(0).toString(), spoken);
+    }
+    w.verifyIdle();
 }
 
 void TestDeviceCommands::write_unitIdQuestion_data() {

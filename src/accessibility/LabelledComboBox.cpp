@@ -1,0 +1,7 @@
+#include "LabelledComboBox.h"
+
+#include "AccessibleInterfaces.h"
+
+LabelledComboBox::LabelledComboBox(QWidget* parent) : QComboBox(parent) {
+    InstallAccessibleInterfaces();
+}

@@ -1,0 +1,291 @@
+// What the program's own widgets tell assistive technology, read through Qt's
+// accessibility interfaces as a screen reader reads them.
+#include "accessibility/AccessibleText.h"
+#include "accessibility/FramePanel.h"
+#include "accessibility/LabelledComboBox.h"
+#include "accessibility/ReadOnlyField.h"
+#include "accessibility/SeparatorLine.h"
+#include "accessibility/StatusNotice.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QGroupBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QAccessibleInterface* accessible(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+QString allText(QAccessibleInterface* iface) {
+    QAccessibleTextInterface* text = iface->textInterface();
+    return text ? text->text(0, -1) : QStringLiteral("<no text interface>");
+}
+
+// A group box titled "Settings" (the title Qt would name its controls by) holding
+// one label and the widget under test.
+struct Group {
+    QGroupBox box{QStringLiteral("Settings")};
+    QLabel* label = new QLabel(&box);
+    explicit Group(QWidget* widget) {
+        auto* layout = new QVBoxLayout(&box);
+        layout->addWidget(label);
+        layout->addWidget(widget);
+        box.show();
+    }
+};
+
+} // namespace
+
+class TestAccessibleWidgets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void accessibleName_data();
+    void accessibleName();
+    void comboName_data();
+    void comboName();
+    void comboValue_followsTheItemShown();
+    void comboState_data();
+    void comboState();
+    void readOnlyField_isReadOnlyNotEditable();
+    void readOnlyField_name_data();
+    void readOnlyField_name();
+    void separator_isALineWithoutName();
+    void framePanel_isAPanelNotAWindowFrame();
+    void statusNotice_isANotificationNamedByItsText();
+    void statusNotice_announcesOnceItsWindowIsActive();
+};
+
+void TestAccessibleWidgets::accessibleName_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "Serial number"
+                           << "Serial number";
+    QTest::newRow("accelerator") << "&Detectors"
+                                 << "Detectors";
+    QTest::newRow("accelerator inside") << "Co&mpare with file..."
+                                        << "Compare with file...";
+    QTest::newRow("shown ampersand") << "Save && close"
+                                     << "Save & close";
+    QTest::newRow("ampersand at the end") << "Options &"
+                                          << "Options";
+    QTest::newRow("padded list text") << " KOB Standard"
+                                      << "KOB Standard";
+    QTest::newRow("lines") << "Connect the KOB.\nEnter the serial number."
+                           << "Connect the KOB. Enter the serial number.";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestAccessibleWidgets::accessibleName() {
+    QFETCH(QString, shown);
+    QFETCH(QString, name);
+    QCOMPARE(AccessibleName(shown), name);
+}
+
+void TestAccessibleWidgets::comboName_data() {
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("buddyText");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("its accessible name") << "Alarm frequency band"
+                                         << ""
+                                         << "Alarm frequency band";
+    QTest::newRow("the accessible name before the buddy") << "Alarm frequency band"
+                                                          << "Band"
+                                                          << "Alarm frequency band";
+    QTest::newRow("the buddy label without its accelerator") << ""
+                                                             << "&Config frequency band"
+                                                             << "Config frequency band";
+    // Qt's own combo box would say the group's title here, or only its item.
+    QTest::newRow("nothing names it: the item, never the group") << ""
+                                                                 << ""
+                                                                 << "KOB Standard";
+}
+
+void TestAccessibleWidgets::comboName() {
+    QFETCH(QString, accessibleName);
+    QFETCH(QString, buddyText);
+    QFETCH(QString, name);
+    auto* combo = new LabelledComboBox;
+    combo->addItems({QStringLiteral(" KOB Standard"), QStringLiteral(" 868.2 MHz")});
+    combo->setAccessibleName(accessibleName);
+    Group group(combo);
+    group.label->setText(buddyText);
+    if (!buddyText.isEmpty())
+        group.label->setBuddy(combo);
+
+    QAccessibleInterface* iface = accessible(combo);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+void TestAccessibleWidgets::comboValue_followsTheItemShown() {
+    auto* combo = new LabelledComboBox;
+    combo->addItems({QStringLiteral(" KOB Standard"), QStringLiteral(" 868.2 MHz")});
+    combo->setAccessibleName(QStringLiteral("Alarm frequency band"));
+    Group group(combo);
+    QAccessibleInterface* iface = accessible(combo);
+    // Screen readers take a combo box's value from its text.
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("KOB Standard"));
+    QCOMPARE(allText(iface), QStringLiteral("KOB Standard"));
+    combo->setCurrentIndex(1);
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("868.2 MHz"));
+    QCOMPARE(allText(iface), QStringLiteral("868.2 MHz"));
+    QCOMPARE(iface->textInterface()->characterCount(), 9);
+    QCOMPARE(iface->textInterface()->text(3, 100), QStringLiteral(".2 MHz"));
+    combo->setCurrentIndex(-1);
+    QCOMPARE(allText(iface), QString());
+    // The name stays the label whatever the item.
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Alarm frequency band"));
+}
+
+void TestAccessibleWidgets::comboState_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("a choice") << false << true;
+    QTest::newRow("a value shown only") << true << false;
+}
+
+void TestAccessibleWidgets::comboState() {
+    QFETCH(bool, readOnly);
+    QFETCH(bool, enabled);
+    auto* combo = new LabelledComboBox;
+    combo->addItems({QStringLiteral("No"), QStringLiteral("Yes")});
+    combo->setReadOnly(readOnly);
+    combo->setEnabled(enabled);
+    Group group(combo);
+    QAccessibleInterface* iface = accessible(combo);
+    const QAccessible::State state = iface->state();
+    QCOMPARE(bool(state.readOnly), readOnly);
+    QCOMPARE(bool(state.disabled), !enabled);
+    QVERIFY(!state.editable);
+    QVERIFY(state.expandable);
+    // The list that pops up is its child, as with Qt's own combo box.
+    QCOMPARE(iface->childCount(), 1);
+    QCOMPARE(iface->child(0)->object(), combo->view());
+    QCOMPARE(iface->indexOfChild(iface->child(0)), 0);
+}
+
+void TestAccessibleWidgets::readOnlyField_isReadOnlyNotEditable() {
+    auto* field = new ReadOnlyField;
+    field->setText(QStringLiteral("1900001234"));
+    field->setEnabled(false);
+    Group group(field);
+    QAccessibleInterface* iface = accessible(field);
+    QVERIFY(field->isReadOnly());
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QVERIFY(iface->state().readOnly);
+    QVERIFY(!iface->state().editable);
+    QVERIFY(iface->state().disabled);
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("1900001234"));
+    QCOMPARE(allText(iface), QStringLiteral("1900001234"));
+    field->setText(QStringLiteral("v1.2"));
+    QCOMPARE(allText(iface), QStringLiteral("v1.2"));
+}
+
+void TestAccessibleWidgets::readOnlyField_name_data() {
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("buddyText");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("its accessible name") << "Serial number"
+                                         << ""
+                                         << "Serial number";
+    QTest::newRow("its buddy label") << ""
+                                     << "Firmware &version"
+                                     << "Firmware version";
+    QTest::newRow("nothing names it: not the group") << ""
+                                                     << ""
+                                                     << "";
+}
+
+void TestAccessibleWidgets::readOnlyField_name() {
+    QFETCH(QString, accessibleName);
+    QFETCH(QString, buddyText);
+    QFETCH(QString, name);
+    auto* field = new ReadOnlyField;
+    field->setAccessibleName(accessibleName);
+    Group group(field);
+    group.label->setText(buddyText);
+    if (!buddyText.isEmpty())
+        group.label->setBuddy(field);
+    QCOMPARE(accessible(field)->text(QAccessible::Name), name);
+}
+
+void TestAccessibleWidgets::separator_isALineWithoutName() {
+    auto* line = new SeparatorLine;
+    Group group(line);
+    QAccessibleInterface* iface = accessible(line);
+    QCOMPARE(iface->role(), QAccessible::Separator);
+    QCOMPARE(iface->text(QAccessible::Name), QString());
+    QCOMPARE(line->frameShape(), QFrame::HLine);
+}
+
+void TestAccessibleWidgets::framePanel_isAPanelNotAWindowFrame() {
+    QWidget window;
+    auto* panel = new FramePanel(&window);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* inside = new StatusNotice(panel);
+    inside->setText(QStringLiteral("Reading..."));
+    window.show();
+    QAccessibleInterface* iface = accessible(panel);
+    QCOMPARE(iface->role(), QAccessible::Pane);
+    QCOMPARE(iface->childCount(), 1);
+    QCOMPARE(iface->child(0)->object(), inside);
+}
+
+void TestAccessibleWidgets::statusNotice_isANotificationNamedByItsText() {
+    StatusNotice notice;
+    notice.setText(QStringLiteral("Device 4660 read successfully."));
+    notice.show();
+    QAccessibleInterface* iface = accessible(&notice);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Device 4660 read successfully."));
+    notice.setText(QStringLiteral("Writing to the device\nwith serial number 4660..."));
+    QCOMPARE(iface->text(QAccessible::Name),
+             QStringLiteral("Writing to the device with serial number 4660..."));
+}
+
+void TestAccessibleWidgets::statusNotice_announcesOnceItsWindowIsActive() {
+    QWidget window;
+    auto* notice = new StatusNotice(&window);
+    QWidget other;
+    QSignalSpy announced(notice, &StatusNotice::announced);
+
+    // An inactive window's notice waits for its window.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!window.isActiveWindow());
+    notice->setText(QStringLiteral("Device 4660 read successfully."));
+    notice->announce();
+    QTest::qWait(20);
+    QCOMPARE(announced.count(), 0);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_COMPARE(announced.count(), 1);
+    QCOMPARE(announced.at(0).at(0).toString(), QStringLiteral("Device 4660 read successfully."));
+
+    // In the active window it is spoken at once, and a text only once.
+    notice->setText(QStringLiteral("Device 4660 written successfully."));
+    notice->announce();
+    notice->announce();
+    QTRY_COMPARE(announced.count(), 2);
+    QTest::qWait(20);
+    QCOMPARE(announced.count(), 2);
+    QCOMPARE(announced.at(1).at(0).toString(), QStringLiteral("Device 4660 written successfully."));
+
+    // Nothing to say, nothing said.
+    notice->clear();
+    notice->announce();
+    QTest::qWait(20);
+    QCOMPARE(announced.count(), 2);
+}
+
+QTEST_MAIN(TestAccessibleWidgets)
+#include "test_accessible_widgets.moc"
