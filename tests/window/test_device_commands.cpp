@@ -578,7 +578,7 @@ void TestDeviceCommands::transferEnding_returnsTheFocusAndSpeaksTheOutcome_data(
                                                    << "edtPIR_MaxBursts"
                                                    << "";
     QTest::newRow("write without an answer")
-        << true << "999" << 0 << "Nothing written to 999\n\nNo answer from 999"
+        << true << "999" << 0 << "No answer from 999\n\nNothing written to 999"
         << "edtPIR_EquipmentType"
         << "edtPIR_EquipmentType"
         << "";
