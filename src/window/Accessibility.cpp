@@ -105,9 +105,12 @@ QString TfrmEdit::AccessiblePageName(int index) const {
         const QWidget* control = Control(QString::fromLatin1(c.name));
         if (control->isEnabled() || !page->isAncestorOf(control) || !control->isVisibleTo(page))
             continue;
+        // A preset is told with its override value while that takes the focus.
         const SettingsRowParts* row = SettingsRowOf(c.id);
         const QString value = Form.text(c.id).trimmed();
-        if ((row && row->preset == c.id) || value.isEmpty())
+        if ((row && row->preset == c.id &&
+             Control(ParamControls::nameOf(row->overrideControl))->isEnabled()) ||
+            value.isEmpty())
             continue;
         parts.append(LabelledValue(AccessibleControlName(c.id), value));
     }

@@ -245,18 +245,23 @@ void TestAccessibility::disabledValues_areToldWithTheirPageTab() {
 }
 
 // The edits the active mode switches off keep their values; while they are off
-// their page's tab tells them.
+// their page's tab tells them, and the presets beside them.
 void TestAccessibility::switchedOffOverrides_areToldWhileSwitchedOff() {
     ShippedWindow w(QStringLiteral("English-1033.lang"));
     TfrmEdit& window = *w.window;
     window.Form.setText(Ctl::edtPIR_StaticPowerSaveTime, QStringLiteral("300"));
     const QString told = QStringLiteral("Static / power save time (s), Override when DIP1 = on: 300");
+    window.Form.setText(Ctl::edtPIR_StaticPowerSaveTime_Read, QStringLiteral("45"));
+    // The preset beside it, which its description tells while it takes the focus.
+    const QString preset = QStringLiteral("Static / power save time (s), Read of switches: 45");
     window.Form.pickItem(Ctl::cbbxPIR_ActiveMode, 3); // door out: the static time is off
     QVERIFY(!window.Control("edtPIR_StaticPowerSaveTime")->isEnabled());
     QVERIFY2(w.tabName(0).contains(told), qPrintable(w.tabName(0)));
+    QVERIFY2(w.tabName(0).contains(preset), qPrintable(w.tabName(0)));
     window.Form.pickItem(Ctl::cbbxPIR_ActiveMode, 1); // static: on again
     QVERIFY(window.Control("edtPIR_StaticPowerSaveTime")->isEnabled());
     QVERIFY2(!w.tabName(0).contains(told), qPrintable(w.tabName(0)));
+    QVERIFY2(!w.tabName(0).contains(preset), qPrintable(w.tabName(0)));
 }
 
 void TestAccessibility::compareMarks_areToldOnTheTabAndTheControl() {
