@@ -1,8 +1,10 @@
-# cmake -DDETVIK=<detvik> -DDETVIK_CLI=<detvik-cli> -DMAN_DIR=<data/man> -P CheckManPages.cmake
+# cmake -DDETVIK=<detvik> -DDETVIK_CLI=<detvik-cli> -DMAN_DIR=<data/man>
+#       -DSETTINGS_HEADER=<src/startup/DetvikSettings.h> -P CheckManPages.cmake
 #
 # The manual pages are written by hand; this keeps them true to the programs'
 # --help: every option, switch, command and exit status that --help names is in
-# the page, and the page names no option --help does not know.
+# the page, and the page names no option --help does not know; detvik(1)'s
+# synopsis names every option, and its page every key of Detvik.ini.
 cmake_minimum_required(VERSION 3.22)
 set(problems "")
 
@@ -52,6 +54,32 @@ if(NOT status EQUAL 0)
 endif()
 page_text(${MAN_DIR}/detvik.1 page)
 compare(detvik "${help}" "${page}")
+
+# The synopsis lines of detvik(1): every option --help knows.
+string(FIND "${page}" "\nSYNOPSIS\n" synopsisStart)
+string(FIND "${page}" "\nDESCRIPTION\n" synopsisEnd)
+if(synopsisStart LESS 0 OR synopsisEnd LESS synopsisStart)
+  list(APPEND problems "detvik(1) has no SYNOPSIS before its DESCRIPTION")
+else()
+  math(EXPR synopsisLength "${synopsisEnd} - ${synopsisStart}")
+  string(SUBSTRING "${page}" ${synopsisStart} ${synopsisLength} synopsis)
+  option_words("${help}" known)
+  option_words("${synopsis}" named)
+  foreach(word IN LISTS known)
+    if(NOT word IN_LIST named)
+      list(APPEND problems "detvik(1)'s synopsis does not name ${word}, which --help names")
+    endif()
+  endforeach()
+endif()
+
+# Every key of Detvik.ini, as the program spells it.
+file(STRINGS ${SETTINGS_HEADER} declarations REGEX "static constexpr char [A-Za-z]+\\[\\] = \"[A-Za-z]+\";")
+foreach(declaration IN LISTS declarations)
+  string(REGEX REPLACE ".*\"([A-Za-z]+)\";.*" "\\1" key "${declaration}")
+  if(NOT page MATCHES "[^A-Za-z]${key}[^A-Za-z]")
+    list(APPEND problems "detvik(1) does not name the Detvik.ini key ${key}")
+  endif()
+endforeach()
 
 execute_process(COMMAND ${DETVIK_CLI} --help OUTPUT_VARIABLE overview RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -1,8 +1,10 @@
 // What users type and paste: the serial-number entry of the select-device dialog,
 // the key filters of the parameter edits, and the edits' change checks, fed text
 // character by character through the edit's key filter within its maximum length
-// (typing) or whole (pasting). Nothing may crash; every check either passes the
-// text or reports the range and leaves its documented fallback in the edit.
+// (typing) or whole through the same filter (pasting: a text with one character
+// the filter drops does not go in). Nothing may crash; every check either passes
+// the text or reports the range and leaves its documented fallback in the edit;
+// no text that goes in is one the encoder would refuse.
 #include "FuzzSupport.h"
 #include "comm/SerialNumber.h"
 #include "lang/Listini.h"
@@ -132,6 +134,20 @@ void checkKeyFilters(QChar key) {
     require(IsDecimalKey(key) == !expectedFilterResult(Filter::Decimal, key).isNull(),
             "IsDecimalKey as its filter");
     require(IsHexKey(key) == !expectedFilterResult(Filter::RadioId, key).isNull(), "IsHexKey as its filter");
+    // A text is filtered as its characters are; control characters never belong to one.
+    for (const Filter filter : {Filter::Numeric, Filter::Decimal, Filter::RadioId}) {
+        const QString text = QStringLiteral("1") + key;
+        const std::optional<QString> filtered = FilterText(filter, text);
+        const QChar expected =
+            key.unicode() < 0x20 || key.unicode() == 0x7F ? QChar() : FilterKey(filter, key);
+        require(filtered.has_value() == !expected.isNull() &&
+                    (!filtered || *filtered == QStringLiteral("1") + expected),
+                "a text is filtered as its characters are", [&] {
+                    return QStringLiteral("filter %1, key U+%2")
+                        .arg(int(filter))
+                        .arg(key.unicode(), 4, 16, QLatin1Char('0'));
+                });
+    }
 }
 
 // The serial entry: the contract of SerialNumber.h on any text.
@@ -173,7 +189,7 @@ class EditSession {
 public:
     EditSession() {
         form_.setLanguage(&context().english);
-        form_.setMessageSink([this](const QString& message) { messages_.append(message); });
+        form_.setMessageSink([this](Ctl, const QString& message) { messages_.append(message); });
         FillParamCombos(form_, context().lists, context().english);
     }
 
@@ -211,10 +227,13 @@ public:
             edit(rule, before + filtered);
     }
 
-    // As QLineEdit takes a paste over everything it holds: cut to its maximum length.
+    // As the window's edit takes a paste over everything it holds: cut to its maximum
+    // length, then through the key filter as a whole.
     void paste(const EditRule& rule, const QString& text) {
         const QString name = QString::fromLatin1(rule.name);
-        edit(rule, text.left(form_.maxLength(name)));
+        const std::optional<QString> filtered = FilterText(rule.filter, text.left(form_.maxLength(name)));
+        if (filtered)
+            edit(rule, *filtered);
     }
 
     void setDecoding(bool decoding) { form_.IsDecoding = decoding; }
@@ -271,6 +290,7 @@ private:
             require(messages_.isEmpty(), "a passed text is not reported", detail);
             require(now == text, "a passed text stays as it was set", detail);
         }
+        require(!form_.firstRefusedEdit(), "a text that went in is never one the encoder refuses", detail);
     }
 
     ParamForm form_;

@@ -139,7 +139,7 @@ struct Form {
     Form() {
         form.setLanguage(&context().english);
         // The range messages are worded as the window words them, and dropped.
-        form.setMessageSink([](const QString&) {});
+        form.setMessageSink([](Ctl, const QString&) {});
         FillParamCombos(form, context().lists, context().english);
     }
     // As the window loads a file: decode, then the active-mode handlers.

@@ -115,6 +115,18 @@ for rule in "$root"/usr/lib/udev/rules.d/*.rules; do
     fail "udev rule $name sorts after 73-seat-late.rules, so its uaccess tag would come too late"
   fi
 done
+# The KOB's rule finds it by the FTDI vendor id and its product string, gives the
+# seat's user access and keeps ModemManager from probing it. Comments do not count.
+kob_rule="$root/usr/lib/udev/rules.d/70-detvik-kob.rules"
+if [ -f "$kob_rule" ]; then
+  rules="$(grep -v '^[[:space:]]*#' "$kob_rule")"
+  grep -q 'SUBSYSTEM=="tty",.*ATTRS{idVendor}=="0403",.*ATTRS{product}=="Tarv KOB - Active USB Interface"' <<<"$rules" ||
+    fail "the KOB's udev rule does not match the tty of FTDI vendor id 0403 with the KOB's product string"
+  grep -q 'TAG+="uaccess"' <<<"$rules" ||
+    fail "the KOB's udev rule gives the seat's user no access (no uaccess tag)"
+  grep -q 'ENV{ID_MM_DEVICE_IGNORE}="1"' <<<"$rules" ||
+    fail "the KOB's udev rule does not set ID_MM_DEVICE_IGNORE, so ModemManager would probe the KOB"
+fi
 
 version="$(dpkg-deb -f "$deb" Version)"
 package="$(dpkg-deb -f "$deb" Package)"

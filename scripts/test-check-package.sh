@@ -34,6 +34,9 @@ cases=(
   "metainfo warning|sed -i 's/date=\"[^\"]*\"/date=\"16.12.2026\"/' $meta|appstreamcli validate found problems"
   "MIME type off its DTD|sed -i 's/x-office-document/no-such-icon/' usr/share/mime/packages/se.tarv.Detvik.xml|does not follow the shared-mime-info DTD"
   "late udev rule|mv usr/lib/udev/rules.d/70-detvik-kob.rules usr/lib/udev/rules.d/80-detvik-kob.rules|sorts after 73-seat-late.rules"
+  "udev rule without the vendor id|sed -i 's/ATTRS{idVendor}==\"0403\", //' usr/lib/udev/rules.d/70-detvik-kob.rules|does not match the tty of FTDI vendor id 0403"
+  "udev rule that lets ModemManager probe|sed -i '/ID_MM_DEVICE_IGNORE/d' usr/lib/udev/rules.d/70-detvik-kob.rules|does not set ID_MM_DEVICE_IGNORE"
+  "udev rule without access|sed -i 's/^ENV{DETVIK_KOB}==\"1\", TAG+=\"uaccess\"/# &/' usr/lib/udev/rules.d/70-detvik-kob.rules|gives the seat's user no access"
   "stale changelog|gzip -d $doc/changelog.Debian.gz && sed -i '1s/(.*)/(0.0.1-1)/' $doc/changelog.Debian && gzip -9n $doc/changelog.Debian|its changelog's newest entry is 0.0.1-1"
   "lintian error|sed -i 's/^Maintainer: .*/Maintainer: nobody/' DEBIAN/control|lintian found errors"
 )

@@ -6,6 +6,30 @@
 
 #include <cstdio>
 
+namespace {
+
+// Help lines fit a terminal of 80 columns: each paragraph of a description is
+// broken at blanks.
+constexpr qsizetype HelpWidth = 80;
+
+QString wrapped(const QString& text) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QString line;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > HelpWidth) {
+                lines.append(line);
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        lines.append(line);
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace
+
 QTextStream& Command::out() {
     static QTextStream stream(stdout);
     return stream;
@@ -37,11 +61,13 @@ int Command::usageError(const QString& message) const {
 int Command::run(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(description());
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // "-oFILE" is "-o FILE", as in other tools; no option is a word after one dash.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     parser.addOption(help);
     configure(parser);
+    parser.setApplicationDescription(wrapped(parser.applicationDescription()));
 
     // The parser takes the first element as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("detvik-cli")} + arguments))

@@ -12,7 +12,8 @@ namespace CommonOptions {
 
 QCommandLineOption lang() {
     return QCommandLineOption(QStringLiteral("lang"),
-                              QStringLiteral("Use this language file instead of the one in use."),
+                              QStringLiteral("Use this language file instead of the one in use: a path, or "
+                                             "the name of an installed one ('languages' lists them)."),
                               QStringLiteral("LANGFILE"));
 }
 
@@ -74,7 +75,17 @@ QString historyFolder(const QCommandLineParser& parser, bool training) {
     return ConfigHistory::folderIn(GetConfigFolder(), training);
 }
 
+QString languageFilePath(const QString& given) {
+    // A file of that name here wins over an installed one; a bare name that names
+    // no file here is looked for among the installed ones.
+    if (given.contains(u'/') || QFileInfo::exists(given))
+        return QFileInfo(given).absoluteFilePath();
+    const QString installed = InstalledLanguageFile(given, GetDataFolder(), ShippedDataFolders());
+    return installed.isEmpty() ? QFileInfo(given).absoluteFilePath() : installed;
+}
+
 bool loadLanguage(const QCommandLineParser& parser, ListIni& language) {
+    language.SetEnglishFallback(LoadShippedEnglish(ShippedDataFolders()));
     const QString given = parser.value(lang());
     if (given.isEmpty()) {
         const QString inUse = LanguageFileInUse(GetDataFolder(), ReadInstallLanguageCode, ShippedDataFolders());
@@ -83,7 +94,7 @@ bool loadLanguage(const QCommandLineParser& parser, ListIni& language) {
         return true;
     }
     QString whyNot;
-    if (!language.LoadLanguageFile(QFileInfo(given).absoluteFilePath(), &whyNot)) {
+    if (!language.LoadLanguageFile(languageFilePath(given), &whyNot)) {
         Command::err() << "detvik-cli: cannot read the language file " << given << ": " << whyNot << "\n";
         return false;
     }

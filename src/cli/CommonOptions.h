@@ -26,8 +26,13 @@ QString historyFolder(const QCommandLineParser& parser, bool training);
 QString historyDirProblem(const QCommandLineParser& parser);
 
 // Loads the language to speak and to take the code/text lists from: the file
-// given with --lang, else the language the window would use. Returns false (after
-// telling why on standard error) when a file given with --lang cannot be read.
+// given with --lang (a path, or the name of an installed language file), else the
+// language the window would use; the shipped English file stands in for later
+// texts the file lacks. Returns false (after telling why on standard error) when
+// a file given with --lang cannot be read.
 bool loadLanguage(const QCommandLineParser& parser, ListIni& language);
+// The file --lang names: a file of that name or path, else the installed language
+// file of that name, else the name as a path (which then cannot be read).
+QString languageFilePath(const QString& given);
 
 } // namespace CommonOptions

@@ -7,13 +7,27 @@
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
 
+#include <QFile>
+
+#include <cstdio>
+
 ConfigForm::ConfigForm() {
     form.setLanguage(&language);
-    form.setMessageSink([this](const QString& message) {
+    form.setMessageSink([this](Ctl edit, const QString& message) {
         ++rangeMessages_;
-        Command::err() << message << "\n";
+        Command::err() << ParamControls::nameOf(edit) << '=' << form.text(edit) << ": " << message << "\n";
         Command::err().flush();
     });
+}
+
+QString ConfigForm::printedValue(const ControlState& control) {
+    return control.kind == ControlKind::Edit ? control.text : control.currentText().trimmed();
+}
+
+void ConfigForm::printRangeMessage(Ctl edit, const QString& value) const {
+    Command::err() << ParamControls::nameOf(edit) << '=' << value << ": "
+                   << ParamForm::rangeMessage(edit).text(language) << "\n";
+    Command::err().flush();
 }
 
 int ConfigForm::loadLanguage(const QCommandLineParser& parser) {
@@ -26,7 +40,21 @@ int ConfigForm::loadLanguage(const QCommandLineParser& parser) {
 
 int ConfigForm::loadImage(const QString& path) {
     FileProblem problem;
-    if (ProgData::ReadConfigFile(path, image, &problem))
+    bool loaded = false;
+    if (isStandardStream(path)) {
+        // Standard input ends after the first configuration read from it.
+        if (readStandardInput_) {
+            problem = {FileProblem::Kind::TooShort, {}, 0};
+        } else {
+            QFile in;
+            loaded = in.open(stdin, QIODevice::ReadOnly) &&
+                     ProgData::ReadBytes(in, image, ProgData::ImageSize, &problem);
+        }
+        readStandardInput_ = true;
+    } else {
+        loaded = ProgData::ReadConfigFile(path, image, &problem);
+    }
+    if (loaded)
         return ExitStatus::Success;
     printFileProblem("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION", path, problem);
     return ExitStatus::FileError;
@@ -34,7 +62,16 @@ int ConfigForm::loadImage(const QString& path) {
 
 int ConfigForm::saveImage(const QString& path, const quint8* image) const {
     FileProblem problem;
-    if (ProgData::WriteConfigFile(path, image, &problem))
+    bool saved = false;
+    if (isStandardStream(path)) {
+        Command::out().flush();
+        QFile out;
+        saved = out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                ProgData::WriteBytes(out, image, ProgData::ImageSize, &problem);
+    } else {
+        saved = ProgData::WriteConfigFile(path, image, &problem);
+    }
+    if (saved)
         return ExitStatus::Success;
     printFileProblem("MESSAGE-COULD_NOT_SAVE_CONFIGURATION", path, problem);
     return ExitStatus::FileError;
@@ -42,7 +79,7 @@ int ConfigForm::saveImage(const QString& path, const quint8* image) const {
 
 int ConfigForm::checkTarget(const QString& path) const {
     FileProblem problem;
-    if (ProgData::CanWriteFile(path, &problem))
+    if (isStandardStream(path) || ProgData::CanWriteFile(path, &problem))
         return ExitStatus::Success;
     printFileProblem("MESSAGE-COULD_NOT_SAVE_CONFIGURATION", path, problem);
     return ExitStatus::FileError;

@@ -11,7 +11,10 @@
 
 // What the commands that work on a configuration file share: the language in use,
 // the code/text lists, the parameter form filled as the window fills it, and the
-// file's image. Range messages of the form go to standard error.
+// file's image. Range messages of the form go to standard error, each after the
+// control's name and the value it refused ("edtPIR_MaxShort=16: ...").
+//
+// A file named "-" is standard input (read once) or standard output.
 class ConfigForm {
 public:
     ConfigForm();
@@ -28,9 +31,16 @@ public:
     // Tells on standard error, as saveImage would, why the file could not be
     // written; for a check before the work whose result goes there. Returns an exit status.
     int checkTarget(const QString& path) const;
+    static bool isStandardStream(const QString& path) { return path == QLatin1String("-"); }
+    // Prints the range message of an edit for a value, after its name and the value.
+    void printRangeMessage(Ctl edit, const QString& value) const;
     // Decodes the image into the form and runs the active-mode handlers as the
     // window does after loading; returns the decoder's result.
     int decode();
+
+    // A control's value as the commands print it: an edit's text, or the text of
+    // a list's item without the blank the band list puts before its frequencies.
+    static QString printedValue(const ControlState& control);
 
     // Prints a language text of section, key with its values on standard error.
     void printMessage(const QString& section, const QString& key, const QStringList& values = {}) const;
@@ -52,4 +62,5 @@ public:
 
 private:
     int rangeMessages_ = 0;
+    bool readStandardInput_ = false;
 };

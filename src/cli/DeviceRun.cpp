@@ -121,9 +121,14 @@ std::optional<DeviceChoice> DeviceRun::chooseDevice(bool) {
     return DeviceChoice{serialEntry, band};
 }
 
+// Nobody can answer the window's question here: without --unit-id the detector
+// keeps its code, and the message says so and how to write the file's.
 UnitIdAnswer DeviceRun::confirmUnitIdChange(const LanguageMessage& question) {
     if (unitIdAnswer != UnitIdAnswer::Yes)
-        config.printMessage(question);
+        config.printMessage({QStringLiteral("COMMUNICATION"),
+                             QStringLiteral("MESSAGE-UNIT_ID_CODE_XXXX_KEPT_NOT_YYYY"),
+                             question.arguments,
+                             {}});
     return unitIdAnswer;
 }
 

@@ -38,7 +38,8 @@ public:
     // The exit status of an outcome.
     static int exitStatus(TransferOutcome outcome);
 
-    // The answer to the unit id question (the question itself is printed).
+    // The answer to the unit id question: Yes with --unit-id; otherwise the
+    // detector keeps its code, and a message says so.
     UnitIdAnswer unitIdAnswer = UnitIdAnswer::No;
 
     // TransferHost: the device comes from the options, the unit id answer from

@@ -21,6 +21,12 @@ const QCommandLineOption& jsonOption() {
     return option;
 }
 
+// A value as the commands print it: a list's item without the blank the band list
+// puts before its frequencies.
+QString printed(const ParamDifference& d, const QString& value) {
+    return ParamControls::of(d.control).kind() == ControlKind::Combo ? value.trimmed() : value;
+}
+
 // The name a difference goes by: the control's, or "@" and the offset of a byte no control shows.
 QString byteName(int offset) {
     return u'@' + QString::number(offset);
@@ -29,8 +35,8 @@ QString byteName(int offset) {
 void printLines(const ConfigComparison& comparison, const ListIni& language) {
     QTextStream& out = Command::out();
     for (const ParamDifference& d : comparison.parameters)
-        out << ParamControls::nameOf(d.control) << '\t' << ParamLabel(d.control, language) << '\t' << d.value
-            << '\t' << d.otherValue << '\n';
+        out << ParamControls::nameOf(d.control) << '\t' << ParamLabel(d.control, language) << '\t'
+            << printed(d, d.value) << '\t' << printed(d, d.otherValue) << '\n';
     for (const ByteDifference& b : comparison.bytes)
         out << byteName(b.offset) << '\t' << ByteLabel(b.offset, language) << '\t' << ByteValueText(b.value)
             << '\t' << ByteValueText(b.otherValue) << '\n';
@@ -41,8 +47,8 @@ void printJson(const ConfigComparison& comparison, const ListIni& language) {
     for (const ParamDifference& d : comparison.parameters)
         parameters.append(QJsonObject{{QStringLiteral("control"), ParamControls::nameOf(d.control)},
                                       {QStringLiteral("label"), ParamLabel(d.control, language)},
-                                      {QStringLiteral("a"), d.value},
-                                      {QStringLiteral("b"), d.otherValue}});
+                                      {QStringLiteral("a"), printed(d, d.value)},
+                                      {QStringLiteral("b"), printed(d, d.otherValue)}});
     QJsonArray bytes;
     for (const ByteDifference& b : comparison.bytes)
         bytes.append(QJsonObject{{QStringLiteral("offset"), b.offset},
@@ -63,7 +69,8 @@ void DiffCommand::configure(QCommandLineParser& parser) {
         QStringLiteral(
             "\n\nOne line per difference, fields separated by tabs: the control's name, its label, "
             "the value in A, the value in B. An interval counts as one value (120 minutes equal "
-            "2 hours). A byte that differs where no parameter shows it follows, named @OFFSET.\n"
+            "2 hours). A byte that differs where no parameter shows it follows, named @OFFSET. "
+            "A FILE - reads standard input.\n"
             "Exit status: 0 when the files are equal, 1 when they differ, 65 when a file cannot be "
             "read."));
     parser.addPositionalArgument(QStringLiteral("A"), QStringLiteral("A configuration file (.pir)."));
@@ -74,10 +81,12 @@ void DiffCommand::configure(QCommandLineParser& parser) {
 }
 
 int DiffCommand::execute(const QCommandLineParser& parser) {
+    const QStringList files = parser.positionalArguments();
+    if (ConfigForm::isStandardStream(files.at(0)) && ConfigForm::isStandardStream(files.at(1)))
+        return usageError(QStringLiteral("only one of A and B can be standard input"));
     ConfigForm config;
     if (const int status = config.loadLanguage(parser); status != ExitStatus::Success)
         return status;
-    const QStringList files = parser.positionalArguments();
     quint8 images[2][ProgData::ImageSize] = {};
     for (int i = 0; i < 2; ++i) {
         if (const int status = config.loadImage(files.at(i)); status != ExitStatus::Success)

@@ -3,11 +3,35 @@
 #include "CommonOptions.h"
 #include "ConfigForm.h"
 #include "ExitStatus.h"
+#include "params/KeyFilters.h"
 #include "params/ParamCodec.h"
 
 #include <QFileInfo>
 
 namespace {
+
+const QCommandLineOption& choicesOption() {
+    static const QCommandLineOption option(
+        QStringLiteral("choices"),
+        QStringLiteral("Change nothing; print what edit takes for FILE after the assignments given: "
+                       "NAME= for each edit, NAME=ITEM for each item of each list."));
+    return option;
+}
+
+// One line per value a user could give at this point: the controls the window lets
+// a user change, each list with its items.
+void printChoices(const ParamForm& form) {
+    for (const ControlState& c : form.controls()) {
+        if (!c.enabled)
+            continue;
+        if (c.kind == ControlKind::Edit) {
+            Command::out() << c.name << "=\n";
+            continue;
+        }
+        for (const QString& item : c.items)
+            Command::out() << c.name << '=' << item << '\n';
+    }
+}
 
 struct Assignment {
     Ctl control;
@@ -33,6 +57,12 @@ bool isSameFile(const QString& a, const QString& b) {
 } // namespace
 
 void EditCommand::configure(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        description() +
+        QStringLiteral("\n\nEach value is taken as the window takes a typed text: only the characters the "
+                       "control's key filter lets in (a value with any other is refused whole, exit "
+                       "status 5), then its range check. An empty value empties an edit. FILE - reads "
+                       "standard input, -o - writes standard output; without -o the result replaces FILE."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The configuration file (.pir)."));
     parser.addPositionalArgument(
         QStringLiteral("NAME=VALUE"),
@@ -40,13 +70,21 @@ void EditCommand::configure(QCommandLineParser& parser) {
         QStringLiteral("NAME=VALUE..."));
     parser.addOption(CommonOptions::output());
     parser.addOption(CommonOptions::lang());
+    parser.addOption(choicesOption());
 }
 
 int EditCommand::execute(const QCommandLineParser& parser) {
     QStringList arguments = parser.positionalArguments();
     const QString file = arguments.takeFirst();
+    const bool choices = parser.isSet(choicesOption());
+    if (arguments.isEmpty() && !choices)
+        return usageError(QStringLiteral("missing arguments"));
+    if (choices && parser.isSet(CommonOptions::output()))
+        return usageError(QStringLiteral("--choices and -o exclude each other"));
     const QString target =
         parser.isSet(CommonOptions::output()) ? parser.value(CommonOptions::output()) : file;
+    if (target.isEmpty())
+        return usageError(QStringLiteral("-o needs a file"));
 
     ConfigForm config;
     QList<Assignment> assignments;
@@ -63,8 +101,8 @@ int EditCommand::execute(const QCommandLineParser& parser) {
 
     // Only the first 256 bytes of a longer file are a configuration; writing the
     // file over would lose the rest.
-    if (const quint32 size = ProgData::QueryFileSize(file);
-        size > quint32(ProgData::ImageSize) && isSameFile(file, target))
+    if (const quint32 size = ConfigForm::isStandardStream(file) ? 0 : ProgData::QueryFileSize(file);
+        !choices && size > quint32(ProgData::ImageSize) && isSameFile(file, target))
         return usageError(QStringLiteral("%1 holds %2 bytes: saving the edit over it would cut it to 256; "
                                          "give -o OUT")
                               .arg(file)
@@ -98,17 +136,28 @@ int EditCommand::execute(const QCommandLineParser& parser) {
             config.form.pickItem(a.control, position);
             continue;
         }
+        // Every character as the key filter lets it in (hex digits upper-cased); a
+        // character it drops is a typing error, never read as some number.
+        const std::optional<QString> typed = FilterText(ParamControls::of(a.control).filter, a.value);
+        if (!typed) {
+            config.printRangeMessage(a.control, a.value);
+            return ExitStatus::InvalidData;
+        }
         // A paste cannot put more into an edit than its maximum length, and a cut
         // text would silently change meaning, so a longer value is refused.
-        if (a.value.size() > control.maxLength)
+        if (typed->size() > control.maxLength)
             return usageError(QStringLiteral("'%1' is longer than %2 characters for %3")
                                   .arg(a.value)
                                   .arg(control.maxLength)
                                   .arg(control.name));
         config.resetRangeMessages();
-        config.form.setText(a.control, a.value);
+        config.form.setText(a.control, *typed);
         if (config.rangeMessages() > 0)
             return ExitStatus::InvalidData;
+    }
+    if (choices) {
+        printChoices(config.form);
+        return ExitStatus::Success;
     }
 
     const int encoded = ConvertFormToMemory(config.image, config.form, config.lists);

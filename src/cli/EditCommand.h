@@ -2,8 +2,9 @@
 
 #include "Command.h"
 
-// edit FILE NAME=VALUE... [-o OUT] [--lang LANGFILE]: changes parameters of a
-// configuration file as a user would in the window, then encodes and writes it.
+// edit FILE NAME=VALUE... [-o OUT] [--lang LANGFILE] [--choices]: changes
+// parameters of a configuration file as a user would in the window, then encodes
+// and writes it; --choices prints what it would take instead.
 class EditCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("edit"); }
@@ -13,6 +14,6 @@ public:
 
 protected:
     void configure(QCommandLineParser& parser) override;
-    int minArguments() const override { return 2; }
+    int minArguments() const override { return 1; }
     int execute(const QCommandLineParser& parser) override;
 };

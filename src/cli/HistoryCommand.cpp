@@ -3,6 +3,7 @@
 #include "CommonOptions.h"
 #include "ConfigForm.h"
 #include "ExitStatus.h"
+#include "comm/SerialNumber.h"
 #include "transfer/ConfigHistory.h"
 
 #include <QDir>
@@ -93,6 +94,9 @@ int HistoryCommand::execute(const QCommandLineParser& parser) {
         return ExitStatus::Success;
     }
     const QString serial = parser.positionalArguments().constFirst();
+    // The serial numbers the select-device dialog takes, as read and write take them.
+    if (!SerialEntryAccepted(serial))
+        return usageError(QStringLiteral("invalid serial number '%1'").arg(serial));
     const QString folder = history.detectorFolder(serial);
     if (folder.isEmpty()) {
         ConfigForm config;

@@ -20,7 +20,8 @@ const QCommandLineOption& baseOption() {
 } // namespace
 
 void ReadCommand::configure(QCommandLineParser& parser) {
-    parser.setApplicationDescription(description() + QStringLiteral("\n\n") + DeviceRun::simulationHelp());
+    parser.setApplicationDescription(description() + QStringLiteral(" -o - writes standard output.\n\n") +
+                                     DeviceRun::simulationHelp());
     DeviceRun::configure(parser, true);
     parser.addOption(CommonOptions::output());
     parser.addOption(baseOption());

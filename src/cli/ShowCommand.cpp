@@ -54,8 +54,9 @@ QString jsonObject(int result, const ParamForm& form) {
         if (c.kind == ControlKind::Edit)
             json += jsonString(c.text);
         else
-            json +=
-                QStringLiteral("{\"index\": %1, \"text\": %2}").arg(c.index).arg(jsonString(c.currentText()));
+            json += QStringLiteral("{\"index\": %1, \"text\": %2}")
+                        .arg(c.index)
+                        .arg(jsonString(ConfigForm::printedValue(c)));
     }
     return json + QLatin1String("\n}}\n");
 }
@@ -63,6 +64,15 @@ QString jsonObject(int result, const ParamForm& form) {
 } // namespace
 
 void ShowCommand::configure(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        description() +
+        QStringLiteral("\n\nOne NAME=VALUE line per control, in decoding order; a list shows its item's "
+                       "text. FILE - reads standard input.\n"
+                       "With --json, one object: \"result\" is the decoder's result (-1: every value "
+                       "shown; -2: an unknown product type, and no \"controls\"; 0 or more: the offset "
+                       "of the byte that could not be shown, exit status 5), and \"controls\" maps each "
+                       "control's name to its text, or for a list to {\"index\": item position (-1 for "
+                       "none), \"text\": item text}."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The configuration file (.pir)."));
     parser.addOption(CommonOptions::lang());
     parser.addOption(jsonOption());
@@ -88,7 +98,7 @@ int ShowCommand::execute(const QCommandLineParser& parser) {
         out() << jsonObject(result, config.form);
     } else {
         for (const ControlState& c : config.form.controls())
-            out() << c.name << '=' << c.currentText() << '\n';
+            out() << c.name << '=' << ConfigForm::printedValue(c) << '\n';
     }
     return result == ConvertSuccess ? ExitStatus::Success : ExitStatus::InvalidData;
 }

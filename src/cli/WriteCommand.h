@@ -12,7 +12,7 @@ class WriteCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("write"); }
     QString description() const override {
-        return QStringLiteral("Write a configuration file's parameters to a detector, as the window would.");
+        return QStringLiteral("Write a configuration file to a detector, as the window would.");
     }
 
 protected:

@@ -17,6 +17,7 @@
     X("write", WriteCommand) \
     X("history", HistoryCommand) \
     X("diff", DiffCommand) \
+    X("languages", LanguagesCommand) \
     /* end of the command table */
 // clang-format on
 
@@ -40,7 +41,7 @@ void printOverview(QTextStream& stream) {
            << "Commands:\n";
     for (const CommandEntry& entry : kCommands) {
         const auto command = entry.create();
-        stream << "  " << QString::fromLatin1(entry.name).leftJustified(8) << command->description() << "\n";
+        stream << "  " << QString::fromLatin1(entry.name).leftJustified(10) << command->description() << "\n";
     }
     stream << "\nExit statuses:\n"
            << "  0   success (diff: the files are equal)\n"
@@ -80,6 +81,11 @@ int main(int argc, char** argv) {
         return ExitStatus::Success;
     }
     if (commandName == QLatin1String("--version")) {
+        if (!arguments.isEmpty()) {
+            Command::err() << "detvik-cli: --version takes no arguments\n"
+                           << "Try 'detvik-cli --help'.\n";
+            return ExitStatus::UsageError;
+        }
         Command::out() << "detvik-cli " << VersionResource::Embedded().fileVersion << "\n";
         Command::out().flush();
         return ExitStatus::Success;

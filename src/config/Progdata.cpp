@@ -7,6 +7,8 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -86,6 +88,10 @@ LanguageMessage FileProblem::reason() const {
     switch (kind) {
     case Kind::TooShort:
         return {file, QStringLiteral("REASON-FILE_TOO_SHORT_NN"), {QString::number(size)}, {}};
+    case Kind::TooLarge:
+        return {file, QStringLiteral("REASON-FILE_TOO_LARGE_NN"), {QString::number(size)}, {}};
+    case Kind::NotReadBack:
+        return {file, QStringLiteral("REASON-NOT_READ_BACK"), {}, {}};
     case Kind::NotRegularFile:
         return {file, QStringLiteral("REASON-NOT_A_REGULAR_FILE"), {}, {}};
     case Kind::ReadOnly:
@@ -95,6 +101,7 @@ LanguageMessage FileProblem::reason() const {
     case Kind::TooManyInOneSecond:
         return {file, QStringLiteral("REASON-TOO_MANY_FILES_IN_ONE_SECOND"), {}, {}};
     case Kind::System:
+    case Kind::Missing:
     case Kind::None:
         break;
     }
@@ -194,23 +201,89 @@ bool ProgData::CanWriteFile(const QString& path, FileProblem* problem) {
     return true;
 }
 
+namespace {
+
+// Opens a regular file for reading. A folder, a pipe or a device is refused before
+// anything waits for it: the file is opened without blocking and looked at
+// through the open handle, so nothing can take its place in between.
+bool openRegularFile(const QString& path, QFile& file, FileProblem* problem) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return fail(problem, error == ENOENT ? FileProblem::Kind::Missing : FileProblem::Kind::System,
+                    qt_error_string(error));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(problem, FileProblem::Kind::NotRegularFile);
+    }
+    // Reads from a regular file never wait; the flag only mattered for opening.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(problem, FileProblem::Kind::System, file.errorString());
+    }
+    return true;
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(problem, FileProblem::Kind::Missing, QStringLiteral("No such file or directory"));
+    if (!info.isFile())
+        return fail(problem, FileProblem::Kind::NotRegularFile);
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(problem, FileProblem::Kind::System, file.errorString());
+    return true;
+#endif
+}
+
+} // namespace
+
+bool ProgData::ReadBytes(QIODevice& device, quint8* buffer, qint64 size, FileProblem* problem) {
+    std::memset(buffer, 0, static_cast<size_t>(size));
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = device.read(reinterpret_cast<char*>(buffer) + done, size - done);
+        if (got < 0)
+            return fail(problem, FileProblem::Kind::System, device.errorString());
+        if (got == 0) // the end; a pipe's read waits until there is more or none
+            break;
+        done += got;
+    }
+    if (done != size)
+        return fail(problem, FileProblem::Kind::TooShort, {}, done);
+    return true;
+}
+
 bool ProgData::ReadFileBytes(const QString& path, quint8* buffer, qint64 size, FileProblem* problem) {
     if (path.isEmpty() || size < 0)
         return fail(problem, FileProblem::Kind::NoFileName);
-    // A folder, a pipe or a device is no configuration; opening a pipe would wait
-    // for a writer.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return fail(problem, FileProblem::Kind::NotRegularFile);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(path, file, problem))
+        return false;
+    return ReadBytes(file, buffer, size, problem);
+}
+
+bool ProgData::ReadRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, FileProblem* problem) {
+    bytes.clear();
+    if (path.isEmpty() || maxSize < 0)
+        return fail(problem, FileProblem::Kind::NoFileName);
+    QFile file;
+    if (!openRegularFile(path, file, problem))
+        return false;
+    // One byte more than allowed tells a file that is too large, also one that
+    // grows while it is read.
+    bytes = file.read(maxSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
         return fail(problem, FileProblem::Kind::System, file.errorString());
-    std::memset(buffer, 0, static_cast<size_t>(size));
-    const qint64 got = file.read(reinterpret_cast<char*>(buffer), size);
-    if (got < 0)
-        return fail(problem, FileProblem::Kind::System, file.errorString());
-    if (got != size)
-        return fail(problem, FileProblem::Kind::TooShort, {}, got);
+    }
+    if (bytes.size() > maxSize) {
+        bytes.clear();
+        return fail(problem, FileProblem::Kind::TooLarge, {}, maxSize);
+    }
     return true;
 }
 

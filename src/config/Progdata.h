@@ -11,10 +11,21 @@ class QIODevice;
 // directory", "Permission denied", "No space left on device"), or one of the
 // program's own.
 struct FileProblem {
-    enum class Kind { None, System, NoFileName, TooShort, NotRegularFile, ReadOnly, TooManyInOneSecond };
+    enum class Kind {
+        None,
+        System,
+        Missing, // no file of that name; the system's reason
+        NoFileName,
+        TooShort,
+        TooLarge,
+        NotRegularFile,
+        ReadOnly,
+        TooManyInOneSecond,
+        NotReadBack, // what was written would not read back as written
+    };
     Kind kind = Kind::None;
-    QString systemReason; // for Kind::System
-    qint64 size = 0;      // the bytes the file holds, for Kind::TooShort
+    QString systemReason; // for Kind::System and Kind::Missing
+    qint64 size = 0;      // the bytes the file holds (TooShort), the most it may hold (TooLarge)
 
     // The reason as the user reads it.
     LanguageMessage reason() const;
@@ -71,6 +82,15 @@ public:
                                FileProblem* problem = nullptr);
     static bool ReadFileBytes(const QString& path, quint8* buffer, qint64 size,
                               FileProblem* problem = nullptr);
+    // The whole of a regular file (symbolic links followed) of at most `maxSize`
+    // bytes. Whatever else bears the name (a folder, a named pipe, a device) is
+    // refused without waiting for it, as NotRegularFile: opening a pipe would wait
+    // for a writer, a device may never end. A larger file is refused as TooLarge.
+    static bool ReadRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes,
+                                FileProblem* problem = nullptr);
+    // Reads `size` bytes from an open device, waiting for a pipe to deliver them;
+    // a device that ends before fails as TooShort.
+    static bool ReadBytes(QIODevice& device, quint8* buffer, qint64 size, FileProblem* problem = nullptr);
     // Writes the bytes to an open device; a device that takes fewer fails with its reason.
     static bool WriteBytes(QIODevice& device, const quint8* buffer, qint64 size,
                            FileProblem* problem = nullptr);

@@ -1,6 +1,7 @@
 #include "UserDialogs.h"
 
 #include "dialogs/LocalizedDialog.h"
+#include "dialogs/LocalizedFileColumns.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -9,6 +10,19 @@
 #include <QTreeView>
 
 namespace {
+
+// Qt's texts that go by the default locale (the file types) follow the chooser's
+// language while it is open.
+class DefaultLocaleWhileOpen {
+public:
+    explicit DefaultLocaleWhileOpen(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocaleWhileOpen() { QLocale::setDefault(saved_); }
+    DefaultLocaleWhileOpen(const DefaultLocaleWhileOpen&) = delete;
+    DefaultLocaleWhileOpen& operator=(const DefaultLocaleWhileOpen&) = delete;
+
+private:
+    QLocale saved_;
+};
 
 // Room for the columns of the detail view, whose headers and dates other
 // languages make longer than the chooser's default size allows: the name takes
@@ -23,10 +37,17 @@ void FitColumns(QFileDialog& dialog) {
     }
 }
 
-// The platform's own chooser with its default options: it neither insists that
-// the file exists nor asks before overwriting; the file commands do both checks.
+// The platform's chooser with its default options: it neither insists that the
+// file exists nor asks before overwriting; the file commands do both checks.
 QString runFileDialog(const FileDialogRequest& request, QWidget* anchor, QFileDialog::AcceptMode mode) {
+    const DefaultLocaleWhileOpen defaultLocale(request.locale);
     QFileDialog dialog(anchor, request.title, request.folder);
+    // A chooser of the desktop speaks the desktop's language; Qt's own speaks the
+    // language in use.
+    if (request.locale.language() != QLocale::system().language())
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLocale(request.locale);
+    dialog.setProxyModel(new LocalizedFileColumns(request.locale, &dialog));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (mode == QFileDialog::AcceptSave)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 class ListIni;
@@ -12,6 +13,9 @@ struct FileDialogRequest {
     QString filterPattern; // "*.pir"
     QString folder;        // initial folder
     QString fileName;      // initial file name (name part)
+    // The language and formats of the chooser (dates, sizes, file types): those of
+    // the language in use, which need not be the desktop's.
+    QLocale locale;
 };
 
 // Every modal window the main window opens to ask or tell the user something: the

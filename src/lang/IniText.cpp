@@ -1,6 +1,10 @@
 #include "IniText.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -27,20 +31,82 @@ QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
     return decoder.decode(bytes);
 }
 
+std::optional<QByteArray> encodeWindows1252(QStringView text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.append(static_cast<char>(u));
+            continue;
+        }
+        const auto* found = std::find(std::begin(Cp1252High), std::end(Cp1252High), u);
+        if (found == std::end(Cp1252High))
+            return std::nullopt;
+        bytes.append(static_cast<char>(0x80 + (found - std::begin(Cp1252High))));
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> encodeWith(QStringConverter::Encoding encoding, QStringView text) {
+    QStringEncoder encoder(encoding, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt; // a lone surrogate
+    return bytes;
+}
+
 } // namespace
 
-QString DecodeIniText(QByteArrayView bytes) {
+IniEncoding DetectIniEncoding(QByteArrayView bytes, qsizetype* markLength) {
+    const auto marked = [markLength](IniEncoding encoding, qsizetype length) {
+        if (markLength)
+            *markLength = length;
+        return encoding;
+    };
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodeWith(QStringConverter::Utf8, bytes.sliced(3));
+        return marked(IniEncoding::Utf8, 3);
     if (bytes.startsWith("\xFF\xFE"))
-        return decodeWith(QStringConverter::Utf16LE, bytes.sliced(2));
+        return marked(IniEncoding::Utf16LE, 2);
     if (bytes.startsWith("\xFE\xFF"))
-        return decodeWith(QStringConverter::Utf16BE, bytes.sliced(2));
+        return marked(IniEncoding::Utf16BE, 2);
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
+    const QString decoded = utf8.decode(bytes);
+    return marked(utf8.hasError() ? IniEncoding::Windows1252 : IniEncoding::Utf8, 0);
+}
+
+QString DecodeIniText(QByteArrayView bytes, IniEncoding encoding) {
+    switch (encoding) {
+    case IniEncoding::Utf8:
+        return decodeWith(QStringConverter::Utf8, bytes);
+    case IniEncoding::Utf16LE:
+        return decodeWith(QStringConverter::Utf16LE, bytes);
+    case IniEncoding::Utf16BE:
+        return decodeWith(QStringConverter::Utf16BE, bytes);
+    case IniEncoding::Windows1252:
+        break;
+    }
     return decodeWindows1252(bytes);
+}
+
+std::optional<QByteArray> EncodeIniText(QStringView text, IniEncoding encoding) {
+    switch (encoding) {
+    case IniEncoding::Utf8:
+        return encodeWith(QStringConverter::Utf8, text);
+    case IniEncoding::Utf16LE:
+        return encodeWith(QStringConverter::Utf16LE, text);
+    case IniEncoding::Utf16BE:
+        return encodeWith(QStringConverter::Utf16BE, text);
+    case IniEncoding::Windows1252:
+        break;
+    }
+    return encodeWindows1252(text);
+}
+
+QString DecodeIniText(QByteArrayView bytes) {
+    qsizetype mark = 0;
+    const IniEncoding encoding = DetectIniEncoding(bytes, &mark);
+    return DecodeIniText(bytes.sliced(mark), encoding);
 }
 
 namespace {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 // The rules of INI-style texts, shared by the language files and Detvik.ini: how
 // the bytes become text and what each line is. Lines are trimmed of blanks and
@@ -31,3 +33,14 @@ void ForEachIniLine(QStringView text, const std::function<void(const IniLine&, Q
 // one the bytes are UTF-8 when they are valid UTF-8, else Windows-1252 (older
 // files were written in the ANSI code page of Western Windows systems).
 QString DecodeIniText(QByteArrayView bytes);
+
+// The encodings DecodeIniText reads.
+enum class IniEncoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
+// The encoding DecodeIniText reads the bytes in, and the length of their
+// byte-order mark (0 without one).
+IniEncoding DetectIniEncoding(QByteArrayView bytes, qsizetype* markLength = nullptr);
+// Bytes without a byte-order mark in a known encoding, and back; a text with a
+// character the encoding has no byte for (Windows-1252 knows 251 characters)
+// cannot be encoded.
+QString DecodeIniText(QByteArrayView bytes, IniEncoding encoding);
+std::optional<QByteArray> EncodeIniText(QStringView text, IniEncoding encoding);

@@ -1,6 +1,7 @@
 // Finding, reading and querying language files.
 #include "Listini.h"
 
+#include "EnglishFallback.h"
 #include "IniText.h"
 
 #include <QDir>
@@ -196,7 +197,7 @@ ListIni::Choice ListIni::ChooseLanguageFile(const QStringList& list, const QStri
         return {};
     if (!wished.isEmpty() && list.contains(wished, Qt::CaseInsensitive))
         return {wished, false};
-    const QString english = QStringLiteral("English-1033.lang");
+    const QString english = QLatin1String(EnglishFileName);
     for (const QString& name : list)
         if (sameName(name, english))
             return {name, true};
@@ -243,6 +244,8 @@ QString ListIni::LookupText(const QString& section, const QString& key) const {
     if (const Section* s = findSection(section))
         if (const Entry* entry = findEntry(*s, key); entry && !entry->value.isEmpty())
             return entry->value;
+    if (englishFallback_ && TakesEnglishFallback(section, key))
+        return englishFallback_->LookupText(section, key);
     return UndefinedText(section, key);
 }
 

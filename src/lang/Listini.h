@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The language holder: finds the language files of a folder, holds the one in use
 // in memory and answers text and list questions about it.
 //
@@ -62,8 +64,13 @@ public:
     QString FileName() const { return fileName_; }
 
     // The value, or UndefinedText(section, key) when the section, the entry or the
-    // value is missing.
+    // value is missing: for a key TakesEnglishFallback() names, the English
+    // fallback's value first, when there is one.
     QString LookupText(const QString& section, const QString& key) const;
+    // The language file whose texts stand in for the later keys a loaded file
+    // lacks: the shipped English file. It stays over every load; null: none.
+    void SetEnglishFallback(std::shared_ptr<const ListIni> english) { englishFallback_ = std::move(english); }
+    static constexpr char EnglishFileName[] = "English-1033.lang";
     static QString UndefinedText(const QString& section, const QString& key);
     void ReadList(const QString& section, QStringList& list) const;
 
@@ -86,5 +93,6 @@ private:
     NameIndex sectionIndex_;
     QString folder_;
     QStringList furtherFolders_;
+    std::shared_ptr<const ListIni> englishFallback_;
     mutable QHash<QString, QString> paths_; // listed name -> full path
 };

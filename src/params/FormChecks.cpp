@@ -1,11 +1,30 @@
 // The change checks of the parameter edits and the change handlers of the units
 // and active-mode combo boxes.
+#include "KeyFilters.h"
 #include "ParamForm.h"
 #include "ParamMap.h"
 #include "lang/Listini.h"
-#include "lang/TextFormat.h"
+
+#include <QLocale>
 
 namespace {
+
+// The ranges of the change checks.
+struct NumberRange {
+    int low;
+    int high;
+};
+constexpr NumberRange ByteRange{0, 255};
+constexpr NumberRange NibbleRange{0, 15};
+constexpr NumberRange WordRange{0, 65535};
+constexpr NumberRange MotionTimeWindowRange{3, 9};
+// The unit id check refuses only the two codes the detector reserves.
+const QString LowestUnitId = QStringLiteral("0001");
+const QString HighestUnitId = QStringLiteral("FFFE");
+
+ParamForm::Bounds boundsOf(NumberRange range) {
+    return {QString::number(range.low), QString::number(range.high)};
+}
 
 using ParamMap::HoursMaxLength;
 using ParamMap::MinutesMaxLength;
@@ -54,15 +73,50 @@ void ParamForm::runChangeHandler(Ctl id) {
     }
 }
 
-void ParamForm::showRangeMessage(const QString& low, const QString& high) {
+ParamForm::Bounds ParamForm::rangeOf(Ctl edit) {
+    const ParamControl& c = ParamControls::of(edit);
+    switch (c.handler) {
+    case ChangeHandler::Range0To255:
+        return boundsOf(ByteRange);
+    case ChangeHandler::Range0To15:
+        return boundsOf(NibbleRange);
+    case ChangeHandler::Range0To65535:
+        return boundsOf(WordRange);
+    case ChangeHandler::UnitId:
+        return {LowestUnitId, HighestUnitId};
+    case ChangeHandler::MotionTimeWindow:
+        return boundsOf(MotionTimeWindowRange);
+    default:
+        break;
+    }
+    // Without a check: as many digits as can be typed, or a battery voltage of one
+    // digit, the separator and one digit (the encoder reads no other form).
+    if (c.filter == KeyFilterKind::Decimal) {
+        const QString separator = QLocale().decimalPoint();
+        return {u'0' + separator + u'0', u'9' + separator + u'9'};
+    }
+    return {QStringLiteral("0"), QString(qMax(c.maxLength, 1), u'9')};
+}
+
+LanguageMessage ParamForm::rangeMessage(Ctl edit) {
+    const Bounds bounds = rangeOf(edit);
+    return {QStringLiteral("COMMON"),
+            QStringLiteral("MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N"),
+            {bounds.low, bounds.high},
+            {}};
+}
+
+std::optional<Ctl> ParamForm::firstRefusedEdit() const {
+    for (const ControlState& c : controls_)
+        if (c.kind == ControlKind::Edit && !FilterText(ParamControls::of(c.id).filter, c.text))
+            return c.id;
+    return std::nullopt;
+}
+
+void ParamForm::showRangeMessage(Ctl edit) {
     if (!sink_)
         return;
-    const QString pattern =
-        language_ ? language_->LookupText(QStringLiteral("COMMON"),
-                                          QStringLiteral("MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N"))
-                  : ListIni().LookupText(QStringLiteral("COMMON"),
-                                         QStringLiteral("MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N"));
-    sink_(FormatText(pattern, {low, high}));
+    sink_(edit, rangeMessage(edit).text(language_ ? *language_ : ListIni()));
 }
 
 // The numeric range checks stand aside while an image is decoded: decoded values
@@ -74,18 +128,18 @@ void ParamForm::checkRange(Ctl edit, int low, int high) {
     const int number = NumberOfText(text(edit));
     if (number >= low && number <= high)
         return;
-    showRangeMessage(QString::number(low), QString::number(high));
+    showRangeMessage(edit);
     setText(edit, QString());
 }
 
 void ParamForm::edtCheck_0_to_255_Value(Ctl edit) {
-    checkRange(edit, 0, 255);
+    checkRange(edit, ByteRange.low, ByteRange.high);
 }
 void ParamForm::edtCheck_0_to_15_ValueChange(Ctl edit) {
-    checkRange(edit, 0, 15);
+    checkRange(edit, NibbleRange.low, NibbleRange.high);
 }
 void ParamForm::edtCheck_0_to_65535_ValueChange(Ctl edit) {
-    checkRange(edit, 0, 65535);
+    checkRange(edit, WordRange.low, WordRange.high);
 }
 
 // Only the two texts the detector reserves are refused, letter case significant:
@@ -96,7 +150,7 @@ void ParamForm::edtCheck_0001_to_FFFE_ValueChange(Ctl edit) {
     const QString value = text(edit);
     if (value != QLatin1String("0000") && value != QLatin1String("FFFF"))
         return;
-    showRangeMessage(QStringLiteral("0001"), QStringLiteral("FFFE"));
+    showRangeMessage(edit);
     setText(edit, QString());
 }
 
@@ -107,10 +161,10 @@ void ParamForm::edtPIR_MotionTimeWindowChange(Ctl edit) {
     if (value.isEmpty())
         return;
     const int number = NumberOfText(value);
-    if (number >= 3 && number <= 9)
+    if (number >= MotionTimeWindowRange.low && number <= MotionTimeWindowRange.high)
         return;
-    showRangeMessage(QStringLiteral("3"), QStringLiteral("9"));
-    setText(edit, QStringLiteral("3"));
+    showRangeMessage(edit);
+    setText(edit, QString::number(MotionTimeWindowRange.low));
 }
 
 // Switching units keeps the number: the same digits now count the other unit.

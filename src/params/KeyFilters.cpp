@@ -61,3 +61,17 @@ QChar FilterKey(KeyFilterKind kind, QChar key) {
     }
     return QChar();
 }
+
+std::optional<QString> FilterText(KeyFilterKind kind, QStringView text) {
+    if (kind == KeyFilterKind::None)
+        return text.toString();
+    QString filtered;
+    filtered.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar key = c.unicode() < 0x20 || c.unicode() == 0x7F ? QChar() : FilterKey(kind, c);
+        if (key.isNull())
+            return std::nullopt;
+        filtered.append(key);
+    }
+    return filtered;
+}

@@ -3,10 +3,16 @@
 #include "ParamControls.h"
 
 #include <QChar>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
 
 // Key classes and key filters of the parameter edits. A filter takes the typed
 // character and returns the character to insert, or a null QChar to drop it.
-// They act on typed characters only; pasted text reaches the change checks as is.
+// Every character that reaches an edit passes its filter, however it arrives
+// (typed with or without a modifier, pasted, dropped, from an input method);
+// FilterText() judges such a text as a whole.
 
 // The editing control characters that every filter lets through.
 constexpr char16_t KeyCopy = 3;
@@ -28,3 +34,9 @@ QChar ValidateRadioIdKeyPress(QChar key);
 
 // The filter of that kind applied to the key; KeyFilterKind::None lets every key through.
 QChar FilterKey(KeyFilterKind kind, QChar key);
+
+// The text as the filter lets it in, each character put through the filter (so
+// hex digits arrive upper-cased); none when the filter drops any character of it.
+// Control characters are editing keys, never part of a value, and are dropped by
+// every filter; KeyFilterKind::None lets every text through unchanged.
+std::optional<QString> FilterText(KeyFilterKind kind, QStringView text);

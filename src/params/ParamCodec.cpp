@@ -1,12 +1,15 @@
 // The decoder and encoder between a configuration image and the parameter form.
 #include "ParamCodec.h"
 
+#include "KeyFilters.h"
 #include "ParamForm.h"
 #include "ParamLists.h"
 #include "ParamMap.h"
 #include "lang/Listini.h"
 
 #include <QLocale>
+
+#include <optional>
 
 using namespace ParamMap;
 
@@ -236,11 +239,32 @@ public:
 
 private:
     QString text(Ctl control) const { return form_.text(control); }
-    int number(Ctl edit) const { return NumberOfText(text(edit)); }
+    // A text with a character the edit's key filter drops is no value the user
+    // typed: it is never read as a number (which would make it 0), and the
+    // parameter fails with its bytes left as they were.
+    bool refused(Ctl edit) const { return !FilterText(ParamControls::of(edit).filter, text(edit)); }
+    std::optional<int> number(Ctl edit) const {
+        if (refused(edit))
+            return std::nullopt;
+        return NumberOfText(text(edit));
+    }
     bool hasSelection(Ctl combo) const { return form_.index(combo) >= 0; }
     int code(Ctl combo, const QStringList& list) const { return ListIni::TextToListCode(list, text(combo)); }
     void storeByte(int offset, int value) { image_[offset] = static_cast<quint8>(value); }
     void storeU16(int offset, int value) { WriteU16(image_, offset, static_cast<quint16>(value)); }
+    // An edit's number into one byte or 16 bits; a refused text fails there instead.
+    void storeNumberByte(int offset, Ctl edit) {
+        if (const auto value = number(edit))
+            storeByte(offset, *value);
+        else
+            fail(offset);
+    }
+    void storeNumberU16(int offset, Ctl edit) {
+        if (const auto value = number(edit))
+            storeU16(offset, *value);
+        else
+            fail(offset);
+    }
     // A combo box's code goes into its byte only when something is selected.
     bool storeSelection(int offset, Ctl combo, const QStringList& list) {
         if (!hasSelection(combo))
@@ -283,7 +307,10 @@ void Encoder::dipSwitch() {
 // Hours are stored as minutes; more than 1092 hours, more than 65535 minutes, a
 // negative number or no unit does not fit and leaves the stored value alone.
 bool Encoder::interval(const IntervalField& field) {
-    const int value = number(field.edit);
+    const std::optional<int> typed = number(field.edit);
+    if (!typed)
+        return false;
+    const int value = *typed;
     const int units = form_.index(field.units);
     if (units == UnitsMinutes && value >= 0 && value <= 0xFFFF) {
         storeU16(field.offset, value);
@@ -331,8 +358,12 @@ void Encoder::firmwareVersion() {
 
 // Counts that do not fit a nibble, or none at all, fall back to three of each.
 void Encoder::shortLong() {
-    const int shortCount = number(Ctl::edtPIR_MaxShort);
-    const int longCount = number(Ctl::edtPIR_MaxLong);
+    if (refused(Ctl::edtPIR_MaxShort) || refused(Ctl::edtPIR_MaxLong)) {
+        fail(ShortLongTransmissions);
+        return;
+    }
+    const int shortCount = *number(Ctl::edtPIR_MaxShort);
+    const int longCount = *number(Ctl::edtPIR_MaxLong);
     const auto nibble = [](int count) { return count >= 0 && count <= 15; };
     if (!nibble(shortCount) || !nibble(longCount) || (shortCount == 0 && longCount == 0))
         storeByte(ShortLongTransmissions, DefaultShortLong);
@@ -401,13 +432,13 @@ int Encoder::run() {
         return ConvertInvalidProductType;
     if (hasSelection(Ctl::cbbxPIR_ActiveMode))
         storeByte(ActiveMode, code(Ctl::cbbxPIR_ActiveMode, lists_.ActiveModeItems));
-    storeU16(StaticPowerSaveTime, number(Ctl::edtPIR_StaticPowerSaveTime));
-    storeByte(AlarmDelay, number(Ctl::edtPIR_StaticPowerSaveAlarmDelay));
-    storeU16(DoorOutPassageTime, number(Ctl::edtPIR_DoorOutPassageTime));
-    storeByte(ExitCloseDoorTime, number(Ctl::edtPIR_ExitCloseDoorTime));
-    storeByte(MotionTimeWindow, number(Ctl::edtPIR_MotionTimeWindow));
+    storeNumberU16(StaticPowerSaveTime, Ctl::edtPIR_StaticPowerSaveTime);
+    storeNumberByte(AlarmDelay, Ctl::edtPIR_StaticPowerSaveAlarmDelay);
+    storeNumberU16(DoorOutPassageTime, Ctl::edtPIR_DoorOutPassageTime);
+    storeNumberByte(ExitCloseDoorTime, Ctl::edtPIR_ExitCloseDoorTime);
+    storeNumberByte(MotionTimeWindow, Ctl::edtPIR_MotionTimeWindow);
     storeSelection(PulseCount, Ctl::cbbxPIR_PulseCount, lists_.PulseCountItems);
-    storeByte(MovementTimeFrame, number(Ctl::edtPIR_MovementTimeFrame));
+    storeNumberByte(MovementTimeFrame, Ctl::edtPIR_MovementTimeFrame);
     storeSelection(LedAfterAlarm, Ctl::cbbxPIR_LedAfterAlarm, lists_.YesNoItems);
     storeSelection(LedAfterMovement, Ctl::cbbxPIR_LedAfterMovement, lists_.YesNoItems);
     storeSelection(DisableOffMode, Ctl::cbbxPIR_DisableOffMode, lists_.YesNoItems);
@@ -415,24 +446,31 @@ int Encoder::run() {
     if (!interval(kInactivity))
         fail(kInactivity.offset);
     productionDate();
-    storeByte(FirmwareType, number(Ctl::edtPIR_Firmwaretype));
+    storeNumberByte(FirmwareType, Ctl::edtPIR_Firmwaretype);
     firmwareVersion();
     storeByte(ProductType, ListIni::TextToListCode(lists_.ProductTypes, text(Ctl::edtPIR_ProductName)));
-    storeU16(WatchdogReset, number(Ctl::edtPIR_WatchdogReset));
+    storeNumberU16(WatchdogReset, Ctl::edtPIR_WatchdogReset);
     if (!interval(kRadioTest))
         fail(kRadioTest.offset);
-    storeByte(MissingAckBeforeSleep, number(Ctl::edtPIR_MissingAckBeforeSleep));
+    storeNumberByte(MissingAckBeforeSleep, Ctl::edtPIR_MissingAckBeforeSleep);
     if (!interval(kBatteryCheck))
         fail(kBatteryCheck.offset);
-    for (const ThresholdField& t : kThresholds)
-        storeByte(t.offset, TenthsFromText(text(t.edit)));
+    for (const ThresholdField& t : kThresholds) {
+        if (refused(t.edit))
+            fail(t.offset);
+        else
+            storeByte(t.offset, TenthsFromText(text(t.edit)));
+    }
     for (const AlarmTypeField& a : kAlarmTypes)
         if (!storeSelection(a.offset, a.combo, lists_.AlarmTypeItems))
             fail(a.offset);
-    HexToWord(text(Ctl::edtPIR_UnitIdCode), image_ + UnitIdCode);
+    if (refused(Ctl::edtPIR_UnitIdCode))
+        fail(UnitIdCode);
+    else
+        HexToWord(text(Ctl::edtPIR_UnitIdCode), image_ + UnitIdCode);
     shortLong();
-    storeByte(MaxBursts, number(Ctl::edtPIR_MaxBursts));
-    storeByte(TimeBetweenBursts, number(Ctl::edtPIR_TimeBetweenBursts));
+    storeNumberByte(MaxBursts, Ctl::edtPIR_MaxBursts);
+    storeNumberByte(TimeBetweenBursts, Ctl::edtPIR_TimeBetweenBursts);
     ignoreAck();
     storeByte(RadioProtocol, ListIni::TextToListCode(lists_.RadioProtocols, text(Ctl::edtPIR_RadioProtocol)));
     if (!band(kAlarmBand))
@@ -442,8 +480,8 @@ int Encoder::run() {
     storeByte(ExternalTransmitter, code(Ctl::cbbxPIR_ExternalTransmitter, lists_.YesNoItems));
     xtalError();
     serialNumber();
-    storeByte(RadioTxPower, number(Ctl::edtPIR_RadioTxPower));
-    storeByte(EquipmentType, number(Ctl::edtPIR_EquipmentType));
+    storeNumberByte(RadioTxPower, Ctl::edtPIR_RadioTxPower);
+    storeNumberByte(EquipmentType, Ctl::edtPIR_EquipmentType);
     return failure_;
 }
 

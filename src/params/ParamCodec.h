@@ -26,7 +26,9 @@ int ShowImageInForm(const quint8* image, ParamForm& form, const ParamLists& list
 // Writes the form's controls into a 256-byte image in place. Bytes the map does
 // not name are never touched. Returns ConvertSuccess, ConvertInvalidProductType
 // (nothing written) or the offset of the last parameter that could not be encoded;
-// a failing parameter does not stop the others.
+// a failing parameter does not stop the others. An edit whose text holds a
+// character its key filter drops fails and keeps its bytes (callers report such
+// an edit by ParamForm::firstRefusedEdit() before they encode).
 int ConvertFormToMemory(quint8* image, const ParamForm& form, const ParamLists& lists);
 
 // The serial number as the window shows it: ten hex digits for radio protocols 1-4,

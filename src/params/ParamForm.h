@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ParamControls.h"
+#include "lang/LanguageMessage.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class ListIni;
 
@@ -97,11 +99,27 @@ public:
     // Set while an image is decoded into the form.
     bool IsDecoding = false;
 
+    // The two bounds an edit's range message names: those of its change check, or
+    // for an edit without one what its key filter and typing limit let in.
+    struct Bounds {
+        QString low;
+        QString high;
+    };
+    static Bounds rangeOf(Ctl edit);
+    // The range message of an edit, in the language the caller shows it in.
+    static LanguageMessage rangeMessage(Ctl edit);
+    // The first edit, in decoding order, whose text holds a character its key
+    // filter drops: a text no user could have typed there, which must never be
+    // read as a number. None when every text passes.
+    std::optional<Ctl> firstRefusedEdit() const;
+
     // The language that supplies the range message, and where a failed change
-    // check sends it (the window shows an error dialog, the command-line tool
-    // prints it). The message is shown before the edit is reset.
+    // check sends it with the edit it guards (the window shows an error dialog,
+    // the command-line tool prints it with the control's name and value). The
+    // message is sent while the edit still holds the refused text, before it is reset.
+    using MessageSink = std::function<void(Ctl edit, const QString& message)>;
     void setLanguage(const ListIni* language) { language_ = language; }
-    void setMessageSink(std::function<void(const QString& message)> sink) { sink_ = std::move(sink); }
+    void setMessageSink(MessageSink sink) { sink_ = std::move(sink); }
 
 signals:
     // Any state of the control changed (text, items, position, length, enabled
@@ -113,12 +131,12 @@ private:
     // Sets one field of a control and tells the change, unless it holds the value already.
     template <typename T> void assign(Ctl id, T ControlState::*field, const T& value);
     void runChangeHandler(Ctl id);
-    void showRangeMessage(const QString& low, const QString& high);
+    void showRangeMessage(Ctl edit);
     void checkRange(Ctl edit, int low, int high);
     void applyIntervalUnits(Ctl units);
     void applyModeGroups(int position, bool overrides);
 
     QList<ControlState> controls_;
     const ListIni* language_ = nullptr;
-    std::function<void(const QString&)> sink_;
+    MessageSink sink_;
 };

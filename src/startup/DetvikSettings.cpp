@@ -1,50 +1,128 @@
 #include "DetvikSettings.h"
 
-#include "config/Progdata.h"
-#include "lang/IniText.h"
-
 #include <QDir>
-#include <QFile>
+#include <QLockFile>
 
 namespace {
 
-// Settings files are a few lines; anything larger is not one.
-constexpr qint64 MaxSettingsFileSize = 1024 * 1024;
-
 bool sameName(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QByteArray encoded(QStringView text, IniEncoding encoding) {
+    return EncodeIniText(text, encoding).value_or(QByteArray());
+}
+
+// Another Detvik writing the file at the same moment waits this long for its turn;
+// after that the write goes ahead, still atomic.
+constexpr int LockWaitMs = 2000;
+
+bool failed(FileProblem* problem, const FileProblem& why) {
+    if (problem)
+        *problem = why;
+    return false;
 }
 
 } // namespace
 
 DetvikSettings::DetvikSettings(const QString& folder)
     : path_(QDir(folder).filePath(QLatin1String(FileName))) {
-    load();
+    // A file that cannot be read (or is no regular file, or too large) reads as missing.
+    QByteArray bytes;
+    if (ProgData::ReadRegularFile(path_, MaxFileSize, bytes))
+        content_ = Content::parse(bytes);
 }
 
-void DetvikSettings::load() {
-    lines_.clear();
-    QFile file(path_);
-    if (!file.exists())
-        return;
-    // A file read only in part would lose the rest with the next write.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxSettingsFileSize) {
-        complete_ = false;
-        return;
+QString DetvikSettings::Read(const QString& key) const {
+    return content_.value(key);
+}
+
+bool DetvikSettings::Write(const QString& key, const QString& value, FileProblem* problem) {
+    // Two Detviks writing at once take turns, so neither loses the other's line.
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    lock.tryLock(LockWaitMs);
+
+    // The file as it is now: a line added since the program read it stays.
+    QByteArray bytes;
+    FileProblem why;
+    if (!ProgData::ReadRegularFile(path_, MaxFileSize, bytes, &why) && why.kind != FileProblem::Kind::Missing)
+        return failed(problem, why);
+    Content content = Content::parse(bytes);
+    if (content.lineOfKey(key) >= 0 && content.value(key) == value) {
+        content_ = content;
+        return true;
     }
-    const QByteArray bytes = file.read(MaxSettingsFileSize);
-    byteOrderMark_ = bytes.startsWith("\xEF\xBB\xBF");
-    const QString text = DecodeIniText(bytes);
-    if (text.contains(QLatin1String("\r\n")))
-        lineEnd_ = QStringLiteral("\r\n");
-    ForEachIniLine(text, [this](const IniLine&, QStringView raw) { lines_.append(raw.toString()); });
+    if (!content.set(key, value))
+        return failed(problem, {FileProblem::Kind::NotReadBack, {}, 0});
+    const QByteArray written = content.bytes();
+    if (written.size() > MaxFileSize)
+        return failed(problem, {FileProblem::Kind::TooLarge, {}, MaxFileSize});
+    // What the next start would read: a value that would come back otherwise
+    // (blanks around it, a line break in it) is not written at all.
+    if (Content::parse(written).value(key) != value)
+        return failed(problem, {FileProblem::Kind::NotReadBack, {}, 0});
+    // Atomic, and refused for a read-only file or one that is no regular file.
+    if (!ProgData::WriteFileBytes(path_, reinterpret_cast<const quint8*>(written.constData()), written.size(),
+                                  problem))
+        return false;
+    content_ = content;
+    return true;
 }
 
-qsizetype DetvikSettings::lineOfKey(const QString& key) const {
+// ---------------------------------------------------------------------------
+// The file as lines of bytes
+
+DetvikSettings::Content DetvikSettings::Content::parse(const QByteArray& bytes) {
+    Content content;
+    qsizetype markLength = 0;
+    content.encoding = DetectIniEncoding(bytes, &markLength);
+    content.mark = bytes.first(markLength);
+    // CR and LF are one byte in the 8-bit encodings and one 16-bit unit in UTF-16;
+    // both end a line, CR LF ends one line.
+    const QByteArray cr = encoded(u"\r", content.encoding);
+    const QByteArray lf = encoded(u"\n", content.encoding);
+    const qsizetype unit = cr.size();
+    qsizetype start = markLength;
+    qsizetype pos = markLength;
+    const auto isAt = [&bytes, unit](qsizetype at, const QByteArray& what) {
+        return at + unit <= bytes.size() && QByteArrayView(bytes).sliced(at, unit) == what;
+    };
+    while (pos < bytes.size()) {
+        qsizetype endLength = 0;
+        if (isAt(pos, cr))
+            endLength = isAt(pos + unit, lf) ? 2 * unit : unit;
+        else if (isAt(pos, lf))
+            endLength = unit;
+        if (endLength == 0) {
+            pos += qMin(unit, bytes.size() - pos);
+            continue;
+        }
+        Line line;
+        line.content = bytes.sliced(start, pos - start);
+        line.end = bytes.sliced(pos, endLength);
+        content.lines.append(line);
+        pos += endLength;
+        start = pos;
+    }
+    if (start < bytes.size())
+        content.lines.append({bytes.sliced(start), QByteArray(), QString()});
+    for (Line& line : content.lines)
+        line.text = DecodeIniText(line.content, content.encoding);
+    return content;
+}
+
+QByteArray DetvikSettings::Content::bytes() const {
+    QByteArray bytes = mark;
+    for (const Line& line : lines)
+        bytes += line.content + line.end;
+    return bytes;
+}
+
+qsizetype DetvikSettings::Content::lineOfKey(const QString& key) const {
     bool inSection = false;
     qsizetype found = -1;
-    for (qsizetype i = 0; i < lines_.size(); ++i) {
-        const IniLine line = ParseIniLine(lines_.at(i));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const IniLine line = ParseIniLine(lines.at(i).text);
         if (line.kind == IniLine::Kind::Section)
             inSection = sameName(line.name, QString::fromLatin1(Section));
         else if (inSection && line.kind == IniLine::Kind::Entry && line.hasEquals && sameName(line.name, key))
@@ -53,47 +131,60 @@ qsizetype DetvikSettings::lineOfKey(const QString& key) const {
     return found;
 }
 
-QString DetvikSettings::Read(const QString& key) const {
+QString DetvikSettings::Content::value(const QString& key) const {
     const qsizetype i = lineOfKey(key);
-    return i < 0 ? QString() : ParseIniLine(lines_.at(i)).value.toString();
+    return i < 0 ? QString() : ParseIniLine(lines.at(i).text).value.toString();
 }
 
-bool DetvikSettings::Write(const QString& key, const QString& value) {
-    if (!complete_ || value.contains(u'\n') || value.contains(u'\r'))
-        return false;
-    QStringList lines = lines_;
-    const qsizetype existing = lineOfKey(key);
-    if (existing >= 0) {
-        // The key keeps the spelling the file gives it.
-        lines[existing] = ParseIniLine(lines.at(existing)).name.toString() + u'=' + value;
-    } else {
-        // After the last entry of the last "Detvik" section, or in a new section at the end.
-        qsizetype insertAt = -1;
-        bool inSection = false;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const IniLine line = ParseIniLine(lines.at(i));
-            if (line.kind == IniLine::Kind::Section) {
-                inSection = sameName(line.name, QString::fromLatin1(Section));
-                if (inSection)
-                    insertAt = i + 1;
-            } else if (inSection && line.kind != IniLine::Kind::Blank) {
-                insertAt = i + 1;
-            }
-        }
-        if (insertAt < 0) {
-            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-                lines.append(QString());
-            lines.append(u'[' + QLatin1String(Section) + u']');
-            insertAt = lines.size();
-        }
-        lines.insert(insertAt, key + u'=' + value);
-    }
+QByteArray DetvikSettings::Content::lineEnd() const {
+    for (const Line& line : lines)
+        if (!line.end.isEmpty())
+            return line.end;
+    return encoded(u"\n", encoding);
+}
 
-    QByteArray bytes = byteOrderMark_ ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    bytes += (lines.join(lineEnd_) + lineEnd_).toUtf8();
-    // Atomic, and refused for a read-only file or one that is no regular file.
-    if (!ProgData::WriteFileBytes(path_, reinterpret_cast<const quint8*>(bytes.constData()), bytes.size()))
+bool DetvikSettings::Content::set(const QString& key, const QString& value) {
+    const qsizetype existing = lineOfKey(key);
+    // The key keeps the spelling the file gives it.
+    const QString text =
+        (existing >= 0 ? ParseIniLine(lines.at(existing).text).name.toString() : key) + u'=' + value;
+    const std::optional<QByteArray> bytes = EncodeIniText(text, encoding);
+    if (!bytes)
         return false;
-    lines_ = lines;
+    Line line{*bytes, lineEnd(), text};
+    if (existing >= 0) {
+        line.end = lines.at(existing).end;
+        lines[existing] = line;
+        return true;
+    }
+    // After the last entry of the last "Detvik" section, or in a new section at the end.
+    qsizetype insertAt = -1;
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const IniLine parsed = ParseIniLine(lines.at(i).text);
+        if (parsed.kind == IniLine::Kind::Section) {
+            inSection = sameName(parsed.name, QString::fromLatin1(Section));
+            if (inSection)
+                insertAt = i + 1;
+        } else if (inSection && parsed.kind != IniLine::Kind::Blank) {
+            insertAt = i + 1;
+        }
+    }
+    // A last line without an end gets one before anything follows it.
+    const auto endLastLine = [this] {
+        if (!lines.isEmpty() && lines.last().end.isEmpty())
+            lines.last().end = lineEnd();
+    };
+    if (insertAt < 0) {
+        endLastLine();
+        if (!lines.isEmpty() && !lines.last().text.trimmed().isEmpty())
+            lines.append({QByteArray(), lineEnd(), QString()});
+        const QString header = u'[' + QLatin1String(Section) + u']';
+        lines.append({encoded(header, encoding), lineEnd(), header});
+        insertAt = lines.size();
+    } else if (insertAt == lines.size()) {
+        endLastLine();
+    }
+    lines.insert(insertAt, line);
     return true;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "config/Progdata.h"
+#include "lang/IniText.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 // The settings file "Detvik.ini" of a folder: one section "Detvik" whose values are
 // all texts; a missing file or key reads as the empty text.
@@ -9,9 +13,15 @@
 // The file is a plain INI file, read by the rules of the language files: a value is
 // the text after the first "=", trimmed, exactly as written (no escapes, so Windows
 // paths and ";" inside a value stay as they are); section and key names match in
-// any letter case; where a key occurs twice the later one counts. Writing a value
-// changes its line only, or adds one: comments, blank lines, other sections and
-// keys, the byte-order mark and the line ends (CR LF or LF) stay as they were.
+// any letter case; where a key occurs twice the later one counts.
+//
+// The file belongs to the user, who may edit it while the program runs, and to
+// every other Detvik running: a write reads the file again and changes the one
+// line of its key, or adds one. Every other line stays byte for byte as it was
+// (comments in another encoding, a byte-order mark, UTF-16, mixed line ends), and
+// the changed line is written in the encoding and with the line end the file
+// already uses. Only a regular file is read or written: a folder, named pipe or
+// device of that name counts as missing and is never written (nor waited for).
 class DetvikSettings {
 public:
     static constexpr char FileName[] = "Detvik.ini";
@@ -26,24 +36,50 @@ public:
     static constexpr char VerifyAfterWrite[] = "VerifyAfterWrite";
     static constexpr char KeepHistory[] = "KeepHistory";
 
+    // Settings files are a few lines; a larger file is not read (every key reads
+    // empty), so no write may make the file larger.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
+    // Reads the file of the folder.
     explicit DetvikSettings(const QString& folder);
 
     QString FilePath() const { return path_; }
+    // The value as the file held it when last read or written.
     QString Read(const QString& key) const;
     // Writes the value through to the file, atomically and on disk before it
-    // returns; false when the file could not be written (the caller reports it,
-    // naming FileName). A value with a line break cannot be stored and is refused,
-    // and so is every write to a file that could not be read whole.
-    bool Write(const QString& key, const QString& value);
+    // returns; a value the file holds already is not written again. Returns false,
+    // with the reason in `problem` when given, when the file could not be written
+    // (the caller reports it, naming FileName): it is no regular file, cannot be
+    // read whole, may not be written, or would not read back as written (a value
+    // with a line break or blanks around it, a character the file's encoding
+    // lacks, a file grown beyond MaxFileSize).
+    bool Write(const QString& key, const QString& value, FileProblem* problem = nullptr);
 
 private:
-    void load();
-    // The line of the key's entry in the section, or -1.
-    qsizetype lineOfKey(const QString& key) const;
+    // One line of the file: its bytes, its end as written, and its text.
+    struct Line {
+        QByteArray content;
+        QByteArray end; // empty for a last line without one
+        QString text;
+    };
+    // The file as bytes split into lines.
+    struct Content {
+        IniEncoding encoding = IniEncoding::Utf8;
+        QByteArray mark; // the byte-order mark, as written
+        QList<Line> lines;
+
+        static Content parse(const QByteArray& bytes);
+        QByteArray bytes() const;
+        // The line of the key's entry in the section, or -1.
+        qsizetype lineOfKey(const QString& key) const;
+        QString value(const QString& key) const;
+        // The end the file's lines use, for a line the program adds.
+        QByteArray lineEnd() const;
+        // Sets the key's line to `key=value` in the file's encoding; false when
+        // the encoding has no bytes for it.
+        bool set(const QString& key, const QString& value);
+    };
 
     QString path_;
-    QStringList lines_; // the file's lines without their ends
-    QString lineEnd_ = QStringLiteral("\n");
-    bool byteOrderMark_ = false;
-    bool complete_ = true; // false when the file exists but was not read whole
+    Content content_;
 };

@@ -4,6 +4,7 @@
 #include "lang/TextFormat.h"
 #include "startup/DetvikSettings.h"
 
+#include <QDir>
 #include <QSettings>
 
 namespace {
@@ -86,4 +87,25 @@ QString LanguageFileInUse(const QString& dataFolder, const InstallLanguageReader
     if (choice.languageFile.isEmpty())
         return QString();
     return ListIni::ResolveFilePath(listIni.PathOf(choice.languageFile));
+}
+
+QString InstalledLanguageFile(const QString& name, const QString& dataFolder,
+                              const QStringList& furtherFolders) {
+    ListIni listIni;
+    listIni.SetFolder(dataFolder);
+    listIni.SetFurtherFolders(furtherFolders);
+    QStringList files;
+    listIni.FindLanguageFiles(files);
+    if (!files.contains(name, Qt::CaseInsensitive))
+        return QString();
+    return ListIni::ResolveFilePath(listIni.PathOf(name));
+}
+
+std::shared_ptr<const ListIni> LoadShippedEnglish(const QStringList& shippedFolders) {
+    for (const QString& folder : shippedFolders) {
+        auto english = std::make_shared<ListIni>();
+        if (english->LoadLanguageFile(QDir(folder).filePath(QLatin1String(ListIni::EnglishFileName))))
+            return english;
+    }
+    return nullptr;
 }

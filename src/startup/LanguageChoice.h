@@ -55,3 +55,14 @@ QString InstallLanguageNotFoundText(const QString& languageName);
 QString LanguageFileInUse(const QString& dataFolder,
                           const InstallLanguageReader& readInstallCode = ReadInstallLanguageCode,
                           const QStringList& furtherFolders = {});
+
+// The full path of the language file of that bare name (letter case ignored) among
+// the files of `dataFolder` and `furtherFolders`, as the Language menu lists them;
+// empty when there is none.
+QString InstalledLanguageFile(const QString& name, const QString& dataFolder,
+                              const QStringList& furtherFolders = {});
+
+// The English language file that ships with the program (in the first of
+// `shippedFolders` that holds one), loaded as the fallback for later keys; null
+// when none ships.
+std::shared_ptr<const ListIni> LoadShippedEnglish(const QStringList& shippedFolders);

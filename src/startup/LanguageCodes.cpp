@@ -40,8 +40,10 @@ int CodeOfLanguageFile(const QString& fileName) {
 }
 
 QString InstallCodeOfLocale(const QLocale& locale) {
+    // A desktop without a language ("C" or "POSIX", or none set) speaks English.
+    const QLocale::Language language = locale.language() == QLocale::C ? QLocale::English : locale.language();
     for (const LanguageCode& l : kLanguages)
-        if (l.language == locale.language())
+        if (l.language == language)
             return QString::number(l.code);
     return QString();
 }

@@ -16,5 +16,6 @@ int CodeOfLanguageFile(const QString& fileName);
 
 // The install language of a desktop locale, as the installer records it: the
 // identifier of the locale's language in decimal ("1053" for sv_SE and sv_FI,
-// "1033" for every English); empty for a language not known here.
+// "1033" for every English and for the "C" locale of a desktop that names no
+// language); empty for a language not known here.
 QString InstallCodeOfLocale(const QLocale& locale);

@@ -8,6 +8,7 @@
 #include "comm/SerialNumber.h"
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
+#include "params/ParamForm.h"
 #include "params/ParamMap.h"
 
 #include <QDir>
@@ -184,6 +185,9 @@ TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const Par
     const quint8 configType = data.Image[ParamMap::ProductType];
     if (!ParamMap::IsKnownProductType(configType))
         return FailedTransfer(TransferOutcome::InvalidData, ProductTypeMessage(configType));
+    // A text no user could have typed into its edit is reported, never sent as a number.
+    if (const std::optional<Ctl> refused = form.firstRefusedEdit())
+        return FailedTransfer(TransferOutcome::InvalidData, ParamForm::rangeMessage(*refused));
     const int encoded = ConvertFormToMemory(data.Image, form, lists);
     if (const auto report = ConversionReport(encoded, data.Image, Conversion::Encoding))
         return FailedTransfer(TransferOutcome::InvalidData, *report);

@@ -1,17 +1,8 @@
-// Where the window meets the rules of the other subsystems: the folder rule, the
-// start-up language choice and the key filters.
+// Where the window meets the rules of the other subsystems: the start-up language
+// choice.
 #include "Edit.h"
 
 #include "dialogs/UserDialogs.h"
-#include "params/KeyFilters.h"
-
-bool TfrmEdit::ApplyKeyFilter(Ctl edit, QChar& key) {
-    const KeyFilterKind filter = ParamControls::of(edit).filter;
-    if (filter == KeyFilterKind::None)
-        return false;
-    key = FilterKey(filter, key);
-    return true;
-}
 
 void TfrmEdit::ChooseStartLanguage() {
     const LanguageChoice choice =

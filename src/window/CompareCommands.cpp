@@ -66,9 +66,7 @@ void TfrmEdit::mnuFileCompareClick() {
     quint8 other[ProgData::ImageSize];
     FileProblem problem;
     if (!ProgData::ReadConfigFile(path, other, &problem)) {
-        ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION") + u'\n' +
-                                problem.reason().text(Language),
-                            Dialog::KindError, Dialog::ButtonOk);
+        ShowLoadFailure(path, problem);
         return;
     }
     // A file the program cannot show has no values to compare.

@@ -241,6 +241,8 @@ void TfrmEdit::ReadFromDevice() {
 }
 
 void TfrmEdit::WriteToDevice() {
+    if (!EntriesAccepted())
+        return;
     const TransferGuard guard(*this);
     // Each byte behind an optional row is written only while its row is shown; a
     // hidden row leaves the detector's byte as it is.

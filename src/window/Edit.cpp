@@ -1,4 +1,5 @@
 #include "Edit.h"
+#include "KeyFilterValidator.h"
 
 #include "accessibility/StatusNotice.h"
 #include "dialogs/LocalizedDialog.h"
@@ -11,7 +12,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -49,7 +49,7 @@ TfrmEdit::TfrmEdit(const StartOptions& options, QWidget* parent) : QMainWindow(p
 
     BuildWidgets();
     Form.setLanguage(&Language);
-    Form.setMessageSink([this](const QString& message) {
+    Form.setMessageSink([this](Ctl, const QString& message) {
         ShowLocalizedDialog(message, Dialog::KindError, Dialog::ButtonOk);
     });
     WireParamControls();
@@ -96,6 +96,7 @@ void TfrmEdit::FormCreate() {
         OpenSaveDirectory = ConfigFolder;
 
     ShippedFolders = options_.shippedFolders ? *options_.shippedFolders : ShippedDataFolders();
+    Language.SetEnglishFallback(LoadShippedEnglish(ShippedFolders));
 
     // 7-9.
     Language.SetFolder(DataFolder);
@@ -142,9 +143,10 @@ void TfrmEdit::FormShow() {
     UpdateCaption();
     FileNewAtStartUp();
     // A file named on the command line (a .pir file opened from the desktop) is
-    // opened as a dropped file is, once the window is up.
+    // opened once the window is up.
     if (!Switches.files.isEmpty())
-        QueueDroppedFiles(Switches.files);
+        QMetaObject::invokeMethod(
+            this, [this] { OpenStartFiles(Switches.files); }, Qt::QueuedConnection);
 }
 
 void TfrmEdit::ResetDefaultConfig() {
@@ -167,19 +169,17 @@ QString TfrmEdit::ReadSetting(const QString& key) const {
 }
 
 bool TfrmEdit::WriteSetting(const QString& key, const QString& value) {
-    // A value the file already holds is not written again: the file would come out
-    // the same, and every write replaces the whole file on disk.
-    if (settings_->Read(key) == value && QFileInfo::exists(settings_->FilePath()))
+    FileProblem problem;
+    if (settings_->Write(key, value, &problem))
         return true;
-    if (settings_->Write(key, value))
-        return true;
-    // Reported as the platform reports any file it cannot write; the program goes
-    // on without the value stored.
+    // Reported as the platform reports any file it cannot write, with the reason;
+    // the program goes on without the value stored.
     const QString path = QDir::toNativeSeparators(settings_->FilePath());
     dialogs_->showPlatformMessage(UserDialogs::PlatformKind::Error,
                                   QStringLiteral("Cannot write the settings file %1: "
                                                  "the value of \"%2\" was not saved.")
-                                      .arg(path, key),
+                                          .arg(path, key) +
+                                      u'\n' + problem.reason().text(Language),
                                   this);
     return false;
 }
@@ -287,7 +287,8 @@ void TfrmEdit::WireParamControls() {
         paramIds_.insert(widget, state.id);
         const Ctl id = state.id;
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            edit->installEventFilter(this);
+            if (const KeyFilterKind filter = ParamControls::of(id).filter; filter != KeyFilterKind::None)
+                edit->setValidator(new KeyFilterValidator(filter, edit));
             // The edits that the active mode paints keep their colour also while
             // disabled; the others follow the style's look.
             edit->setProperty("detvikPainted", ParamControls::of(id).group != ModeGroup::None);
@@ -317,6 +318,11 @@ void TfrmEdit::MirrorControl(Ctl id) {
     QWidget* widget = Control(state.name);
     ++mirroring_;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        // The form's text is shown as it is; the key filter judges only what the
+        // user adds to it, so the validator stays off while the form's state is
+        // copied (a new typing limit sets the text anew, too).
+        const QValidator* validator = edit->validator();
+        edit->setValidator(nullptr);
         // A text set by the program is never cut: the limit only stops typing,
         // so the edit's own limit is raised to the text's length when needed.
         // Setting a limit lays the text out anew even when nothing changes, so
@@ -329,6 +335,7 @@ void TfrmEdit::MirrorControl(Ctl id) {
         if (edit->text() != state.text)
             edit->setText(state.text);
         setLimit(qMax(qsizetype(state.maxLength), state.text.size()));
+        edit->setValidator(validator);
         const bool inactive = state.colour == ColourRole::InactiveCaption;
         const bool marked = IsMarked(id);
         // A compared control's mark is part of its look, so the active mode
@@ -368,41 +375,6 @@ void TfrmEdit::MirrorControl(Ctl id) {
     widget->setEnabled(state.enabled);
     UpdateAccessibleTexts(id);
     --mirroring_;
-}
-
-bool TfrmEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && !forwardingKey_) {
-        if (auto* edit = qobject_cast<QLineEdit*>(watched))
-            return FilterTypedKey(edit, static_cast<QKeyEvent*>(event));
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-bool TfrmEdit::FilterTypedKey(QLineEdit* edit, QKeyEvent* event) {
-    const QString typed = event->text();
-    // Keys without a character (arrows, Delete) and shortcut keys (paste, copy,
-    // select all) are not typed characters; pasted text arrives unfiltered.
-    if (typed.size() != 1 ||
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    const auto id = paramIds_.constFind(edit);
-    QChar key = typed.at(0);
-    // Tab, Return, Escape and the other control characters are keys, not typed
-    // characters: they keep their normal effect (the filters pass backspace anyway).
-    if (key.unicode() < 0x20 || key.unicode() == 0x7F)
-        return false;
-    if (id == paramIds_.constEnd() || !ApplyKeyFilter(id.value(), key))
-        return false; // no filter on this edit
-    if (key.isNull())
-        return true; // the edit ignores the character
-    if (key == typed.at(0))
-        return false;
-    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(key), event->isAutoRepeat(),
-                       event->count());
-    forwardingKey_ = true;
-    QCoreApplication::sendEvent(edit, &replaced);
-    forwardingKey_ = false;
-    return true;
 }
 
 // ---------------------------------------------------------------------------

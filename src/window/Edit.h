@@ -151,6 +151,9 @@ public:
     void HandleDroppedFiles(const QStringList& paths);
     // Loads dropped files once the drop is over (and any transfer has ended).
     void QueueDroppedFiles(const QStringList& paths);
+    // The files named on the command line, opened once the window is up: one, as
+    // File Open opens it.
+    void OpenStartFiles(const QStringList& paths);
     // Loads a file as File Open does, with its messages, caption and the
     // active-mode handlers; false when the file could not be read.
     bool OpenConfigFile(const QString& path);
@@ -225,7 +228,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UseReadableDisabledText();
@@ -242,11 +244,11 @@ private:
     void ApplyCommandLine();
     void ChooseStartLanguage();
     void ResetDefaultConfig();
-    // The key filter bound to an edit: false when the edit has none; otherwise the
-    // character is replaced, by the null character when the edit refuses it.
-    static bool ApplyKeyFilter(Ctl edit, QChar& key);
-    bool FilterTypedKey(QLineEdit* edit, QKeyEvent* event);
     void FileNew(bool atStartUp);
+    // Whether every edit holds a text its key filter lets in. When one does not,
+    // its range message is shown and the edit brought into view: such a text is
+    // never encoded.
+    bool EntriesAccepted();
     bool Save();
     // Save as; true when the configuration was written.
     bool SaveAs();
@@ -261,7 +263,9 @@ private:
     // itself, or for a name without a suffix the .pir file of that name; empty when
     // neither exists.
     static QString ChosenConfigFile(const QString& chosen);
-    bool ReadIntoImage(const QString& path);
+    bool ReadIntoImage(const QString& path, FileProblem* problem = nullptr);
+    // The message of a configuration file that could not be read: the file and why.
+    void ShowLoadFailure(const QString& path, const FileProblem& problem);
 
     // What assistive technology is told of the parameter controls: each is named by
     // its row's label (and column), and described by the row's DIP switch tag, the
@@ -321,7 +325,6 @@ private:
     TfrmCompare* frmCompare_ = nullptr;
     int mirroring_ = 0;
     bool shown_ = false;
-    bool forwardingKey_ = false;
     bool quitting_ = false;
     bool busy_ = false;
     bool transferring_ = false;

@@ -61,12 +61,19 @@ bool holdsMoreThanConfiguration(const QString& path) {
 // ---------------------------------------------------------------------------
 // Shared rules
 
-bool TfrmEdit::ReadIntoImage(const QString& path) {
+bool TfrmEdit::ReadIntoImage(const QString& path, FileProblem* problem) {
     quint8 buffer[ProgData::ImageSize];
-    if (!ProgData::ReadConfigFile(path, buffer))
+    if (!ProgData::ReadConfigFile(path, buffer, problem))
         return false;
     std::memcpy(Data.Image, buffer, sizeof buffer);
     return true;
+}
+
+void TfrmEdit::ShowLoadFailure(const QString& path, const FileProblem& problem) {
+    ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION") + u'\n' +
+                            QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                            problem.reason().text(Language),
+                        Dialog::KindError, Dialog::ButtonOk);
 }
 
 bool TfrmEdit::IsConfigChanged() {
@@ -102,6 +109,7 @@ FileDialogRequest TfrmEdit::FileDialog(const char* titleKey) const {
     request.title = LookupText(kFile, QString::fromLatin1(titleKey));
     request.filterName = LookupText(kFile, QStringLiteral("FILTER-PIR_CONFIGURATION_FILE"));
     request.filterPattern = QStringLiteral("*.pir");
+    request.locale = qtTranslations_.locale();
     return request;
 }
 
@@ -110,6 +118,20 @@ QString TfrmEdit::ChosenConfigFile(const QString& chosen) {
         return chosen;
     const QString withSuffix = chosen + QStringLiteral(".pir");
     return QFileInfo(chosen).suffix().isEmpty() && isFile(withSuffix) ? withSuffix : QString();
+}
+
+bool TfrmEdit::EntriesAccepted() {
+    const std::optional<Ctl> refused = Form.firstRefusedEdit();
+    if (!refused)
+        return true;
+    QWidget* edit = Control(ParamControls::nameOf(*refused));
+    for (QWidget* page = edit; page; page = page->parentWidget())
+        if (pgcEdit_->indexOf(page) >= 0)
+            pgcEdit_->setCurrentWidget(page);
+    ShowLocalizedDialog(ParamForm::rangeMessage(*refused).text(Language), Dialog::KindError,
+                        Dialog::ButtonOk);
+    edit->setFocus();
+    return false;
 }
 
 void TfrmEdit::RunActiveModeHandlers() {
@@ -198,9 +220,9 @@ bool TfrmEdit::OpenConfigFile(const QString& path) {
 }
 
 bool TfrmEdit::LoadConfigFile(const QString& path, bool repaintBeforeDecoding) {
-    if (!ReadIntoImage(path)) {
-        ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION"), Dialog::KindError,
-                            Dialog::ButtonOk);
+    FileProblem problem;
+    if (!ReadIntoImage(path, &problem)) {
+        ShowLoadFailure(path, problem);
         return false;
     }
     Data.TakeSnapshot();
@@ -235,6 +257,8 @@ bool TfrmEdit::Save() {
         ShowLongFileMessage(Data.FileName);
         return SaveAs();
     }
+    if (!EntriesAccepted())
+        return false;
     bool saved = false;
     const int result = ConvertFormToMemory(Data.Image, Form, Lists);
     if (result == ConvertSuccess) {
@@ -256,6 +280,8 @@ bool TfrmEdit::Save() {
 }
 
 bool TfrmEdit::SaveAs() {
+    if (!EntriesAccepted())
+        return false;
     const int result = ConvertFormToMemory(Data.Image, Form, Lists);
     if (result != ConvertSuccess) {
         ReportConversionResult(result);
@@ -437,4 +463,15 @@ void TfrmEdit::HandleDroppedFiles(const QStringList& paths) {
     }
     if (LoadConfigFile(path, true))
         RunActiveModeHandlers();
+}
+
+void TfrmEdit::OpenStartFiles(const QStringList& paths) {
+    if (paths.size() != 1) {
+        ShowLocalizedDialog(FileText("MESSAGE-CANNOT_DRAG_DROP_MORE_THAN_ONE_CONFIG_FILE"), Dialog::KindError,
+                            Dialog::ButtonOk);
+        return;
+    }
+    // Opened as File Open opens a file: any name, and a file that cannot be read is
+    // named with the reason (a dropped file is judged by its name and size first).
+    OpenConfigFile(paths.first());
 }

@@ -49,8 +49,16 @@ void QtTranslations::removeAll() {
     }
 }
 
+QLocale QtTranslations::LocaleOf(const QString& languageFile, const QLocale& desktop) {
+    const QLocale::Language spoken = LanguageOfCode(CodeOfLanguageFile(languageFile));
+    if (spoken == QLocale::AnyLanguage || spoken == desktop.language())
+        return desktop;
+    return QLocale(spoken);
+}
+
 void QtTranslations::use(const QString& languageFile, const ListIni& language) {
     removeAll();
+    locale_ = LocaleOf(languageFile);
     const QLocale::Language spoken = LanguageOfCode(CodeOfLanguageFile(languageFile));
     if (spoken != QLocale::AnyLanguage && spoken != QLocale::English) {
         // "qt_<language>" is the whole of Qt's texts in some languages and a

@@ -61,10 +61,27 @@ private slots:
     void diff();
     void diff_json();
     void history_listsDetectorsAndEntries();
+    void edit_typingErrorsAreRefusedWhole_data();
+    void edit_typingErrorsAreRefusedWhole();
+    void edit_choices_data();
+    void edit_choices();
+    void standardStreams_data();
+    void standardStreams();
+    void conventions_data();
+    void conventions();
+    void helpLinesFit80Columns_data();
+    void helpLinesFit80Columns();
+    void languages_listsTheInstalledFiles();
+    void lang_findsAnInstalledFileByName();
+    void laterTextsMissingFromALanguageFileAreEnglish();
+    void withoutALocale_speaksEnglish_data();
+    void withoutALocale_speaksEnglish();
 
 private:
-    // Runs detvik-cli with a private home, so that no user folder is read or made.
-    Run cli(const QStringList& arguments);
+    // Runs detvik-cli with a private home, so that no user folder is read or made;
+    // `input` goes to its standard input. Each of `environment` sets a variable
+    // ("NAME=VALUE") or leaves it out ("NAME").
+    Run cli(const QStringList& arguments, const QByteArray& input = {}, const QStringList& environment = {});
     QString copyDefault(const QString& name = QStringLiteral("config.pir"));
 
     std::unique_ptr<QTemporaryDir> dir_;
@@ -75,15 +92,24 @@ void TestCli::init() {
     QVERIFY(dir_->isValid());
 }
 
-Run TestCli::cli(const QStringList& arguments) {
+Run TestCli::cli(const QStringList& arguments, const QByteArray& input, const QStringList& environment) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), dir_->path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir_->filePath(QStringLiteral("share")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    for (const QString& variable : environment) {
+        if (variable.contains(u'='))
+            env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        else
+            env.remove(variable);
+    }
     process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir_->path());
     process.start(QStringLiteral(DETVIK_CLI_PATH), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     Run run;
     if (!process.waitForFinished(30000)) {
         process.kill();
@@ -129,7 +155,7 @@ void TestCli::show_json_printsEveryControl() {
     QCOMPARE(controls.value(QStringLiteral("edtPIR_ProductName")).toString(), QStringLiteral("PIR"));
     const QJsonObject band = controls.value(QStringLiteral("cbbxPIR_AlarmFrequencyBand")).toObject();
     QCOMPARE(band.value(QStringLiteral("index")).toInt(), 2);
-    QCOMPARE(band.value(QStringLiteral("text")).toString(), QStringLiteral(" 868.2 MHz"));
+    QCOMPARE(band.value(QStringLiteral("text")).toString(), QStringLiteral("868.2 MHz"));
     const QJsonObject units = controls.value(QStringLiteral("cbbxPIR_InactivityTimeUnits")).toObject();
     QCOMPARE(units.value(QStringLiteral("text")).toString(), QStringLiteral("hours"));
 }
@@ -376,7 +402,10 @@ void TestCli::edit_refusedRangeCheck_leavesFileUntouched() {
                          QStringLiteral("cbbxPIR_ActiveMode=#3"),
                          QStringLiteral("edtPIR_ExitCloseDoorTime=256"), QStringLiteral("--lang"), kEnglish});
     QCOMPARE(run.status, 5);
-    QVERIFY2(run.err.contains(QStringLiteral("between 0 and 255")), qPrintable(run.err));
+    QVERIFY2(
+        run.err.contains(QStringLiteral("edtPIR_ExitCloseDoorTime=256: The entered value must be between 0 "
+                                        "and 255.\n")),
+        qPrintable(run.err));
     QCOMPARE(fileBytes(path), fileBytes(kDefault));
 
     const Run unitId = cli({QStringLiteral("edit"), path, QStringLiteral("edtPIR_UnitIdCode=FFFF"),
@@ -654,6 +683,246 @@ void TestCli::history_listsDetectorsAndEntries() {
     QVERIFY(unknown.out.isEmpty());
     QCOMPARE(unknown.err.trimmed(), QStringLiteral("No configuration of 1900009999 is kept in %1.")
                                         .arg(QDir::toNativeSeparators(history)));
+}
+
+// A value with a character the control's key filter drops is a typing error: it is
+// refused whole, naming the control, the value and what the control takes, and
+// the file stays as it was. Nothing is ever read as 0.
+void TestCli::edit_typingErrorsAreRefusedWhole_data() {
+    QTest::addColumn<QString>("assignment");
+    QTest::addColumn<QString>("message"); // empty: taken, exit status 0
+    QTest::newRow("letter O for a zero")
+        << "edtPIR_StaticPowerSaveTime=6O"
+        << "edtPIR_StaticPowerSaveTime=6O: The entered value must be between 0 "
+           "and 65535.";
+    QTest::newRow("a minus sign") << "edtPIR_MaxBursts=-1"
+                                  << "edtPIR_MaxBursts=-1: The entered value must be between 0 and 99.";
+    QTest::newRow("letters") << "edtPIR_MaxBursts=ab"
+                             << "edtPIR_MaxBursts=ab: The entered value must be between 0 and 99.";
+    QTest::newRow("letters for a battery voltage")
+        << "edtPIR_LowBatteryThreshold=abc"
+        << "edtPIR_LowBatteryThreshold=abc: The entered value must be between 0.0 and 9.9.";
+    QTest::newRow("a comma where the separator is a point")
+        << "edtPIR_LowBatteryThreshold=3,6"
+        << "edtPIR_LowBatteryThreshold=3,6: The entered value must be between 0.0 and 9.9.";
+    QTest::newRow("no hex digit")
+        << "edtPIR_UnitIdCode=12zz"
+        << "edtPIR_UnitIdCode=12zz: The entered value must be between 0001 and FFFE.";
+    QTest::newRow("a blank") << "edtPIR_EquipmentType= 7"
+                             << "edtPIR_EquipmentType= 7: The entered value must be between 0 and 255.";
+    QTest::newRow("lower-case hex is hex") << "edtPIR_UnitIdCode=ab12"
+                                           << "";
+    QTest::newRow("an empty value empties the edit") << "edtPIR_MaxBursts="
+                                                     << "";
+}
+
+void TestCli::edit_typingErrorsAreRefusedWhole() {
+    QFETCH(QString, assignment);
+    QFETCH(QString, message);
+    const QString path = copyDefault();
+    const Run run = cli({QStringLiteral("edit"), path, assignment, QStringLiteral("--lang"), kEnglish});
+    if (message.isEmpty()) {
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        const Run shown = cli({QStringLiteral("show"), path, QStringLiteral("--lang"), kEnglish});
+        const QString name = assignment.section(u'=', 0, 0);
+        const QString value = assignment.section(u'=', 1);
+        // As the window shows it after a save: the hex digits upper-cased, an
+        // emptied count stored as 0.
+        const QString expected = value.isEmpty() ? QStringLiteral("0") : value.toUpper();
+        QVERIFY2(QString::fromUtf8(shown.out).contains(name + u'=' + expected + u'\n'),
+                 shown.out.constData());
+        return;
+    }
+    QCOMPARE(run.status, 5);
+    QCOMPARE(run.err, message + u'\n');
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(fileBytes(path), fileBytes(kDefault));
+}
+
+// --choices prints what edit takes at that point and changes nothing: the controls
+// a user could change, each list with its items, after the assignments given.
+void TestCli::edit_choices_data() {
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("the shipped default, in static mode")
+        << QStringList{}
+        << QStringList{"edtPIR_StaticPowerSaveTime=", "cbbxPIR_ActiveMode=Door out", "cbbxPIR_IgnoreAck=Yes",
+                       "cbbxPIR_InactivityTimeUnits=hours", "edtPIR_UnitIdCode="}
+        << QStringList{"edtPIR_MotionTimeWindow=", "cbbxPIR_ActiveMode_Read=", "edtPIR_ProductName=",
+                       "cbbxPIR_AlarmFrequencyBand="};
+    QTest::newRow("after a pick of the door mode")
+        << QStringList{"cbbxPIR_ActiveMode=Door out"} << QStringList{"edtPIR_MotionTimeWindow="}
+        << QStringList{"edtPIR_StaticPowerSaveTime="};
+}
+
+void TestCli::edit_choices() {
+    QFETCH(QStringList, assignments);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    const QString path = copyDefault();
+    const Run run = cli(QStringList{QStringLiteral("edit"), QStringLiteral("--choices"), path} + assignments +
+                        QStringList{QStringLiteral("--lang"), kEnglish});
+    QCOMPARE(run.status, 0);
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : present)
+        QVERIFY2(lines.contains(line), qPrintable(line));
+    for (const QString& prefix : absent)
+        QVERIFY2(lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(prefix))).isEmpty(),
+                 qPrintable(prefix));
+    QCOMPARE(fileBytes(path), fileBytes(kDefault));
+}
+
+// "-" is standard input for a FILE and standard output for -o.
+void TestCli::standardStreams_data() {
+    QTest::addColumn<QStringList>("arguments"); // DEFAULT: the shipped default's path
+    QTest::addColumn<bool>("input");            // the default on standard input
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // "IMAGE": the default's bytes with byte 21 = 4; else a line it holds
+    QTest::newRow("show -") << QStringList{"show", "-"} << true << 0 << "edtPIR_MaxShort=3";
+    QTest::newRow("edit - to standard output")
+        << QStringList{"edit", "-", "edtPIR_MaxBursts=4"} << true << 0 << "IMAGE";
+    QTest::newRow("edit -o -") << QStringList{"edit", "DEFAULT", "edtPIR_MaxBursts=4", "-o", "-"} << false
+                               << 0 << "IMAGE";
+    QTest::newRow("edit -o-, one word")
+        << QStringList{"edit", "DEFAULT", "edtPIR_MaxBursts=4", "-o-"} << false << 0 << "IMAGE";
+    QTest::newRow("diff - DEFAULT") << QStringList{"diff", "-", "DEFAULT"} << true << 0 << "";
+    QTest::newRow("diff - -") << QStringList{"diff", "-", "-"} << true << 64 << "";
+    QTest::newRow("show - without input") << QStringList{"show", "-"} << false << 65 << "";
+}
+
+void TestCli::standardStreams() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, input);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^DEFAULT$")), kDefault);
+    const Run run = cli(arguments + QStringList{QStringLiteral("--lang"), kEnglish},
+                        input ? fileBytes(kDefault) : QByteArray());
+    QCOMPARE(run.status, status);
+    if (out == QLatin1String("IMAGE")) {
+        QByteArray expected = fileBytes(kDefault);
+        expected[21] = 4;
+        QCOMPARE(run.out.toHex(' '), expected.toHex(' '));
+    } else if (!out.isEmpty()) {
+        QVERIFY2(QString::fromUtf8(run.out).split(u'\n').contains(out), run.out.constData());
+    }
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("-"))));
+}
+
+void TestCli::conventions_data() {
+    QTest::addColumn<QStringList>("arguments"); // DEFAULT: the shipped default, DIR: an empty folder
+    QTest::addColumn<int>("status");
+    QTest::newRow("--version with an argument") << QStringList{"--version", "extra"} << 64;
+    QTest::newRow("history of a serial the dialog refuses")
+        << QStringList{"history", "abc", "--history-dir", "DIR"} << 64;
+    QTest::newRow("history of a serial too long")
+        << QStringList{"history", "19000012345", "--history-dir", "DIR"} << 64;
+    QTest::newRow("history of a decimal serial")
+        << QStringList{"history", "4660", "--history-dir", "DIR"} << 0;
+    QTest::newRow("edit, --choices with -o")
+        << QStringList{"edit", "DEFAULT", "--choices", "-o", "x.pir"} << 64;
+    QTest::newRow("edit -oFILE") << QStringList{"edit", "DEFAULT", "edtPIR_MaxBursts=4", "-oOUT"} << 0;
+}
+
+void TestCli::conventions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    const QString out = dir_->filePath(QStringLiteral("out.pir"));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^DEFAULT$")), kDefault);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^DIR$")), dir_->path());
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^-oOUT$")), QStringLiteral("-o") + out);
+    const Run run = cli(arguments);
+    QCOMPARE(run.status, status);
+    if (status == 64)
+        QVERIFY2(run.err.contains(QStringLiteral("Try 'detvik-cli")), qPrintable(run.err));
+    if (arguments.contains(QStringLiteral("-o") + out))
+        QCOMPARE(quint8(fileBytes(out).at(21)), quint8(4));
+}
+
+void TestCli::helpLinesFit80Columns_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("overview") << QStringList{"--help"};
+    for (const char* command : {"show", "edit", "info", "read", "write", "history", "diff", "languages"})
+        QTest::newRow(command) << QStringList{command, "--help"};
+}
+
+void TestCli::helpLinesFit80Columns() {
+    QFETCH(QStringList, arguments);
+    const Run run = cli(arguments);
+    QCOMPARE(run.status, 0);
+    for (const QString& line : QString::fromUtf8(run.out).split(u'\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(QString::number(line.size()) + u' ' + line));
+}
+
+void TestCli::languages_listsTheInstalledFiles() {
+    const QString dataFolder = dir_->filePath(QStringLiteral("share/TARV/Detvik"));
+    QVERIFY(QDir().mkpath(dataFolder));
+    QVERIFY(QFile::copy(kEnglish, dataFolder + QStringLiteral("/Norsk-1044.lang")));
+    const Run run = cli({QStringLiteral("languages")});
+    QCOMPARE(run.status, 0);
+    QStringList files;
+    for (const QString& line : QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(u'\t');
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields.at(1), fields.at(0).section(u'-', 0, 0));
+        QVERIFY2(QFileInfo(fields.at(2)).isFile(), qPrintable(fields.at(2)));
+        files.append(fields.at(0));
+    }
+    QCOMPARE(files,
+             (QStringList{"Deutsch-1031.lang", "English-1033.lang", "Norsk-1044.lang", "Svenska-1053.lang"}));
+
+    const Run json = cli({QStringLiteral("languages"), QStringLiteral("--json")});
+    QCOMPARE(json.status, 0);
+    const QJsonObject root = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(root.value(QStringLiteral("inUse")).toString(), QStringLiteral("English-1033.lang"));
+    QCOMPARE(root.value(QStringLiteral("languages")).toArray().size(), 4);
+}
+
+// --lang takes an installed language by its file name as well as a path.
+void TestCli::lang_findsAnInstalledFileByName() {
+    const Run run = cli(
+        {QStringLiteral("show"), kDefault, QStringLiteral("--lang"), QStringLiteral("svenska-1053.lang")});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(QString::fromUtf8(run.out).contains(QStringLiteral("cbbxPIR_LedAfterAlarm=Ja\n")),
+             run.out.constData());
+    const Run missing =
+        cli({QStringLiteral("show"), kDefault, QStringLiteral("--lang"), QStringLiteral("Norsk-1044.lang")});
+    QCOMPARE(missing.status, 65);
+}
+
+// A language file written before the history existed: the history's message is
+// the shipped English one, not an undefined text.
+void TestCli::laterTextsMissingFromALanguageFileAreEnglish() {
+    const QString old = dir_->filePath(QStringLiteral("Alt-1031.lang"));
+    QFile file(old);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[COMMON]\nBUTTON-OK=OK\n");
+    file.close();
+    const Run run = cli({QStringLiteral("history"), QStringLiteral("1900009999"),
+                         QStringLiteral("--history-dir"), dir_->path(), QStringLiteral("--lang"), old});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err.trimmed(), QStringLiteral("No configuration of 1900009999 is kept in %1.")
+                                    .arg(QDir::toNativeSeparators(dir_->path())));
+}
+
+// With no locale (LANG unset, C, POSIX) the language in use is English.
+void TestCli::withoutALocale_speaksEnglish_data() {
+    QTest::addColumn<QString>("lang"); // empty: unset
+    QTest::newRow("unset") << "";
+    QTest::newRow("C") << "C";
+    QTest::newRow("POSIX") << "POSIX";
+}
+
+void TestCli::withoutALocale_speaksEnglish() {
+    QFETCH(QString, lang);
+    const Run run = cli({QStringLiteral("show"), kDefault}, {},
+                        {"LC_ALL", "LC_MESSAGES", "LANGUAGE", lang.isEmpty() ? "LANG" : "LANG=" + lang});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(QString::fromUtf8(run.out).contains(QStringLiteral("cbbxPIR_LedAfterAlarm=Yes\n")),
+             run.out.constData());
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -395,7 +395,11 @@ private slots:
         QCOMPARE(written(62, 62), external);
         QCOMPARE(written(16, 17), unitId);
         QCOMPARE(untouched(16, 17), !unitId);
-        QCOMPARE(run.err.contains("Do you want to change the unit id code from 1234 to 0325?"), !unitId);
+        // Nobody can answer a question here: the message says what happens instead.
+        QVERIFY(!run.err.contains("Do you want"));
+        QCOMPARE(run.err.contains("The device keeps its unit id code 1234; --unit-id writes the file's code "
+                                  "0325 instead."),
+                 !unitId);
     }
 
     // A detector that stores the last run's byte 65 wrongly.

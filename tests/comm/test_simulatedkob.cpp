@@ -35,7 +35,7 @@ private slots:
         ParamForm form;
         form.setLanguage(&language);
         int messages = 0;
-        form.setMessageSink([&](const QString&) { ++messages; });
+        form.setMessageSink([&](Ctl, const QString&) { ++messages; });
         FillParamCombos(form, lists, language);
 
         QCOMPARE(ConvertMemoryToForm(kob.detector(quint16(serial)).memory.data(), form, lists), result);

@@ -3,6 +3,9 @@
 # Completes command lines of detvik-cli with the completion script and compares what it
 # offers with what the program's help, files and history hold.
 set -uo pipefail
+# One collation and one language for every run: sorted offers compare alike, and the
+# program speaks English.
+export LC_ALL=C
 cli=$1 script=$2 default_pir=$3
 
 work=$(mktemp -d)
@@ -37,7 +40,7 @@ complete_case() {
   fi
 }
 
-complete_case "--help --version diff edit history info read show write" detvik-cli ''
+complete_case "--help --version diff edit history info languages read show write" detvik-cli ''
 complete_case "--help --version" detvik-cli --
 complete_case "--history-dir" detvik-cli history --hi
 complete_case "-o" detvik-cli edit -o
@@ -49,10 +52,26 @@ complete_case "folder other.pir read.pir unit.pir" detvik-cli read -o ''
 complete_case "folder" detvik-cli history --history-dir f
 # After an option that takes a value, the next word is an argument again.
 complete_case "folder other.pir read.pir unit.pir" detvik-cli edit -o out.pir ''
-# edit: the controls of the file named, each ready for its value.
-complete_case "cbbxPIR_ActiveMode= cbbxPIR_ActiveMode_Read=" detvik-cli edit unit.pir cbbxPIR_Active
-complete_case "cbbxPIR_ActiveMode= cbbxPIR_ActiveMode_Read=" detvik-cli edit -o out.pir unit.pir edtPIR_MotionTimeWindow = 7 cbbxPIR_Active
+# edit: the controls edit takes for the file named, each ready for its value; not the
+# read-only presets, nor the times the active mode (static in the default) switches off.
+complete_case "cbbxPIR_ActiveMode=" detvik-cli edit unit.pir cbbxPIR_Active
+complete_case "" detvik-cli edit unit.pir edtPIR_Motion
+# An assignment before counts: the door mode switches the motion time window on; one
+# edit refuses counts as not made.
+complete_case "edtPIR_MotionTimeWindow=" detvik-cli edit unit.pir cbbxPIR_ActiveMode = 'Door out' edtPIR_Motion
+complete_case "edtPIR_MotionTimeWindow=" detvik-cli edit unit.pir cbbxPIR_ActiveMode = "Door\ out" edtPIR_Motion
+complete_case "cbbxPIR_ActiveMode=" detvik-cli edit -o out.pir unit.pir edtPIR_MotionTimeWindow = 7 cbbxPIR_Active
 complete_case "" detvik-cli edit missing.pir cbbx
+# After NAME=: a list's items as the shell reads them; nothing for an edit.
+complete_case "Door\ out Passive\ \(off\) Power\ save Static" detvik-cli edit unit.pir cbbxPIR_ActiveMode =
+complete_case "Power\ save" detvik-cli edit unit.pir cbbxPIR_ActiveMode = Po
+complete_case "Power\ save" detvik-cli edit unit.pir cbbxPIR_ActiveMode = "Power\ s"
+complete_case "hours minutes" detvik-cli edit unit.pir cbbxPIR_InactivityTimeUnits =
+complete_case "" detvik-cli edit unit.pir edtPIR_MaxBursts =
+# --lang: the installed languages by name, language files and folders here.
+touch mine.lang
+complete_case "Deutsch-1031.lang English-1033.lang Svenska-1053.lang folder mine.lang" detvik-cli show --lang ''
+complete_case "Svenska-1053.lang" detvik-cli diff --lang Sv
 # history: the detectors the history holds.
 complete_case "1900001234" detvik-cli history --history-dir "$work/history" ''
 complete_case "" detvik-cli history --history-dir "$work/history" 1900001234 ''

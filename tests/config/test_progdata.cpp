@@ -1,4 +1,5 @@
 #include "FailDevice.h"
+#include "FifoGuard.h"
 #include "config/Progdata.h"
 
 #include <QDir>
@@ -243,8 +244,8 @@ private slots:
         quint8 buffer[ProgData::ImageSize] = {};
         FileProblem problem;
         QVERIFY(!ProgData::ReadConfigFile(dir.filePath("none.pir"), buffer, &problem));
-        QCOMPARE(problem.kind, FileProblem::Kind::System);
-        QCOMPARE(problem.systemReason, QStringLiteral("No such file or directory"));
+        QCOMPARE(problem.kind, FileProblem::Kind::Missing);
+        QCOMPARE(problem.reason().fixedText, QStringLiteral("No such file or directory"));
 
         writeBytes(dir.filePath("short.pir"), QByteArray(100, 'x'));
         QVERIFY(!ProgData::ReadConfigFile(dir.filePath("short.pir"), buffer, &problem));
@@ -266,6 +267,58 @@ private slots:
         QCOMPARE(problem.kind, FileProblem::Kind::System);
         QVERIFY2(problem.systemReason.contains(QStringLiteral("No such file or directory")),
                  qPrintable(problem.systemReason));
+    }
+
+    // A whole file, read only when it is a regular one and not larger than allowed;
+    // a pipe of the name is refused without waiting for a writer.
+    void readRegularFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("problem"); // FileProblem::Kind; None: read whole
+        using K = FileProblem::Kind;
+        QTest::newRow("small file") << "file" << 10 << int(K::None);
+        QTest::newRow("empty file") << "file" << 0 << int(K::None);
+        QTest::newRow("exactly the limit") << "file" << 16 << int(K::None);
+        QTest::newRow("one byte over the limit") << "file" << 17 << int(K::TooLarge);
+        QTest::newRow("missing") << "none" << 0 << int(K::Missing);
+        QTest::newRow("folder") << "folder" << 0 << int(K::NotRegularFile);
+        QTest::newRow("named pipe") << "pipe" << 0 << int(K::NotRegularFile);
+        QTest::newRow("link to a named pipe") << "link to pipe" << 0 << int(K::NotRegularFile);
+        QTest::newRow("link to a device") << "link to device" << 0 << int(K::NotRegularFile);
+    }
+
+    void readRegularFile() {
+        QFETCH(QString, kind);
+        QFETCH(int, size);
+        QFETCH(int, problem);
+        constexpr qint64 Limit = 16;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Detvik.ini");
+        const QString pipe = dir.filePath("pipe");
+        const QByteArray content(size, 'x');
+        if (kind == "file")
+            writeBytes(path, content);
+        else if (kind == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("Detvik.ini"));
+        else if (kind == "pipe")
+            QVERIFY(FifoGuard::make(path));
+        else if (kind == "link to pipe")
+            QVERIFY(FifoGuard::make(pipe) && QFile::link(pipe, path));
+        else if (kind == "link to device")
+            QVERIFY(QFile::link("/dev/zero", path));
+
+        QByteArray bytes("left over");
+        FileProblem why;
+        bool read = false;
+        QVERIFY2(FifoGuard(kind == "pipe" ? path : pipe).finishesWithoutWaiting([&] {
+            read = ProgData::ReadRegularFile(path, Limit, bytes, &why);
+        }),
+                 "the read waited for a writer");
+        QCOMPARE(read, problem == int(FileProblem::Kind::None));
+        QCOMPARE(int(why.kind), problem);
+        QCOMPARE(bytes, read ? content : QByteArray());
+        if (why.kind == FileProblem::Kind::TooLarge)
+            QCOMPARE(why.reason().arguments, QStringList{"16"});
     }
 
     // Replacing a pipe or a device with a regular file would break whatever uses it.

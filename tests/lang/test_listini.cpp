@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,6 +208,66 @@ private slots:
         const QString undefined = ini.LookupText("COMMON", "BUTTON-OK");
         QCOMPARE(undefined, QStringLiteral("[COMMON] 'BUTTON-OK' IS UNDEFINED"));
         QCOMPARE(FormatText(undefined, {"1", "2"}), undefined);
+    }
+
+    // A language file written before a text was added lacks its key: such later
+    // texts come from the shipped English file; the first version's keys keep their
+    // undefined text, so a translator still sees what is missing.
+    void englishFallback_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text"); // "UNDEFINED": the undefined text
+        QTest::newRow("history, missing") << "HISTORY"
+                                          << "TITLE-HISTORY"
+                                          << "History in English";
+        QTest::newRow("a later menu item") << "MENU"
+                                           << "COMM-VERIFY_AFTER_WRITE"
+                                           << "Verify in English";
+        QTest::newRow("a later file reason") << "FILE"
+                                             << "REASON-NOT_A_REGULAR_FILE"
+                                             << "Not regular in English";
+        QTest::newRow("a later key, other letter case") << "history"
+                                                        << "title-history"
+                                                        << "History in English";
+        QTest::newRow("a later key the file leaves empty") << "COMPARE"
+                                                           << "TEXT-NO_VALUE"
+                                                           << "Nothing in English";
+        QTest::newRow("a later key the file has") << "HISTORY"
+                                                  << "BUTTON-OPEN"
+                                                  << "&Öffnen";
+        QTest::newRow("a first-version key") << "COMMON"
+                                             << "BUTTON-OK"
+                                             << "UNDEFINED";
+        QTest::newRow("a first-version menu item") << "MENU"
+                                                   << "FILE-NEW"
+                                                   << "UNDEFINED";
+        QTest::newRow("a first-version shortcut") << "MENU"
+                                                  << "FILE-NEW-SHORTCUT"
+                                                  << "UNDEFINED";
+        QTest::newRow("a later key English lacks too") << "HISTORY"
+                                                       << "TEXT-NOWHERE"
+                                                       << "UNDEFINED";
+    }
+
+    void englishFallback() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        auto english = std::make_shared<ListIni>();
+        english->LoadFromBytes("[COMMON]\nBUTTON-OK=OK\n[MENU]\nFILE-NEW=&New\nFILE-NEW-SHORTCUT=Ctrl+N\n"
+                               "COMM-VERIFY_AFTER_WRITE=Verify in English\n"
+                               "[HISTORY]\nTITLE-HISTORY=History in English\nBUTTON-OPEN=&Open\n"
+                               "[COMPARE]\nTEXT-NO_VALUE=Nothing in English\n"
+                               "[FILE]\nREASON-NOT_A_REGULAR_FILE=Not regular in English\n");
+        ListIni old = parsed("[COMMON]\nBUTTON-CANCEL=Abbrechen\n[HISTORY]\nBUTTON-OPEN=&Öffnen\n"
+                             "[COMPARE]\nTEXT-NO_VALUE=\n");
+        old.SetEnglishFallback(english);
+        const QString expected = text == "UNDEFINED" ? ListIni::UndefinedText(section, key) : text;
+        QCOMPARE(old.LookupText(section, key), expected);
+        // The fallback stays over a new load.
+        old.LoadFromBytes("[COMMON]\n");
+        if (key != "BUTTON-OPEN")
+            QCOMPARE(old.LookupText(section, key), expected);
     }
 
     void readList_data() {

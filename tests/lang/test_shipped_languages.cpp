@@ -1,10 +1,12 @@
 // Checks the language files that ship with Detvik against the keys the program
 // looks up and the values each caller passes.
+#include "lang/EnglishFallback.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTest>
@@ -80,6 +82,7 @@ const Key Keys[] = {
     {"COMMUNICATION", "TITLE-READ_FROM_DEVICE", 0},
     {"COMMUNICATION", "TITLE-WRITE_TO_DEVICE", 0},
     {"COMMUNICATION", "MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN", 3}, // serial number, device's, file's
+    {"COMMUNICATION", "MESSAGE-UNIT_ID_CODE_XXXX_KEPT_NOT_YYYY", 2}, // detector's code, file's code
 
     {"COMPARE", "LABEL-PARAMETER", 0},
     {"COMPARE", "LABEL-SHOWN_VALUE", 0},
@@ -119,6 +122,8 @@ const Key Keys[] = {
     {"FILE", "TITLE-SAVE_AS", 0},
     {"FILE", "TITLE-SELECT_NEW_DEFAULT_CONFIG", 0},
     {"FILE", "MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS", 2}, // file name, its size
+    {"FILE", "REASON-FILE_TOO_LARGE_NN", 1}, // the most bytes the file may hold
+    {"FILE", "REASON-NOT_READ_BACK", 0},
 
     {"HELP-ABOUT", "FORM-CAPTION_ABOUT", 0},
     {"HELP-ABOUT", "MEMO-CONTACT", 0},
@@ -345,6 +350,22 @@ private slots:
                 const QString key = QString(section) + u'/' + entry.section(u'=', 0, 0);
                 QVERIFY2(known.contains(key), qPrintable(key));
             }
+        }
+    }
+
+    // Every key of the first version's list is one the English file defines, so a
+    // misspelt entry there cannot quietly turn a first-version text into a later one.
+    void firstVersionKeysAreRealKeys() {
+        const ListIni english = load("English-1033.lang");
+        for (const QString& sectionKey : FirstVersionTextKeys()) {
+            const QString section = sectionKey.section(u'/', 0, 0);
+            const QString key = sectionKey.section(u'/', 1);
+            QStringList entries;
+            english.ReadList(section, entries);
+            QVERIFY2(
+                !entries.filter(QRegularExpression(u'^' + QRegularExpression::escape(key) + u'=')).isEmpty(),
+                qPrintable(sectionKey));
+            QVERIFY2(!TakesEnglishFallback(section, key), qPrintable(sectionKey));
         }
     }
 

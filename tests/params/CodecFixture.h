@@ -27,7 +27,7 @@ struct CodecFixture {
         lists.FillAll(language);
         FillParamCombos(form, lists, language);
         form.setLanguage(&language);
-        form.setMessageSink([this](const QString& message) { messages.append(message); });
+        form.setMessageSink([this](Ctl, const QString& message) { messages.append(message); });
     }
 
     // A valid PIR image: every coded byte listed, every value in range, both bands

@@ -23,7 +23,7 @@ struct CheckedForm {
         lists.FillAll(language);
         FillParamCombos(form, lists, language);
         form.setLanguage(&language);
-        form.setMessageSink([this](const QString& message) {
+        form.setMessageSink([this](Ctl, const QString& message) {
             messages.append(message + QLatin1String(" | ") + form.text(watched));
         });
     }
@@ -67,6 +67,12 @@ private slots:
     void keyFilters_data();
     void keyFilters();
     void decimalKey_followsUserSeparator();
+    void filterText_data();
+    void filterText();
+    void rangeOf_data();
+    void rangeOf();
+    void firstRefusedEdit_data();
+    void firstRefusedEdit();
 };
 
 void TestFormChecks::typedValues_data() {
@@ -317,6 +323,126 @@ void TestFormChecks::decimalKey_followsUserSeparator() {
     QVERIFY(!point);
     QVERIFY(pointEnglish);
     QVERIFY(!commaEnglish);
+}
+
+// A whole text as the filter lets it in: each character filtered, or nothing when
+// the filter drops any of them.
+void TestFormChecks::filterText_data() {
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("filtered"); // "REFUSED": none
+    const int numeric = int(KeyFilterKind::Numeric);
+    const int decimal = int(KeyFilterKind::Decimal);
+    const int radioId = int(KeyFilterKind::RadioId);
+    const QString separator = QLocale().decimalPoint();
+    QTest::newRow("digits") << numeric << "0123456789"
+                            << "0123456789";
+    QTest::newRow("empty") << numeric << ""
+                           << "";
+    QTest::newRow("a letter O") << numeric << "6O"
+                                << "REFUSED";
+    QTest::newRow("a minus sign") << numeric << "-1"
+                                  << "REFUSED";
+    QTest::newRow("a blank") << numeric << "1 2"
+                             << "REFUSED";
+    QTest::newRow("backspace inside a text") << numeric << "1\b2"
+                                             << "REFUSED";
+    QTest::newRow("an Arabic-Indic digit") << numeric << "\u0663"
+                                           << "REFUSED";
+    QTest::newRow("a fullwidth digit") << numeric << "\uFF11"
+                                       << "REFUSED";
+    QTest::newRow("voltage") << decimal << "3" + separator + "6"
+                             << "3" + separator + "6";
+    QTest::newRow("letters for a voltage") << decimal << "abc"
+                                           << "REFUSED";
+    QTest::newRow("hex upper-cased") << radioId << "1a2f"
+                                     << "1A2F";
+    QTest::newRow("not hex") << radioId << "1z"
+                             << "REFUSED";
+    QTest::newRow("no filter takes anything") << int(KeyFilterKind::None) << "v1.2 rc3"
+                                              << "v1.2 rc3";
+}
+
+void TestFormChecks::filterText() {
+    QFETCH(int, filter);
+    QFETCH(QString, text);
+    QFETCH(QString, filtered);
+    const std::optional<QString> result = FilterText(KeyFilterKind(filter), text);
+    QCOMPARE(result.has_value(), filtered != "REFUSED");
+    if (result)
+        QCOMPARE(*result, filtered);
+}
+
+// The bounds the range message names for a text the edit refuses: its check's, or
+// what its filter and typing limit let in.
+void TestFormChecks::rangeOf_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    const QString separator = QLocale().decimalPoint();
+    QTest::newRow("a byte") << "edtPIR_EquipmentType"
+                            << "0"
+                            << "255";
+    QTest::newRow("16 bits") << "edtPIR_StaticPowerSaveTime"
+                             << "0"
+                             << "65535";
+    QTest::newRow("a nibble") << "edtPIR_MaxLong"
+                              << "0"
+                              << "15";
+    QTest::newRow("unit id") << "edtPIR_UnitIdCode"
+                             << "0001"
+                             << "FFFE";
+    QTest::newRow("motion time window") << "edtPIR_MotionTimeWindow"
+                                        << "3"
+                                        << "9";
+    QTest::newRow("two digits without a check") << "edtPIR_MaxBursts"
+                                                << "0"
+                                                << "99";
+    QTest::newRow("a battery voltage") << "edtPIR_PirDisableBatteryThreshold"
+                                       << "0" + separator + "0"
+                                       << "9" + separator + "9";
+}
+
+void TestFormChecks::rangeOf() {
+    QFETCH(QString, edit);
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    const ParamForm::Bounds bounds = ParamForm::rangeOf(ParamForm::idOf(edit));
+    QCOMPARE(bounds.low, low);
+    QCOMPARE(bounds.high, high);
+    CheckedForm f;
+    QCOMPARE(ParamForm::rangeMessage(ParamForm::idOf(edit)).text(f.language),
+             QStringLiteral("between %1 and %2").arg(low, high));
+}
+
+void TestFormChecks::firstRefusedEdit_data() {
+    QTest::addColumn<QStringList>("texts"); // "name=text"
+    QTest::addColumn<QString>("refused");   // empty: none
+    QTest::newRow("clean") << QStringList{"edtPIR_MaxShort=3", "edtPIR_UnitIdCode=1A2B"} << "";
+    QTest::newRow("empty edits pass") << QStringList{"edtPIR_MaxShort=", "edtPIR_LowBatteryThreshold="} << "";
+    QTest::newRow("lower-case hex passes") << QStringList{"edtPIR_UnitIdCode=ab12"} << "";
+    QTest::newRow("an edit without a filter takes anything")
+        << QStringList{"edtPIR_FirmwareVersion=v1.2 rc3", "edtPIR_RadioTxPower=-10"} << "";
+    QTest::newRow("one letter") << QStringList{"edtPIR_EquipmentType=1x"} << "edtPIR_EquipmentType";
+    QTest::newRow("the first in decoding order")
+        << QStringList{"edtPIR_EquipmentType=1x", "edtPIR_StaticPowerSaveTime=6O"}
+        << "edtPIR_StaticPowerSaveTime";
+    QTest::newRow("a disabled edit too")
+        << QStringList{"edtPIR_DoorOutPassageTime=-5"} << "edtPIR_DoorOutPassageTime";
+}
+
+void TestFormChecks::firstRefusedEdit() {
+    QFETCH(QStringList, texts);
+    QFETCH(QString, refused);
+    CheckedForm f;
+    f.form.IsDecoding = true; // as the program sets texts, without the checks
+    for (const QString& t : texts)
+        f.form.setText(t.section(u'=', 0, 0), t.section(u'=', 1));
+    f.form.IsDecoding = false;
+    const std::optional<Ctl> found = f.form.firstRefusedEdit();
+    QCOMPARE(found.has_value(), !refused.isEmpty());
+    if (found)
+        QCOMPARE(ParamControls::nameOf(*found), refused);
 }
 
 QTEST_GUILESS_MAIN(TestFormChecks)

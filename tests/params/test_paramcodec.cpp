@@ -57,6 +57,8 @@ private slots:
     void encode_data();
     void encode();
     void encode_unknownProductType_writesNothing();
+    void encode_refusedText_keepsItsBytes_data();
+    void encode_refusedText_keepsItsBytes();
     void roundTrip_shippedDefault_givesBackEveryByte_data();
     void roundTrip_shippedDefault_givesBackEveryByte();
     void roundTrip_keepsTheBandWords_data();
@@ -226,7 +228,7 @@ void TestParamCodec::decode_motionWindowOutOfRange_reportsWhileDecoding() {
     image[ParamMap::MotionTimeWindow] = 12;
     image[ParamMap::ExitCloseDoorTime] = char(255);
     bool decodingWhenReported = false;
-    f.form.setMessageSink([&](const QString& message) {
+    f.form.setMessageSink([&](Ctl, const QString& message) {
         f.messages.append(message);
         decodingWhenReported = f.form.IsDecoding;
     });
@@ -366,10 +368,11 @@ void TestParamCodec::encode_data() {
         << QStringList{"edtPIR_FirmwareVersion=v999999999.0 rc1"} << -1 << Patch{115, 0, 116, 1};
     QTest::newRow("firmware of a negative minor")
         << QStringList{"edtPIR_FirmwareVersion=v1.-1"} << -1 << Patch{115, 0, 116, 0};
-    QTest::newRow("counts, the smallest integer")
-        << QStringList{"edtPIR_MaxShort=-2147483648", "edtPIR_MaxLong=-2147483648"} << -1 << Patch{20, 0x33};
-    QTest::newRow("a negative count")
-        << QStringList{"edtPIR_MaxShort=2", "edtPIR_MaxLong=-1"} << -1 << Patch{20, 0x33};
+    QTest::newRow("counts beyond a nibble")
+        << QStringList{"edtPIR_MaxShort=99", "edtPIR_MaxLong=2"} << -1 << Patch{20, 0x33};
+    // Hex digits in lower case are the hex digits the key filter upper-cases.
+    QTest::newRow("unit id in lower case")
+        << QStringList{"edtPIR_UnitIdCode=ab12"} << -1 << Patch{16, 0xAB, 17, 0x12};
 }
 
 void TestParamCodec::encode() {
@@ -404,6 +407,56 @@ void TestParamCodec::encode() {
     // Bytes the map does not name are never touched.
     for (int offset : {67, 100, 111, 113, 130, 136, 200, 255})
         QCOMPARE(image[offset], before[offset]);
+}
+
+// A text the edit's key filter would not have let in is never read as a number
+// (which would make "6O" or "abc" a 0, "-1" a 255): the parameter fails at its
+// offset, its bytes stay, and the others are still encoded.
+void TestParamCodec::encode_refusedText_keepsItsBytes_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("width"); // the parameter's bytes from the result's offset
+    QTest::newRow("the letter O for a zero") << "edtPIR_StaticPowerSaveTime"
+                                             << "6O" << 40 << 2;
+    QTest::newRow("a minus sign") << "edtPIR_MaxBursts"
+                                  << "-1" << 21 << 1;
+    QTest::newRow("letters") << "edtPIR_TimeBetweenBursts"
+                             << "ab" << 22 << 1;
+    QTest::newRow("letters for a battery voltage") << "edtPIR_LowBatteryThreshold"
+                                                   << "abc" << 29 << 1;
+    QTest::newRow("a letter in an interval") << "edtPIR_BatteryCheckInterval"
+                                             << "3x" << 27 << 2;
+    QTest::newRow("no hex digit") << "edtPIR_UnitIdCode"
+                                  << "1z" << 16 << 2;
+    QTest::newRow("the smallest integer for a count") << "edtPIR_MaxShort"
+                                                      << "-2147483648" << 20 << 1;
+    QTest::newRow("a blank after the digits") << "edtPIR_EquipmentType"
+                                              << "7 " << 61 << 1;
+    QTest::newRow("a digit of another script") << "edtPIR_MissingAckBeforeSleep"
+                                               << "\u0663" << 26 << 1;
+    QTest::newRow("a control character") << "edtPIR_MotionTimeWindow"
+                                         << "5\t" << 58 << 1;
+}
+
+void TestParamCodec::encode_refusedText_keepsItsBytes() {
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(int, result);
+    QFETCH(int, width);
+    CodecFixture f;
+    QByteArray image = CodecFixture::baseImage();
+    QCOMPARE(ConvertMemoryToForm(bytes(image), f.form, f.lists), ConvertSuccess);
+    // Every byte of the parameter differs from what the form would store for it.
+    for (int i = 0; i < width; ++i)
+        image[result + i] = char(0xA5);
+    const QByteArray before = image;
+    f.form.IsDecoding = true; // set as the program sets a text, without the change check
+    f.form.setText(edit, text);
+    f.form.IsDecoding = false;
+    QCOMPARE(f.form.firstRefusedEdit(), ParamForm::idOf(edit));
+    QCOMPARE(ConvertFormToMemory(bytes(image), f.form, f.lists), result);
+    QCOMPARE(image.mid(result, width).toHex(), before.mid(result, width).toHex());
 }
 
 // A save that changed nothing leaves the band words as the file holds them, also
@@ -471,7 +524,7 @@ void TestParamCodec::roundTrip_shippedDefault_givesBackEveryByte() {
     ParamForm form;
     FillParamCombos(form, lists, language);
     QStringList messages;
-    form.setMessageSink([&](const QString& m) { messages.append(m); });
+    form.setMessageSink([&](Ctl, const QString& m) { messages.append(m); });
 
     QByteArray image(ProgData::ImageSize, 0);
     QVERIFY(

@@ -200,8 +200,11 @@ private slots:
                                          << "1033";
         QTest::newRow("a language without a code here") << "ja_JP"
                                                         << "";
+        // A desktop that names no language speaks English.
         QTest::newRow("C") << "C"
-                           << "";
+                           << "1033";
+        QTest::newRow("POSIX") << "POSIX"
+                               << "1033";
     }
 
     void installCodeOfLocale() {
@@ -224,6 +227,8 @@ private slots:
                                  << "English-1033.lang" << false;
         QTest::newRow("French, no file") << "fr_FR"
                                          << "English-1033.lang" << true;
+        QTest::newRow("no language (C)") << "C"
+                                         << "English-1033.lang" << false;
     }
 
     void desktopLanguageChoosesTheFile() {
@@ -238,6 +243,47 @@ private slots:
             language, dir.path() + '/', QString(), [&] { return InstallCodeOfLocale(QLocale(locale)); });
         QCOMPARE(choice.languageFile, chosen);
         QCOMPARE(choice.message != LanguageChoice::Message::None, message);
+    }
+
+    // --lang NAME finds a language file as the Language menu lists it: the user's
+    // own before an installed one of the same name, letter case ignored.
+    void installedLanguageFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("found"); // "data/..." or "shipped/...", empty: none
+        QTest::newRow("installed") << "Svenska-1053.lang"
+                                   << "shipped/Svenska-1053.lang";
+        QTest::newRow("other letter case") << "svenska-1053.LANG"
+                                           << "shipped/Svenska-1053.lang";
+        QTest::newRow("the user's replacement") << "Deutsch-1031.lang"
+                                                << "data/Deutsch-1031.lang";
+        QTest::newRow("not installed") << "Norsk-1044.lang"
+                                       << "";
+        QTest::newRow("a path is no name") << "shipped/Svenska-1053.lang"
+                                           << "";
+    }
+
+    void installedLanguageFile() {
+        QFETCH(QString, name);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("data") && QDir(dir.path()).mkpath("shipped"));
+        for (const char* file :
+             {"shipped/Svenska-1053.lang", "shipped/Deutsch-1031.lang", "data/Deutsch-1031.lang"})
+            QVERIFY(writeFile(dir.filePath(file), "[COMMON]\n"));
+        const QString path = InstalledLanguageFile(name, dir.filePath("data"), {dir.filePath("shipped")});
+        QCOMPARE(path, found.isEmpty() ? QString() : dir.filePath(found));
+    }
+
+    void shippedEnglish_isTheFirstShippedFolders() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b") && QDir(dir.path()).mkpath("c"));
+        QVERIFY(writeFile(dir.filePath("b/English-1033.lang"), "[HISTORY]\nTITLE-HISTORY=from b\n"));
+        QVERIFY(writeFile(dir.filePath("c/English-1033.lang"), "[HISTORY]\nTITLE-HISTORY=from c\n"));
+        const auto english = LoadShippedEnglish(
+            {dir.filePath("none"), dir.filePath("a"), dir.filePath("b"), dir.filePath("c")});
+        QVERIFY(english);
+        QCOMPARE(english->LookupText("HISTORY", "TITLE-HISTORY"), QStringLiteral("from b"));
+        QVERIFY(!LoadShippedEnglish({dir.filePath("a")}));
     }
 
     void languageOfAFilesCode_data() {

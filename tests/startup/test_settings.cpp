@@ -1,12 +1,21 @@
 // Detvik.ini as the plain INI file it is: values exactly as written, names in any
 // letter case, and a write that changes one line and keeps everything else.
+#include "FifoGuard.h"
 #include "startup/DetvikSettings.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
+
+QByteArray utf16(QStringConverter::Encoding encoding, const QString& text) {
+    QStringEncoder encoder(encoding);
+    return encoder.encode(text);
+}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -99,6 +108,42 @@ private slots:
         QTest::newRow("backslashes and semicolons as written")
             << QByteArray("\xEF\xBB\xBF[Detvik]\n") << "OpenSaveDirectory"
             << "C:\\A;B\\" << QByteArray("\xEF\xBB\xBF[Detvik]\nOpenSaveDirectory=C:\\A;B\\\n");
+        // The other lines stay byte for byte; the changed one is written as the file
+        // is (its encoding, its line end).
+        QTest::newRow("a Latin-1 comment after a UTF-8 byte-order mark")
+            << QByteArray("\xEF\xBB\xBF; F\xFCr den Techniker\r\n[Detvik]\r\nLanguage=Deutsch-1031.lang\r\n")
+            << "Language"
+            << "Svenska-1053.lang"
+            << QByteArray("\xEF\xBB\xBF; F\xFCr den Techniker\r\n[Detvik]\r\nLanguage=Svenska-1053.lang\r\n");
+        QTest::newRow("UTF-16 LE")
+            << utf16(QStringConverter::Utf16LE,
+                     QStringLiteral("\uFEFF; Einstellungen\r\n[Detvik]\r\nLanguage=Deutsch-1031.lang\r\n"))
+            << "OpenSaveDirectory"
+            << "C:\\Konfigurationen für Kunden\\"
+            << utf16(QStringConverter::Utf16LE,
+                     QStringLiteral("\uFEFF; Einstellungen\r\n[Detvik]\r\nLanguage=Deutsch-1031.lang\r\n"
+                                    "OpenSaveDirectory=C:\\Konfigurationen für Kunden\\\r\n"));
+        QTest::newRow("UTF-16 BE") << utf16(QStringConverter::Utf16BE,
+                                            QStringLiteral("\uFEFF[Detvik]\nLanguage=Deutsch-1031.lang\n"))
+                                   << "Language"
+                                   << "Svenska-1053.lang"
+                                   << utf16(QStringConverter::Utf16BE,
+                                            QStringLiteral("\uFEFF[Detvik]\nLanguage=Svenska-1053.lang\n"));
+        QTest::newRow("mixed line ends")
+            << QByteArray("[Detvik]\nLanguage=a\r\nKobPort=/dev/ttyUSB0\rKeepHistory=1\n") << "Language"
+            << "b" << QByteArray("[Detvik]\nLanguage=b\r\nKobPort=/dev/ttyUSB0\rKeepHistory=1\n");
+        QTest::newRow("Windows-1252, changed in Windows-1252")
+            << QByteArray("[Detvik]\r\nOpenSaveDirectory=C:\\Pr\xFC"
+                          "fung\\\r\nLanguage=a\r\n")
+            << "OpenSaveDirectory"
+            << "C:\\Kunden \u20AC\\"
+            << QByteArray("[Detvik]\r\nOpenSaveDirectory=C:\\Kunden \x80\\\r\nLanguage=a\r\n");
+        QTest::newRow("a last line without its end")
+            << QByteArray("[Detvik]\r\nLanguage=a") << "KobPort"
+            << "/dev/ttyUSB1" << QByteArray("[Detvik]\r\nLanguage=a\r\nKobPort=/dev/ttyUSB1\r\n");
+        QTest::newRow("the same value again writes nothing")
+            << QByteArray("; hand-made\n[Detvik]\nlanguage = English-1033.lang\n") << "Language"
+            << "English-1033.lang" << QByteArray("; hand-made\n[Detvik]\nlanguage = English-1033.lang\n");
     }
 
     void write() {
@@ -118,30 +163,126 @@ private slots:
     }
 
     void write_refusedLeavesTheFileAlone_data() {
+        QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("readOnly");
-        QTest::addColumn<int>("padding");
-        QTest::newRow("read-only file") << "English-1033.lang" << true << 0;
-        QTest::newRow("a line break in the value") << "a\nLanguage=b" << false << 0;
+        QTest::addColumn<int>("problem"); // FileProblem::Kind
+        using K = FileProblem::Kind;
+        const QByteArray file = "[Detvik]\nLanguage=Deutsch-1031.lang\n";
+        QTest::newRow("read-only file") << file << "English-1033.lang" << true << int(K::ReadOnly);
+        QTest::newRow("a line break in the value") << file << "a\nLanguage=b" << false << int(K::NotReadBack);
+        // Read back trimmed, the value would not be the one written.
+        QTest::newRow("blanks around the value")
+            << file << " English-1033.lang" << false << int(K::NotReadBack);
+        QTest::newRow("a character Windows-1252 lacks")
+            << QByteArray("; f\xFCr Kunden\n[Detvik]\nLanguage=a\n") << "Sv\u0107nska.lang" << false
+            << int(K::NotReadBack);
         // Read only in part, a write would drop the rest of the file.
-        QTest::newRow("a file too large to read whole") << "English-1033.lang" << false << 1024 * 1024;
+        QTest::newRow("a file too large to read whole") << file + QByteArray(DetvikSettings::MaxFileSize, ';')
+                                                        << "English-1033.lang" << false << int(K::TooLarge);
+        // The next start would ignore every setting of a file beyond the limit.
+        const QByteArray nearLimit = file + QByteArray(DetvikSettings::MaxFileSize - file.size() - 20, ';');
+        QTest::newRow("a write beyond the size limit")
+            << nearLimit << "Svenska-1053.lang with a longer name than before" << false << int(K::TooLarge);
     }
 
     void write_refusedLeavesTheFileAlone() {
+        QFETCH(QByteArray, before);
         QFETCH(QString, value);
         QFETCH(bool, readOnly);
-        QFETCH(int, padding);
+        QFETCH(int, problem);
         QTemporaryDir dir;
         const QString path = dir.filePath("Detvik.ini");
-        const QByteArray before = "[Detvik]\nLanguage=Deutsch-1031.lang\n" + QByteArray(padding, ';');
         writeAll(path, before);
         if (readOnly)
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         DetvikSettings settings(dir.path());
-        QVERIFY(!settings.Write("Language", value));
+        const QString was = settings.Read("Language");
+        FileProblem why;
+        QVERIFY(!settings.Write("Language", value, &why));
+        QCOMPARE(int(why.kind), problem);
         QCOMPARE(readAll(path), before);
-        if (padding == 0)
-            QCOMPARE(settings.Read("Language"), QStringLiteral("Deutsch-1031.lang"));
+        QCOMPARE(settings.Read("Language"), was);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Detvik.ini"});
+    }
+
+    // A file just under the limit is read and written like any other.
+    void write_justUnderTheSizeLimit() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Detvik.ini");
+        const QByteArray head = "[Detvik]\nLanguage=Deutsch-1031.lang\n";
+        const QByteArray before =
+            head + QByteArray(DetvikSettings::MaxFileSize - head.size() - 1, ';') + '\n';
+        QCOMPARE(before.size(), DetvikSettings::MaxFileSize);
+        writeAll(path, before);
+        DetvikSettings settings(dir.path());
+        QCOMPARE(settings.Read("Language"), QStringLiteral("Deutsch-1031.lang"));
+        QVERIFY(settings.Write("Language", "Dansk-1030.lang")); // two bytes shorter
+        QCOMPARE(readAll(path).size(), DetvikSettings::MaxFileSize - 2);
+        QCOMPARE(DetvikSettings(dir.path()).Read("Language"), QStringLiteral("Dansk-1030.lang"));
+    }
+
+    // Another program (an editor, a second Detvik) changes the file after it was
+    // read: the write keeps what it added and changes only its own line.
+    void write_keepsWhatAnotherWriterAdded() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Detvik.ini");
+        writeAll(path, "[Detvik]\nLanguage=Deutsch-1031.lang\nOpenSaveDirectory=/home/a\n");
+        DetvikSettings settings(dir.path());
+        writeAll(path, "; edited by hand\n[Detvik]\nLanguage=Svenska-1053.lang\n"
+                       "OpenSaveDirectory=/home/a\nKobPort=/dev/ttyUSB3\n");
+        QVERIFY(settings.Write("OpenSaveDirectory", "/home/b"));
+        QCOMPARE(readAll(path), QByteArray("; edited by hand\n[Detvik]\nLanguage=Svenska-1053.lang\n"
+                                           "OpenSaveDirectory=/home/b\nKobPort=/dev/ttyUSB3\n"));
+        // A value this program read before is still written when the file now holds
+        // another: what counts is the file, not what was read at start.
+        QVERIFY(settings.Write("Language", "Deutsch-1031.lang"));
+        QCOMPARE(DetvikSettings(dir.path()).Read("Language"), QStringLiteral("Deutsch-1031.lang"));
+        QCOMPARE(settings.Read("KobPort"), QStringLiteral("/dev/ttyUSB3"));
+    }
+
+    // A folder, a named pipe or a device named Detvik.ini counts as missing: it is
+    // neither waited for nor ever replaced.
+    void specialFile_countsAsMissing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("link to a named pipe") << "link to pipe";
+        QTest::newRow("link to a device") << "link to device";
+    }
+
+    void specialFile_countsAsMissing() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Detvik.ini");
+        const QString pipe = kind == "pipe" ? path : dir.filePath("pipe");
+        if (kind == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("Detvik.ini"));
+        else if (kind == "pipe")
+            QVERIFY(FifoGuard::make(path));
+        else if (kind == "link to pipe")
+            QVERIFY(FifoGuard::make(pipe) && QFile::link(pipe, path));
+        else
+            QVERIFY(QFile::link("/dev/null", path));
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+        QString language = "not read";
+        bool written = true;
+        FileProblem why;
+        QVERIFY2(FifoGuard(pipe).finishesWithoutWaiting([&] {
+            DetvikSettings settings(dir.path());
+            language = settings.Read("Language");
+            written = settings.Write("Language", "English-1033.lang", &why);
+        }),
+                 "Detvik.ini was waited for");
+        QCOMPARE(language, QString());
+        QVERIFY(!written);
+        QCOMPARE(why.kind, FileProblem::Kind::NotRegularFile);
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(after.st_ino, before.st_ino);
     }
 
     void readWrite() {

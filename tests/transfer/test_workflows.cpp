@@ -12,6 +12,7 @@
 #include "transfer/ConfigHistory.h"
 #include "transfer/Workflows.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <array>
@@ -32,7 +33,7 @@ struct Shown {
         lists.FillAll(language);
         FillParamCombos(form, lists, language);
         form.setLanguage(&language);
-        form.setMessageSink([this](const QString& message) { rangeMessages.append(message); });
+        form.setMessageSink([this](Ctl, const QString& message) { rangeMessages.append(message); });
     }
     // Shows an image as loading a file does.
     void show(ProgData& data, const Memory& image) {
@@ -337,20 +338,38 @@ void TestWorkflows::write_tidiesWhatTheEncoderTidies() {
 void TestWorkflows::write_refusesWhatTheWindowRefuses_data() {
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text"); // "edit=text" set after the image is shown
     QTest::addColumn<QString>("message");
-    QTest::newRow("unlisted alarm type") << 34 << 99 << "MESSAGE-ERROR_CONVERTING_DATA(99,34)";
-    QTest::newRow("unknown product type") << 122 << 10 << "MESSAGE-INVALID_PRODUCT_TYPE_NN(10)";
-    QTest::newRow("no product type") << 122 << 0 << "MESSAGE-INVALID_PRODUCT_TYPE_NN(0)";
+    QTest::newRow("unlisted alarm type") << 34 << 99 << ""
+                                         << "MESSAGE-ERROR_CONVERTING_DATA(99,34)";
+    QTest::newRow("unknown product type") << 122 << 10 << ""
+                                          << "MESSAGE-INVALID_PRODUCT_TYPE_NN(10)";
+    QTest::newRow("no product type") << 122 << 0 << ""
+                                     << "MESSAGE-INVALID_PRODUCT_TYPE_NN(0)";
+    // A text no user could have typed there is never sent as a number.
+    QTest::newRow("a letter in an interval") << -1 << 0 << "edtPIR_RadioTestInterval=1x"
+                                             << "MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N(0,65535)";
+    QTest::newRow("letters for a battery voltage")
+        << -1 << 0 << "edtPIR_LowBatteryThreshold=abc"
+        << "MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N(0" + QLocale().decimalPoint() + "0,9" +
+               QLocale().decimalPoint() + "9)";
 }
 
 void TestWorkflows::write_refusesWhatTheWindowRefuses() {
     QFETCH(int, offset);
     QFETCH(int, value);
+    QFETCH(QString, text);
     QFETCH(QString, message);
     Setup s;
     Memory image = SimulatedKob::typicalMemory(0x1234, 25);
-    image[size_t(offset)] = quint8(value);
+    if (offset >= 0)
+        image[size_t(offset)] = quint8(value);
     s.shown.show(s.data, image);
+    if (!text.isEmpty()) {
+        s.shown.form.IsDecoding = true;
+        s.shown.form.setText(text.section(u'=', 0, 0), text.section(u'=', 1));
+        s.shown.form.IsDecoding = false;
+    }
     const Memory before = s.detector(0x1234);
 
     const TransferResult result =

@@ -7,8 +7,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QTabWidget>
 
 using namespace fixture;
@@ -36,6 +38,9 @@ private slots:
     void init() {
         folders = std::make_unique<Folders>();
         writeStandardLanguages(folders->data());
+        // The File menu with its menu key, Alt+F.
+        writeFile(folders->data() + "/English-1033.lang",
+                  languageText("EN", englishLists(), {"FILE=&File", "FILE-NEW-SHORTCUT=Ctrl+N"}));
         DetvikSettings(folders->data()).Write("Language", "English-1033.lang");
         dialogs = std::make_unique<ScriptedDialogs>();
         w = makeWindow(*folders, *dialogs, {"-svcdetails"});
@@ -256,15 +261,135 @@ private slots:
         QVERIFY(dialogs->messages.isEmpty());
     }
 
-    void pastedTextIsNotFiltered() {
+    // Whatever way a character reaches an edit (typed with or without Alt, pasted
+    // with Ctrl+V or from the context menu, committed by an input method), the
+    // edit's key filter judges it: a text with a character it drops does not go
+    // in at all, an accepted one goes in as the filter makes it. The edit holds
+    // `start` (typed) before.
+    void everyWayIntoAnEditIsFiltered_data() {
+        const QString separator = QLocale().decimalPoint();
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("text");
+        const QStringList ways = {"alt", "paste", "context paste", "input method"};
+        struct Case {
+            const char* edit;
+            const char* start;
+            QString input;
+            QString text;
+        };
+        const Case cases[] = {
+            // "30x" would reach the detector as 0.
+            {"edtPIR_RadioTestInterval", "30", "x", "30"},
+            {"edtPIR_RadioTestInterval", "30", "5", "305"},
+            {"edtPIR_StaticPowerSaveTime", "6", "O", "6"},
+            {"edtPIR_StaticPowerSaveTime", "", "6O", ""},
+            {"edtPIR_MaxBursts", "", "-", ""},
+            {"edtPIR_MaxBursts", "", "-1", ""},
+            {"edtPIR_LowBatteryThreshold", "3", "a", "3"},
+            {"edtPIR_LowBatteryThreshold", "3", separator, "3" + separator},
+            {"edtPIR_UnitIdCode", "1", "z", "1"},
+            {"edtPIR_UnitIdCode", "1", "b", "1B"},
+        };
+        // Alt comes with one key at a time; the other ways bring a text at once.
+        for (const QString& way : ways)
+            for (const Case& c : cases)
+                if (way != "alt" || c.input.size() == 1)
+                    QTest::addRow("%s, %s %s", c.edit, qPrintable(way), qPrintable(c.input))
+                        << c.edit << c.start << way << c.input << c.text;
+        // Pasted as a whole, a text with one refused character goes in not at all.
+        QTest::newRow("paste, a letter among digits") << "edtPIR_DoorOutPassageTime"
+                                                      << "1"
+                                                      << "paste"
+                                                      << "2a3"
+                                                      << "1";
+        QTest::newRow("paste, a control character") << "edtPIR_EquipmentType"
+                                                    << ""
+                                                    << "paste"
+                                                    << "12\t"
+                                                    << "";
+        QTest::newRow("paste, lower-case hex") << "edtPIR_UnitIdCode"
+                                               << ""
+                                               << "paste"
+                                               << "ab12"
+                                               << "AB12";
+    }
+
+    void everyWayIntoAnEditIsFiltered() {
+        QFETCH(QString, edit);
+        QFETCH(QString, start);
+        QFETCH(QString, way);
+        QFETCH(QString, input);
+        QFETCH(QString, text);
+        QLineEdit* e = typeInto(qPrintable(edit), start);
+        QCOMPARE(e->text(), start);
+        e->end(false);
+        if (way == "alt") {
+            for (const QChar c : input)
+                QTest::keyClick(e, c.toLatin1(), Qt::AltModifier);
+        } else if (way == "paste") {
+            QGuiApplication::clipboard()->setText(input);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == "context paste") {
+            QGuiApplication::clipboard()->setText(input);
+            e->paste();
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(input);
+            QCoreApplication::sendEvent(e, &commit);
+        }
+        QCOMPARE(e->text(), text);
+        QCOMPARE(w->Form.text(edit), text);
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+
+    // A pasted text still meets the change check: "ffff" arrives as FFFF, which the
+    // unit id refuses.
+    void pastedTextMeetsTheChangeCheck() {
         QGuiApplication::clipboard()->setText(QStringLiteral("ffff"));
+        dialogs->answerMessage(Dialog::ResultOk);
         QLineEdit* e = w->Edit("edtPIR_UnitIdCode");
         e->setFocus();
+        e->selectAll();
         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-        // The check is case-sensitive, so the pasted lower-case text passes.
-        QCOMPARE(e->text(), QStringLiteral("ffff"));
-        QCOMPARE(w->Form.text("edtPIR_UnitIdCode"), QStringLiteral("ffff"));
-        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(dialogs->messageTexts(), QStringList{"EN between 0001 and FFFE"});
+        QCOMPARE(e->text(), QString());
+        QCOMPARE(w->Form.text("edtPIR_UnitIdCode"), QString());
+    }
+
+    // Alt and a letter that is a menu key opens the menu; its letter never reaches
+    // the edit that had the focus.
+    void altMenuKeyOpensTheMenuAndTypesNothing() {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QLineEdit* e = typeInto("edtPIR_StaticPowerSaveTime", "30");
+        QMenu* file = w->MenuAction("mnuFile")->menu();
+        QVERIFY(!file->isVisible());
+        QTest::keyClick(e, 'f', Qt::AltModifier);
+        QTRY_VERIFY(file->isVisible());
+        file->hide();
+        QCOMPARE(e->text(), QStringLiteral("30"));
+        QCOMPARE(w->Form.text("edtPIR_StaticPowerSaveTime"), QStringLiteral("30"));
+    }
+
+    // A text the program sets is shown as it is, whatever the filter would say;
+    // a change the user makes must give a text the filter lets in.
+    void programTextIsShownAsItIs() {
+        w->Form.IsDecoding = true; // without the range check
+        w->Form.setText("edtPIR_StaticPowerSaveTime", QStringLiteral("-5"));
+        w->Form.IsDecoding = false;
+        QLineEdit* e = w->Edit("edtPIR_StaticPowerSaveTime");
+        QCOMPARE(e->text(), QStringLiteral("-5"));
+        e->setFocus();
+        e->end(false);
+        QTest::keyClick(e, '1');
+        QCOMPARE(e->text(), QStringLiteral("-5"));
+        e->selectAll();
+        QTest::keyClick(e, '7');
+        QCOMPARE(e->text(), QStringLiteral("7"));
+        QCOMPARE(w->Form.text("edtPIR_StaticPowerSaveTime"), QStringLiteral("7"));
     }
 
     void unitsPickChangesTheTypingLimit() {

@@ -1,5 +1,6 @@
 // The main window: its controls, start-up, languages at run time, the caption and
 // the mirroring of the form state into the widgets.
+#include "FifoGuard.h"
 #include "WindowFixture.h"
 
 #include <cmath>
@@ -785,6 +786,70 @@ private slots:
         // Start-up went on: the texts were applied and the default path fixed.
         QCOMPARE(text(*w, "lblPIR_ActiveMode"), QStringLiteral("EN LABEL-ACTIVE_MODE"));
         QCOMPARE(w->DefaultConfigPath, folders.config() + "Default_PIR.pir");
+    }
+
+    // A Detvik.ini the program must not write is reported with the reason, taken
+    // from the shipped English file where the language lacks it; a pipe of that
+    // name is never waited for; and start-up goes on.
+    void settingsProblemsAreReportedWithTheReason_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder"
+                                << "Not a regular file, in English.";
+        QTest::newRow("named pipe") << "pipe"
+                                    << "Not a regular file, in English.";
+        QTest::newRow("larger than the program reads") << "large"
+                                                       << "Larger than 1048576 bytes, in English.";
+    }
+    void settingsProblemsAreReportedWithTheReason() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        Folders folders;
+        writeStandardLanguages(folders.data());
+        const QString ini = folders.data() + "Detvik.ini";
+        if (kind == "folder") {
+            QVERIFY(QDir(folders.data()).mkdir("Detvik.ini"));
+        } else if (kind == "pipe") {
+            QVERIFY(FifoGuard::make(ini));
+        } else {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(DetvikSettings::MaxFileSize + 1));
+        }
+        QTemporaryDir shipped;
+        writeFile(shipped.filePath("English-1033.lang"),
+                  "[FILE]\nREASON-NOT_A_REGULAR_FILE=Not a regular file, in English.\n"
+                  "REASON-FILE_TOO_LARGE_NN=Larger than %s bytes, in English.\n");
+        ScriptedDialogs dialogs;
+        StartOptions options;
+        options.dataFolder = folders.data();
+        options.configFolder = folders.config();
+        options.dialogs = &dialogs;
+        options.readInstallCode = noInstallCode;
+        options.shippedFolders = QStringList{shipped.path()};
+        std::unique_ptr<TfrmEdit> w;
+        {
+            const FifoWatchdog watchdog(ini);
+            w = std::make_unique<TfrmEdit>(options);
+            w->show();
+            QVERIFY2(!watchdog.fired(), "Detvik.ini was waited for");
+        }
+        QStringList errors;
+        for (const auto& m : dialogs.platformMessages)
+            if (m.kind == UserDialogs::PlatformKind::Error)
+                errors.append(m.text);
+        QVERIFY(!errors.isEmpty());
+        // The first comes before any language is loaded: its reason is the English one.
+        QVERIFY2(errors.first().endsWith(u'\n' + reason), qPrintable(errors.first()));
+        for (const QString& error : errors) {
+            QVERIFY2(error.contains(QDir::toNativeSeparators(ini)), qPrintable(error));
+            QVERIFY2(!error.contains("IS UNDEFINED"), qPrintable(error));
+        }
+        QCOMPARE(text(*w, "lblPIR_ActiveMode"), QStringLiteral("EN LABEL-ACTIVE_MODE"));
+        // Nothing took the place of what bears the name.
+        QCOMPARE(QFileInfo(ini).isFile(), kind == "large");
+        if (kind == "large")
+            QCOMPARE(QFileInfo(ini).size(), DetvikSettings::MaxFileSize + 1);
     }
 
     void windowIsCentredAndAcceptsDrops() {

@@ -1,12 +1,16 @@
 // The File commands of the window with the chooser and the message boxes answered
 // in advance: New, Open, Save, Save as, Change default config, Exit and closing,
 // dropped files, and the rules that keep unsaved work from being lost.
+#include "FifoGuard.h"
 #include "WindowFixture.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTabWidget>
 #include <QUrl>
 
 using namespace fixture;
@@ -299,7 +303,9 @@ private slots:
         dialogs->answerFile(put("short.pir", imageOfType(9, 100)));
         dialogs->answerMessage(ResultOk);
         w->MenuAction("mnuFileOpen")->trigger();
-        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION"});
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n" +
+                                                      QDir::toNativeSeparators(configPath("short.pir")) +
+                                                      ": REASON-FILE_TOO_SHORT_NN(100)"});
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->Data.Image), 256), before);
         QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
     }
@@ -346,22 +352,37 @@ private slots:
     }
 
     // "detvik FILE.pir", as the desktop opens a double-clicked file: opened once the
-    // window is up, as a dropped file is, after the default configuration.
+    // window is up, after the default configuration, as File Open opens a file; one
+    // that cannot be read is named with the reason. "@" in a message stands for the
+    // configuration folder.
     void fileOnTheCommandLineIsOpened_data() {
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("opened"); // empty: none
         QTest::addColumn<QString>("message");
-        QTest::newRow("a configuration") << QStringList{"-svcdetails", "unit.pir"} << "";
-        QTest::newRow("not a configuration")
-            << QStringList{"notes.txt"} << "MESSAGE-DROPPED_FILE_IS_NOT_A_PIR_CONFIG_FILE";
-        QTest::newRow("two files") << QStringList{"unit.pir", "notes.txt"}
+        const QString couldNot = "MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n@";
+        QTest::newRow("a configuration") << QStringList{"-svcdetails", "unit.pir"} << "unit.pir"
+                                         << "";
+        QTest::newRow("a configuration of another name") << QStringList{"notes.txt"} << "notes.txt"
+                                                         << "";
+        QTest::newRow("a file that is not there")
+            << QStringList{"missing.pir"} << "" << couldNot + "missing.pir: No such file or directory";
+        QTest::newRow("a file too short")
+            << QStringList{"short.pir"} << "" << couldNot + "short.pir: REASON-FILE_TOO_SHORT_NN(100)";
+        QTest::newRow("a named pipe")
+            << QStringList{"pipe.pir"} << "" << couldNot + "pipe.pir: REASON-NOT_A_REGULAR_FILE";
+        QTest::newRow("two files") << QStringList{"unit.pir", "notes.txt"} << ""
                                    << "MESSAGE-CANNOT_DRAG_DROP_MORE_THAN_ONE_CONFIG_FILE";
     }
     void fileOnTheCommandLineIsOpened() {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, opened);
         QFETCH(QString, message);
         put("Default_PIR.pir", shippedImage());
         put("unit.pir", imageOfType(9));
         put("notes.txt", imageOfType(9));
+        put("short.pir", imageOfType(9, 100));
+        QVERIFY(FifoGuard::make(configPath("pipe.pir")));
+        message.replace(u'@', QDir::toNativeSeparators(folders->config()));
         // Relative names are the current folder's.
         const QString before = QDir::currentPath();
         QDir::setCurrent(folders->config());
@@ -373,11 +394,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QTRY_COMPARE(w->ConfigOrigin, qint32(message.isEmpty() ? OriginOpened : OriginDefault));
         QTRY_COMPARE(dialogs->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
-        if (message.isEmpty()) {
-            QCOMPARE(w->Data.FileName, configPath("unit.pir"));
-            QCOMPARE(w->windowTitle(), QStringLiteral("unit.pir - Detvik"));
-            QVERIFY(w->ServiceView);
+        if (!opened.isEmpty()) {
+            QCOMPARE(w->Data.FileName, configPath(opened));
+            QCOMPARE(w->windowTitle(), opened + " - Detvik");
         }
+        QCOMPARE(w->ServiceView, arguments.contains("-svcdetails"));
     }
 
     void twoDroppedFilesAreRefused() {
@@ -422,6 +443,90 @@ private slots:
         QCOMPARE(dialogs->fileRequests.size(), 1); // no chooser for Save
         QCOMPARE(readAll(target + ".pir").at(21), char(w->Form.text("edtPIR_MaxBursts").toInt()));
         QVERIFY(!w->IsConfigChanged());
+    }
+
+    // Qt's file choosers write dates and sizes as the language in use does: the
+    // desktop's own formats when it speaks that language, else the language's.
+    void fileChooserLocale_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("Deutsch on an English desktop") << "Deutsch-1031.lang"
+                                                       << "en_US"
+                                                       << "de_DE";
+        QTest::newRow("Deutsch on an Austrian desktop") << "Deutsch-1031.lang"
+                                                        << "de_AT"
+                                                        << "de_AT";
+        QTest::newRow("Svenska on a Finnish desktop") << "Svenska-1053.lang"
+                                                      << "fi_FI"
+                                                      << "sv_SE";
+        QTest::newRow("English on a German desktop") << "English-1033.lang"
+                                                     << "de_DE"
+                                                     << "en_US";
+        QTest::newRow("a language without a known code") << "Mine.lang"
+                                                         << "sv_FI"
+                                                         << "sv_FI";
+    }
+    void fileChooserLocale() {
+        QFETCH(QString, file);
+        QFETCH(QString, desktop);
+        QFETCH(QString, locale);
+        QCOMPARE(QtTranslations::LocaleOf(file, QLocale(desktop)).name(), locale);
+    }
+
+    void fileChoosersFollowALanguageSwitch() {
+        start();
+        const auto openLocale = [this] {
+            dialogs->clear();
+            dialogs->answerFile(QString());
+            w->MenuAction("mnuFileOpen")->trigger();
+            return dialogs->fileRequests.value(0).request.locale;
+        };
+        w->findChild<QAction*>("Language_0")->trigger(); // Deutsch
+        QCOMPARE(openLocale(), QtTranslations::LocaleOf("Deutsch-1031.lang"));
+        w->findChild<QAction*>("Language_2")->trigger(); // Svenska
+        QCOMPARE(openLocale().language(), QtTranslations::LocaleOf("Svenska-1053.lang").language());
+        QCOMPARE(QtTranslations::LocaleOf("Svenska-1053.lang").language(), QLocale::Swedish);
+    }
+
+    // An edit text the edit's filter would not have let in (here set as only the
+    // program can set one) is never encoded: Save, Save as and Write show the edit's
+    // range message instead, write nothing and bring the edit into view.
+    void aRefusedTextIsNeverSavedOrWritten_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        for (const char* command : {"mnuFileSave", "mnuFileSaveAs", "mnuCommWriteToDevice"}) {
+            QTest::addRow("%s, a letter O", command) << command << "edtPIR_StaticPowerSaveTime"
+                                                     << "6O"
+                                                     << "EN between 0 and 65535";
+            QTest::addRow("%s, a minus sign", command) << command << "edtPIR_MaxBursts"
+                                                       << "-1"
+                                                       << "EN between 0 and 99";
+        }
+    }
+    void aRefusedTextIsNeverSavedOrWritten() {
+        QFETCH(QString, command);
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        start();
+        const QString unit = put("unit.pir", shippedImage());
+        QVERIFY(w->OpenConfigFile(unit));
+        w->findChild<QTabWidget*>("pgcEdit")->setCurrentIndex(1);
+        w->Form.IsDecoding = true;
+        w->Form.setText(edit, text);
+        w->Form.IsDecoding = false;
+        dialogs->clear();
+        dialogs->answerMessage(ResultOk);
+        w->MenuAction(command)->trigger();
+        QCOMPARE(dialogs->messageTexts(), QStringList{message});
+        QVERIFY(dialogs->fileRequests.isEmpty());
+        QCOMPARE(readAll(unit), shippedImage());
+        QCOMPARE(w->Form.text(edit), text);
+        QCOMPARE(w->focusWidget(), w->Control(edit));
+        QVERIFY(w->findChild<QTabWidget*>("pgcEdit")->currentWidget()->isAncestorOf(w->Control(edit)));
     }
 
     // A name with a wildcard, as the chooser returns a pattern taken for a name,
