@@ -82,7 +82,7 @@ const Key Keys[] = {
     {"COMMUNICATION", "TITLE-READ_FROM_DEVICE", 0},
     {"COMMUNICATION", "TITLE-WRITE_TO_DEVICE", 0},
     {"COMMUNICATION", "MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN", 3}, // serial number, device's, file's
-    {"COMMUNICATION", "MESSAGE-UNIT_ID_CODE_XXXX_KEPT_NOT_YYYY", 2}, // detector's code, file's code
+    {"COMMUNICATION", "MESSAGE-UNIT_ID_CODE_XXXX_KEPT_NOT_YYYY", 2},        // detector's code, file's code
 
     {"COMPARE", "LABEL-PARAMETER", 0},
     {"COMPARE", "LABEL-SHOWN_VALUE", 0},
@@ -122,7 +122,7 @@ const Key Keys[] = {
     {"FILE", "TITLE-SAVE_AS", 0},
     {"FILE", "TITLE-SELECT_NEW_DEFAULT_CONFIG", 0},
     {"FILE", "MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS", 2}, // file name, its size
-    {"FILE", "REASON-FILE_TOO_LARGE_NN", 1}, // the most bytes the file may hold
+    {"FILE", "REASON-FILE_TOO_LARGE_NN", 1},               // the most bytes the file may hold
     {"FILE", "REASON-NOT_READ_BACK", 0},
 
     {"HELP-ABOUT", "FORM-CAPTION_ABOUT", 0},
