@@ -86,14 +86,15 @@ else
   fail "detvik-cli show exited $status: $(head -n 5 <<<"$out")"
 fi
 
-# The installed completion, driving the unpacked detvik-cli: the controls of the file edited.
+# The installed completion, driving the unpacked detvik-cli: the controls edit takes for
+# the file edited (not the read-only presets).
 completion="$root/usr/share/bash-completion/completions/detvik-cli"
 # shellcheck disable=SC2016 # expanded by the inner bash
 out="$(as_user "$home" en_US.UTF-8 bash -c 'source "$1"; COMP_WORDS=("$2" edit "$3" cbbxPIR_Active)
   COMP_CWORD=3; _detvik_cli; printf "%s\n" "${COMPREPLY[@]}"' _ \
   "$completion" "$bin/detvik-cli" "$root/usr/share/detvik/Default_PIR.pir" 2>&1 | sort | tr '\n' ' ')" || true
-[ "$out" = "cbbxPIR_ActiveMode= cbbxPIR_ActiveMode_Read= " ] &&
-  ok "bash completion: the controls of the file edited" ||
+[ "$out" = "cbbxPIR_ActiveMode= " ] &&
+  ok "bash completion: the controls edit takes for the file edited" ||
   fail "bash completion of edit offered '$out'"
 
 # --- the window, first and second start -------------------------------------------
