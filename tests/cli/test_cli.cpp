@@ -565,10 +565,12 @@ void TestCli::diff_data() {
         << QStringList{"@200\tByte 200 (not visible in the parameters)\tX200\tY200"};
     // Bytes 8-15 of band 8 made zero: band 1. The band list writes a blank before
     // its frequencies; the values are printed without it.
-    QTest::newRow("a band") << Changes{{8, 0x100 - 0x33}, {9, 0x100 - 0xBF}, {10, 0x100 - 0xDF},
+    QTest::newRow("a band") << Changes{{8, 0x100 - 0x33},  {9, 0x100 - 0xBF},  {10, 0x100 - 0xDF},
                                        {11, 0x100 - 0x14}, {12, 0x100 - 0x33}, {13, 0x100 - 0xC0},
                                        {14, 0x100 - 0x40}, {15, 0x100 - 0xBC}}
-                            << 1 << QStringList{"cbbxPIR_AlarmFrequencyBand\tAlarm frequency band\t868.2 MHz\t869.2 MHz"};
+                            << 1
+                            << QStringList{
+                                   "cbbxPIR_AlarmFrequencyBand\tAlarm frequency band\t868.2 MHz\t869.2 MHz"};
     QTest::newRow("a parameter and a byte, in that order")
         << Changes{{200, 1}, {33, 1}} << 1
         << QStringList{"cbbxPIR_AlarmTypeDoorOut\tDoor out\tNAME33\tNAME33+",
