@@ -22,6 +22,18 @@ struct KobOpenProblem {
     QString reason; // the system's reason, when it gave one
 };
 
+// Whether a KOB is connected, as far as a look without opening it can tell.
+struct KobPresence {
+    enum class State {
+        Unknown, // the driver cannot tell
+        Absent,
+        Present,
+    };
+    State state = State::Unknown;
+    QString port; // where the KOB is; empty when the driver has no port to name
+    bool operator==(const KobPresence&) const = default;
+};
+
 // The operations the KOB's USB driver offers, one call each. KobLink goes through
 // nothing else, so a real port and the simulated KOB are interchangeable. Every
 // call returns true for success, like the driver's status word 0.
@@ -35,6 +47,15 @@ public:
     virtual void close() = 0;
     // Why the last openByDescription() failed; Kind::None after a success.
     virtual KobOpenProblem lastOpenProblem() const { return {}; }
+    // Where a KOB that openByDescription() would open is connected, without opening
+    // it. May run on another thread than the other calls, also while they run, so
+    // it touches nothing they change.
+    virtual KobPresence lookForKob(const QByteArray& description) const {
+        Q_UNUSED(description);
+        return {};
+    }
+    // The device that is open went away (it was unplugged): every further call fails.
+    virtual bool deviceLost() const { return false; }
 
     virtual bool setBaudRate(quint32 baud) = 0;
     // Word length in bits; stop bits and parity in the driver's codes

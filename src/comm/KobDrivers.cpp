@@ -10,5 +10,7 @@ std::shared_ptr<KobDriver> MakeSerialKobDriver(const QString& portName) {
 std::shared_ptr<KobDriver> MakeTrainingKobDriver() {
     auto kob = std::make_shared<SimulatedKob>();
     kob->loadDefaultDetectors();
+    // The training KOB is at no port of this machine: none is named for it.
+    kob->port.clear();
     return std::make_shared<SimulatedKobDriver>(kob, SystemKobClock::instance());
 }

@@ -1,5 +1,7 @@
 #include "KobFrames.h"
 
+#include "KobTraceLog.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -158,6 +160,7 @@ int QueryInfo(KobLink& link, char* text) {
     char reply[VersionReplySize] = {};
     const int result = ExchangeCommand(link, "v", reply, VersionReplySize, CommandFirstWaitMs, 2);
     if (result == KobInfoLength) {
+        NoteKobIdentification(QString::fromLatin1(reply, KobInfoLength));
         std::memcpy(text, reply, KobInfoLength);
         text[KobInfoLength] = 0;
         return CommandOk;
@@ -187,6 +190,7 @@ int CheckVersion(KobLink& link) {
     const int result = ExchangeCommand(link, "v", reply, VersionReplySize, CommandFirstWaitMs, 2);
     if (result != KobInfoLength)
         return CommandRefused;
+    NoteKobIdentification(QString::fromLatin1(reply, KobInfoLength));
     return VersionPasses(reply) ? CommandOk : VersionRefused;
 }
 

@@ -113,3 +113,7 @@ bool KobLink::WaitForData(int timeoutMs) {
     clock().sleepMs(0);
     return signalled;
 }
+
+bool KobLink::KobLost() const {
+    return handle && handle->deviceLost();
+}

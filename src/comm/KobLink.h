@@ -48,6 +48,7 @@ public:
     // Takes effect at the next OpenKob; closes the link first when it is open.
     void setDriver(std::shared_ptr<KobDriver> driver);
     KobDriver& driver() const { return *driver_; }
+    std::shared_ptr<KobDriver> sharedDriver() const { return driver_; }
     // Run after every wait, so that windows keep painting during a transfer;
     // a window passes QCoreApplication::processEvents, the command-line tool nothing.
     void setEventProcessing(std::function<void()> hook) { eventProcessing_ = std::move(hook); }
@@ -62,6 +63,8 @@ public:
     quint32 BytesQueued();
     void SetTimeouts(quint32 readMs, quint32 writeMs);
     bool WaitForData(int timeoutMs);
+    // The open KOB went away (it was unplugged): nothing more will come from it.
+    bool KobLost() const;
 
 private:
     std::shared_ptr<KobDriver> driver_;

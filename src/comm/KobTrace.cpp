@@ -1,7 +1,11 @@
 #include "KobTrace.h"
 
+#include "KobTraceLog.h"
+
 Q_LOGGING_CATEGORY(lcKobComm, "detvik.comm", QtWarningMsg)
 
 void KobTrace(const QString& text) {
     qCDebug(lcKobComm).noquote() << text;
+    if (KobTraceRecording* recording = KobTraceRecording::current())
+        recording->record(text);
 }

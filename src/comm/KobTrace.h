@@ -3,7 +3,8 @@
 #include <QLoggingCategory>
 
 // The communication traces: off unless the category "detvik.comm" is enabled
-// (QT_LOGGING_RULES, or `detvik-cli --trace`).
+// (QT_LOGGING_RULES, or `detvik-cli --trace`); a KobTraceRecording keeps them
+// in any case.
 Q_DECLARE_LOGGING_CATEGORY(lcKobComm)
 
 void KobTrace(const QString& text);

@@ -1,15 +1,20 @@
 #include "SerialKobDriver.h"
 
 #include "KobTrace.h"
+#include "KobTraceLog.h"
 
 #include <QSerialPortInfo>
 
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
 #endif
 
 SerialKobDriver::SerialKobDriver(const QString& portName) : portName_(portName) {
@@ -22,6 +27,40 @@ QString SerialKobDriver::findPortByDescription(const QByteArray& description) {
             return info.systemLocation();
     }
     return QString();
+}
+
+bool SerialKobDriver::portExists(const QString& name) {
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        if (info.systemLocation() == name || info.portName() == name)
+            return true;
+    }
+#ifdef Q_OS_UNIX
+    // Pseudo-terminals and serial bridges are not in the system's list of ports.
+    return QFileInfo::exists(name);
+#else
+    return false;
+#endif
+}
+
+KobPresence SerialKobDriver::lookForKob(const QByteArray& description) const {
+    const QString location = portName_.isEmpty() ? findPortByDescription(description) : portName_;
+    if (location.isEmpty() || (!portName_.isEmpty() && !portExists(location)))
+        return {KobPresence::State::Absent, {}};
+    return {KobPresence::State::Present, location};
+}
+
+bool SerialKobDriver::deviceLost() const {
+    if (!port_.isOpen())
+        return false;
+    switch (port_.error()) {
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::UnknownError:
+        return !portExists(location_);
+    default:
+        return false;
+    }
 }
 
 // Whether the device's permissions let this process read and write it (always
@@ -54,6 +93,23 @@ static bool portHasModemLines([[maybe_unused]] QSerialPort& port) {
 #endif
 }
 
+// A USB-serial adapter holds what it received until its packet is full or its
+// latency timer runs out, 16 ms unless set lower; every reply of the KOB would wait
+// for it. The Linux driver of the KOB's adapter lowers the timer to 1 ms for a port
+// marked low-latency, which the port's user may do; other ports (a pseudo-terminal)
+// have no such setting and are left as they are.
+static void askForLowLatency([[maybe_unused]] QSerialPort& port, [[maybe_unused]] const QString& location) {
+#ifdef Q_OS_LINUX
+    serial_struct serial{};
+    const int descriptor = int(port.handle());
+    if (::ioctl(descriptor, TIOCGSERIAL, &serial) != 0 || (serial.flags & ASYNC_LOW_LATENCY))
+        return;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    if (::ioctl(descriptor, TIOCSSERIAL, &serial) == 0)
+        KobTrace(QStringLiteral("%1 set to low latency.").arg(location));
+#endif
+}
+
 bool SerialKobDriver::openByDescription(const QByteArray& description) {
     close();
     openProblem_ = {};
@@ -74,9 +130,13 @@ bool SerialKobDriver::openByDescription(const QByteArray& description) {
         KobTrace(QStringLiteral("Cannot open %1: %2").arg(location, port_.errorString()));
         return false;
     }
+    port_.clearError();
+    location_ = location;
+    NoteKobPort(location);
     hasModemLines_ = portHasModemLines(port_);
     if (!hasModemLines_)
         KobTrace(QStringLiteral("%1 has no modem-control lines; DTR is not driven.").arg(location));
+    askForLowLatency(port_, location);
     signalledCount_ = 0;
     eventArmed_ = false;
     return true;

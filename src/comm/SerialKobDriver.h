@@ -17,6 +17,10 @@ public:
     bool openByDescription(const QByteArray& description) override;
     void close() override;
     KobOpenProblem lastOpenProblem() const override { return openProblem_; }
+    // The port named, when it exists; else the port with the description.
+    KobPresence lookForKob(const QByteArray& description) const override;
+    // The port reported a failed read or write and its device is no longer there.
+    bool deviceLost() const override;
     bool setBaudRate(quint32 baud) override;
     bool setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) override;
     bool setFlowControl(quint16 flowControl, char xon, char xoff) override;
@@ -37,6 +41,8 @@ public:
     // (locked, or opened exclusively) as a permission error too, so a refusal of a
     // device this process may use means that it is in use.
     static KobOpenProblem::Kind openFailureKind(QSerialPort::SerialPortError error, bool mayUseDevice);
+    // Whether the system still has a port of that name or location.
+    static bool portExists(const QString& name);
     bool hasModemLines() const { return hasModemLines_; }
     QString portName() const { return portName_; }
 
@@ -45,8 +51,10 @@ private:
     // Moves what the system has received into the port's buffer without waiting.
     void collectPending();
 
-    QString portName_;
+    // A const member: a presence look on another thread reads it.
+    const QString portName_;
     QSerialPort port_;
+    QString location_; // where the port open now is
     KobOpenProblem openProblem_;
     bool hasModemLines_ = true;
     bool eventArmed_ = false;

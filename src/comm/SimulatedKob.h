@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <vector>
 
 // A KOB and the detectors it reaches, speaking the KOB protocol byte for byte:
@@ -73,7 +74,8 @@ public:
 
     // --- configuration ---
     QByteArray description = DefaultDescription;
-    bool attached = true;
+    // Atomic: a presence look reads it on a thread of its own.
+    std::atomic<bool> attached = true;
     // The KOB is unplugged after this many opens (-1: never).
     int unplugAfterOpens = -1;
     // The KOB is attached at this port but this user may not open it.

@@ -24,8 +24,14 @@ bool SimulatedKobDriver::openByDescription(const QByteArray& description) {
     }
     open_ = true;
     const qint64 now = clock_.nowUs();
-    txFreeUs_ = rxFreeUs_ = now;
+    txFreeUs_ = rxFreeUs_ = handedOverUs_ = now;
     return true;
+}
+
+KobPresence SimulatedKobDriver::lookForKob(const QByteArray& description) const {
+    if (!kob_->attached || description != kob_->description)
+        return {KobPresence::State::Absent, {}};
+    return {KobPresence::State::Present, kob_->port};
 }
 
 void SimulatedKobDriver::close() {
@@ -146,22 +152,52 @@ bool SimulatedKobDriver::write(const char* bytes, quint32 count, quint32& countW
 }
 
 void SimulatedKobDriver::schedule(const SimulatedKob::Reply& reply, qint64 readyUs) {
+    // When each byte has reached the adapter, piece after piece at the line rate.
+    std::vector<qint64> arrivals;
+    std::vector<bool> signalled;
+    arrivals.reserve(size_t(reply.bytes.size()));
     qint64 t = qMax(readyUs + qint64(reply.delayMs) * 1000, rxFreeUs_);
     const int pieceSize = reply.pieceSize > 0 ? reply.pieceSize : int(reply.bytes.size());
-    qint64 sent = 0;
     for (int at = 0; at < reply.bytes.size(); at += pieceSize) {
         if (at > 0)
             t += qint64(reply.gapMs) * 1000;
         const int n = qMin<int>(pieceSize, int(reply.bytes.size()) - at);
         for (int i = 0; i < n; ++i) {
-            ++sent;
-            const qint64 byteAt = t + lineTimeUs(i + 1);
-            rx_.push_back(Byte{byteAt, reply.bytes.at(at + i)});
-            if ((i + 1) % PacketSize == 0 || i + 1 == n)
-                signals_.push_back(byteAt);
+            arrivals.push_back(t + lineTimeUs(i + 1));
+            signalled.push_back(i + 1 == n || (i + 1) % PacketSize == 0);
         }
         t += lineTimeUs(n);
     }
     rxFreeUs_ = t;
-    bytesReceived += sent;
+    bytesReceived += reply.bytes.size();
+    if (latencyMs > 0)
+        handOverInPackets(reply.bytes, arrivals);
+    else
+        handOverAsArrived(reply.bytes, arrivals, signalled);
+}
+
+void SimulatedKobDriver::handOverAsArrived(const QByteArray& bytes, const std::vector<qint64>& arrivals,
+                                           const std::vector<bool>& signalled) {
+    for (size_t i = 0; i < arrivals.size(); ++i) {
+        rx_.push_back(Byte{arrivals[i], bytes.at(qsizetype(i))});
+        if (signalled[i])
+            signals_.push_back(arrivals[i]);
+    }
+}
+
+void SimulatedKobDriver::handOverInPackets(const QByteArray& bytes, const std::vector<qint64>& arrivals) {
+    const qint64 latencyUs = qint64(latencyMs) * 1000;
+    size_t first = 0;
+    for (size_t i = 0; i < arrivals.size(); ++i) {
+        const bool full = i + 1 - first == size_t(AdapterPacketData);
+        const bool quiet = i + 1 == arrivals.size() || arrivals[i + 1] - arrivals[i] >= latencyUs;
+        if (!full && !quiet)
+            continue;
+        const qint64 at = qMax(full ? arrivals[i] : arrivals[i] + latencyUs, handedOverUs_);
+        for (size_t k = first; k <= i; ++k)
+            rx_.push_back(Byte{at, bytes.at(qsizetype(k))});
+        signals_.push_back(at);
+        handedOverUs_ = at;
+        first = i + 1;
+    }
 }

@@ -5,24 +5,33 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 // The driver of the simulated KOB. The bytes travel at the line rate (57600 baud,
 // 11 bits a byte: start, 8 data, 2 stop) in both directions on the driver's clock;
 // the KOB answers each command as soon as its last byte has arrived. On a
 // VirtualKobClock this costs no real time; on the SystemKobClock the simulation
 // runs in real time (training mode, demonstrations, the benchmark).
+//
+// With a latency the driver models the USB-serial adapter's latency timer: the
+// adapter hands received bytes to the host in packets of AdapterPacketData bytes,
+// a full packet at once and the rest of a burst only once the line has been quiet
+// for the latency, as an FTDI adapter does (16 ms unless set lower).
 class SimulatedKobDriver : public KobDriver {
 public:
     static constexpr int LineBaud = 57600;
     static constexpr int BitsPerByte = 11;
     // The receive event fires per packet, like a USB-serial adapter's.
     static constexpr int PacketSize = 64;
+    // The data bytes of one USB packet of the adapter (64 less two status bytes).
+    static constexpr int AdapterPacketData = 62;
 
     SimulatedKobDriver(std::shared_ptr<SimulatedKob> kob, KobClock& clock);
 
     bool openByDescription(const QByteArray& description) override;
     void close() override;
     KobOpenProblem lastOpenProblem() const override { return openProblem_; }
+    KobPresence lookForKob(const QByteArray& description) const override;
     bool setBaudRate(quint32 baud) override;
     bool setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) override;
     bool setFlowControl(quint16 flowControl, char xon, char xoff) override;
@@ -49,9 +58,15 @@ public:
     bool recordTraffic = false;
     QByteArray sentBytes;
     bool dtr = false;
+    // The adapter's latency timer in milliseconds; 0: every byte reaches the host
+    // as it arrives.
+    int latencyMs = 0;
 
 private:
     void schedule(const SimulatedKob::Reply& reply, qint64 readyUs);
+    void handOverAsArrived(const QByteArray& bytes, const std::vector<qint64>& arrivals,
+                           const std::vector<bool>& signalled);
+    void handOverInPackets(const QByteArray& bytes, const std::vector<qint64>& arrivals);
     void dropPast();
 
     std::shared_ptr<SimulatedKob> kob_;
@@ -61,6 +76,8 @@ private:
     bool eventArmed_ = false;
     qint64 txFreeUs_ = 0;
     qint64 rxFreeUs_ = 0;
+    // When the adapter last handed bytes over: it keeps their order.
+    qint64 handedOverUs_ = 0;
     struct Byte {
         qint64 atUs;
         char value;

@@ -55,6 +55,11 @@ int takeOutcome(const char* reply, int length, TransferRequest& request) {
     return TransactionReplyError;
 }
 
+// A failed exchange with a KOB that is gone means only that it is gone.
+int unlessLost(const KobLink& link, int result) {
+    return link.KobLost() ? TransactionOpenFailed : result;
+}
+
 int pollForOutcome(KobLink& link, TransferRequest& request) {
     const qint64 startMs = link.clock().nowMs();
     int failures = 0;
@@ -63,6 +68,8 @@ int pollForOutcome(KobLink& link, TransferRequest& request) {
             return TransactionNoAnswer;
         char reply[PollReplySize] = {};
         if (PollReply(link, reply, CommandFirstWaitMs) != CommandOk) {
+            if (link.KobLost())
+                return TransactionOpenFailed;
             if (++failures > MaxFailedPolls)
                 return TransactionNoAnswer;
             continue;
@@ -91,12 +98,12 @@ int runOpened(KobLink& link, TransferRequest& request) {
         return TransactionOpenFailed;
     link.PulseDtr();
     if (CheckVersion(link) != CommandOk)
-        return TransactionFirmwareRefused;
+        return unlessLost(link, TransactionFirmwareRefused);
     if (request.band == 0) {
         char bandReply[BandReplySize] = {};
         quint8 code = 0;
         if (QueryBand(link, bandReply, code) != CommandOk)
-            return TransactionBandFailed;
+            return unlessLost(link, TransactionBandFailed);
         request.band = code;
     }
     ++request.sequence;
@@ -104,7 +111,7 @@ int runOpened(KobLink& link, TransferRequest& request) {
         return TransactionTooLong;
     const int sent = sendBlockRequest(link, request);
     if (sent != TransactionOk)
-        return sent;
+        return unlessLost(link, sent);
     return pollForOutcome(link, request);
 }
 

@@ -25,6 +25,7 @@ struct TransferRequest {
 
 // RunTransaction results.
 constexpr int TransactionOk = 0;
+// The KOB could not be opened, or it went away (was unplugged) during the transaction.
 constexpr int TransactionOpenFailed = 1;
 constexpr int TransactionNotAcknowledged = 2;
 constexpr int TransactionFirmwareRefused = 7;
@@ -48,5 +49,8 @@ constexpr int PollTimeLimitMs = 60000;
 QByteArray BlockRequestText(const TransferRequest& request);
 
 // Opens the KOB, checks its firmware, asks its band when needed, sends the
-// request, polls for the outcome and closes the KOB again.
+// request, polls for the outcome and closes the KOB again. A KOB that goes away on
+// the way ends it at the next failed exchange with TransactionOpenFailed: what
+// that exchange would have meant (a refused firmware, a detector that does not
+// answer) is not what happened.
 int RunTransaction(KobLink& link, TransferRequest& request);

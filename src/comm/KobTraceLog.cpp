@@ -1,0 +1,88 @@
+#include "KobTraceLog.h"
+
+#include "config/Progdata.h"
+
+KobTraceLog::KobTraceLog(int maxLines) : maxLines_(qMax(1, maxLines)) {
+}
+
+void KobTraceLog::restart(const QDateTime& startedAt) {
+    startedAt_ = startedAt;
+    lines_.clear();
+    dropped_ = 0;
+    identification.clear();
+    port.clear();
+}
+
+void KobTraceLog::append(qint64 ms, const QString& text) {
+    if (int(lines_.size()) >= maxLines_) {
+        lines_.pop_front();
+        ++dropped_;
+    }
+    lines_.push_back(Line{ms, text});
+}
+
+QByteArray KobTraceLog::text(const QString& program) const {
+    const auto orNone = [](const QString& value) { return value.isEmpty() ? QStringLiteral("none") : value; };
+    QString header;
+    header += QStringLiteral("Detvik communication trace\n");
+    header += QStringLiteral("Program: ") + program + u'\n';
+    header += QStringLiteral("KOB identification: ") + orNone(identification) + u'\n';
+    header += QStringLiteral("KOB port: ") + orNone(port) + u'\n';
+    header += QStringLiteral("Transfer started: ") +
+              (startedAt_.isValid() ? startedAt_.toString(Qt::ISODate) : QStringLiteral("none")) + u'\n';
+    header += QStringLiteral("Trace lines: ") + QString::number(lines_.size());
+    if (dropped_ > 0)
+        header += QStringLiteral(" (the %1 lines before them were dropped)").arg(dropped_);
+    header += QStringLiteral("\n\n");
+
+    QByteArray bytes = header.toUtf8();
+    for (const Line& line : lines_) {
+        bytes += QString::number(line.ms).rightJustified(8).toUtf8();
+        bytes += " ms  ";
+        bytes += line.text.toUtf8();
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+bool KobTraceLog::save(const QString& path, const QString& program, FileProblem* problem) const {
+    const QByteArray bytes = text(program);
+    return ProgData::WriteFileBytes(path, reinterpret_cast<const quint8*>(bytes.constData()), bytes.size(),
+                                    problem);
+}
+
+namespace {
+
+// Each thread records on its own: the user interface's transfers never meet a
+// presence look on a worker thread.
+thread_local KobTraceRecording* currentRecording = nullptr;
+
+} // namespace
+
+KobTraceRecording::KobTraceRecording(KobTraceLog& log, KobClock& clock, const QDateTime& startedAt)
+    : log_(log), clock_(clock), startUs_(clock.nowUs()), previous_(currentRecording) {
+    log_.restart(startedAt);
+    currentRecording = this;
+}
+
+KobTraceRecording::~KobTraceRecording() {
+    currentRecording = previous_;
+}
+
+KobTraceRecording* KobTraceRecording::current() {
+    return currentRecording;
+}
+
+void KobTraceRecording::record(const QString& text) {
+    log_.append((clock_.nowUs() - startUs_) / 1000, text);
+}
+
+void NoteKobIdentification(const QString& identification) {
+    if (KobTraceRecording* recording = KobTraceRecording::current())
+        recording->log().identification = identification;
+}
+
+void NoteKobPort(const QString& port) {
+    if (KobTraceRecording* recording = KobTraceRecording::current())
+        recording->log().port = port;
+}
