@@ -1,5 +1,7 @@
 #include "SimulatedKobDriver.h"
 
+#include "KobTraceLog.h"
+
 SimulatedKobDriver::SimulatedKobDriver(std::shared_ptr<SimulatedKob> kob, KobClock& clock)
     : kob_(std::move(kob)), clock_(clock) {
 }
@@ -23,6 +25,7 @@ bool SimulatedKobDriver::openByDescription(const QByteArray& description) {
         return false;
     }
     open_ = true;
+    NoteKobPort(kob_->port);
     const qint64 now = clock_.nowUs();
     txFreeUs_ = rxFreeUs_ = handedOverUs_ = now;
     return true;

@@ -1,6 +1,7 @@
 // The serial driver against a pseudo-terminal, which has no modem-control lines.
 #include "CommTestSupport.h"
 #include "PseudoTerminal.h"
+#include "comm/KobFrames.h"
 #include "comm/SerialKobDriver.h"
 
 #include <QElapsedTimer>
@@ -87,6 +88,32 @@ private slots:
         pty->send("y");
         waitForQueued(link, 2);
         QVERIFY(link.WaitForData(0));
+    }
+
+    // A port whose device goes away (the KOB pulled out) fails its exchanges and says
+    // that it is lost; a port that merely stays quiet is not.
+    void unpluggedPort_isLost() {
+        KobLink link(driver);
+        QCOMPARE(link.OpenKob(), KobOpenOk);
+        QVERIFY(!link.WaitForData(20));
+        QVERIFY(!link.KobLost());
+        pty->unplug();
+        QCOMPARE(CheckVersion(link), CommandRefused);
+        QVERIFY(link.KobLost());
+        link.CloseKob();
+        QVERIFY(!link.KobLost());
+        QCOMPARE(link.OpenKob(), KobOpenFailed);
+        QCOMPARE(driver->lastOpenProblem().kind, KobOpenProblem::Kind::NotFound);
+    }
+
+    // A named port is there as long as its device is; without a name the KOB is
+    // looked for by its description, and this machine has none.
+    void lookForKob() {
+        QCOMPARE(driver->lookForKob(KobLink::Description),
+                 (KobPresence{KobPresence::State::Present, pty->slaveName}));
+        pty->unplug();
+        QCOMPARE(driver->lookForKob(KobLink::Description), (KobPresence{KobPresence::State::Absent, {}}));
+        QCOMPARE(SerialKobDriver().lookForKob(KobLink::Description).state, KobPresence::State::Absent);
     }
 
     void purge_discardsEverythingQueued() {

@@ -1,6 +1,9 @@
 // The simulated KOB's default detectors, which training mode and
-// `detvik-cli --simulate` offer, must decode like real detectors.
+// `detvik-cli --simulate` offer, must decode like real detectors; its driver
+// models the USB adapter's latency timer.
+#include "VirtualKobClock.h"
 #include "comm/SimulatedKob.h"
+#include "comm/SimulatedKobDriver.h"
 #include "lang/Listini.h"
 #include "params/ParamCodec.h"
 #include "params/ParamForm.h"
@@ -46,6 +49,64 @@ private slots:
                      QStringLiteral("19%1").arg(serial, 8, 16, QLatin1Char('0')).toUpper());
             QCOMPARE(form.text(QStringLiteral("cbbxPIR_AlarmFrequencyBand")), QStringLiteral(" 868.2 MHz"));
         }
+    }
+
+    // A reply of `size` bytes answering "v" at 57600 baud: with a latency timer the
+    // host gets nothing before a packet is full (62 bytes, at once) or the line has
+    // been quiet for the latency after the last byte; a reply in pieces further
+    // apart than the latency goes piece by piece.
+    void adapterLatency_handsOverInPackets_data() {
+        QTest::addColumn<int>("latencyMs");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("gapMs");
+        // Byte counts readable at: the last byte's arrival, just before the
+        // latency after it, and at the latency after it.
+        QTest::addColumn<QList<int>>("readable");
+        QTest::newRow("no latency") << 0 << 15 << 0 << QList<int>{15, 15, 15};
+        QTest::newRow("short reply waits the latency") << 16 << 15 << 0 << QList<int>{0, 0, 15};
+        QTest::newRow("1 ms") << 1 << 15 << 0 << QList<int>{0, 0, 15};
+        QTest::newRow("a full packet goes at once") << 16 << 100 << 0 << QList<int>{62, 62, 100};
+        QTest::newRow("exactly one packet") << 16 << 62 << 0 << QList<int>{62, 62, 62};
+        QTest::newRow("pieces with quiet gaps") << 16 << 15 << 20 << QList<int>{10, 10, 15};
+    }
+    void adapterLatency_handsOverInPackets() {
+        QFETCH(int, latencyMs);
+        QFETCH(int, size);
+        QFETCH(int, gapMs);
+        QFETCH(QList<int>, readable);
+        VirtualKobClock clock;
+        auto kob = std::make_shared<SimulatedKob>();
+        // The identification frame (15 bytes) in pieces of 5 bytes `gapMs` apart, or
+        // `size` bytes in one go.
+        constexpr int piece = 5;
+        if (gapMs > 0)
+            kob->addRule({SimulatedKob::Command::Version, SimulatedKob::Action::Pieces, {}, 0, 1, piece, gapMs});
+        else
+            kob->addRule({SimulatedKob::Command::Version, SimulatedKob::Action::Raw, QByteArray(size, 'r')});
+        SimulatedKobDriver driver(kob, clock);
+        driver.latencyMs = latencyMs;
+        QVERIFY(driver.openByDescription(SimulatedKob::DefaultDescription));
+        QVERIFY(driver.enableReceiveEvent());
+        const QByteArray frame = SimulatedKob::frame("v");
+        quint32 written = 0;
+        QVERIFY(driver.write(frame.constData(), quint32(frame.size()), written));
+
+        const qint64 sent = SimulatedKobDriver::lineTimeUs(frame.size());
+        const int pieceLength = gapMs > 0 ? piece : size;
+        const int pieces = size / pieceLength;
+        const qint64 lastByte =
+            sent + pieces * SimulatedKobDriver::lineTimeUs(pieceLength) + qint64(gapMs) * 1000 * (pieces - 1);
+        const qint64 latencyUs = qint64(latencyMs) * 1000;
+        const QList<qint64> times{lastByte, lastByte + latencyUs - 1, lastByte + latencyUs};
+        for (int i = 0; i < times.size(); ++i) {
+            clock.sleepUntilUs(times[i]);
+            quint32 count = 0;
+            QVERIFY(driver.queueCount(count));
+            QCOMPARE(int(count), readable[i]);
+        }
+        // The event was signalled for what was handed over; nothing is left to come.
+        QVERIFY(driver.waitForReceived(0));
+        QVERIFY(!driver.waitForReceived(1000));
     }
 };
 

@@ -1,5 +1,7 @@
 // One block transaction against the simulated KOB on a virtual clock.
 #include "CommTestSupport.h"
+#include "UnpluggingKobDriver.h"
+#include "comm/KobFrames.h"
 #include "comm/Transaction.h"
 
 #include <QtTest>
@@ -250,6 +252,57 @@ private slots:
         sim->kob->addRule(Rule{Command::Poll, Action::Silence, {}, 0, 51});
         sim->kob->detector(0x1234).busyPolls = 30;
         QCOMPARE(RunTransaction(sim->link, request), TransactionNoAnswer);
+    }
+
+    // Whatever exchange the KOB is pulled out in, the transaction ends at once as a
+    // KOB that is not there, not as what a failed exchange would mean otherwise.
+    void unpluggedMidTransaction_endsAsNotFound_data() {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<QByteArray>("lastPayload");
+        QTest::newRow("during v (else: firmware refused)") << 1 << QByteArray();
+        QTest::newRow("during b (else: band failed)") << 2 << QByteArray("v");
+        QTest::newRow("during h (else: not acknowledged)") << 3 << QByteArray("b");
+        QTest::newRow("during the request") << 5 << QByteArray("q08040006");
+        QTest::newRow("during the first poll (else: 51 polls)") << 6 << QByteArray("Q011900123400000020");
+        QTest::newRow("during the last poll") << 8 << QByteArray("Q");
+    }
+    void unpluggedMidTransaction_endsAsNotFound() {
+        QFETCH(int, frame);
+        QFETCH(QByteArray, lastPayload);
+        auto unplugging = std::make_shared<UnpluggingKobDriver>(sim->driver, frame);
+        KobLink link(unplugging);
+        QCOMPARE(RunTransaction(link, request), TransactionOpenFailed);
+        QVERIFY(unplugging->unplugged());
+        QCOMPARE(unplugging->framesWritten, frame);
+        QCOMPARE(sim->kob->payloads.isEmpty() ? QByteArray() : sim->kob->payloads.last(), lastPayload);
+        QVERIFY(!link.handle);
+        // The reset pulse and at most the polls before the unplugging, no waiting out.
+        QVERIFY2(sim->nowMs() < 400 + 8 * CommandFirstWaitMs, qPrintable(QString::number(sim->nowMs())));
+    }
+
+    // A USB-serial adapter hands each reply over only once its latency timer has
+    // run out: every reply of a transaction waits that long once (the 100-byte
+    // outcome record too: its first 62 bytes fill a packet that goes at once), and
+    // the link waits not a moment longer.
+    void adapterLatency_costsOneTimerPerReply_data() {
+        QTest::addColumn<int>("latencyMs");
+        QTest::newRow("ideal adapter") << 0;
+        QTest::newRow("1 ms") << 1;
+        QTest::newRow("16 ms, the default") << 16;
+    }
+    void adapterLatency_costsOneTimerPerReply() {
+        QFETCH(int, latencyMs);
+        SimulatedSetup ideal;
+        TransferRequest idealRequest = request;
+        QCOMPARE(RunTransaction(ideal.link, idealRequest), TransactionOk);
+
+        sim->driver->latencyMs = latencyMs;
+        QCOMPARE(RunTransaction(sim->link, request), TransactionOk);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(request.data), 32),
+                 QByteArray(reinterpret_cast<const char*>(idealRequest.data), 32));
+        const qint64 replies = sim->kob->payloads.size();
+        QCOMPARE(replies, 8);
+        QCOMPARE(sim->clock.nowUs() - ideal.clock.nowUs(), replies * latencyMs * 1000);
     }
 
 private:

@@ -32,6 +32,13 @@ public:
             ::close(master);
     }
     bool isValid() const { return master >= 0 && slave >= 0; }
+    // Closes the test's end: the far side is gone as a USB adapter pulled out is,
+    // and the slave's device node goes with it.
+    void unplug() {
+        if (master >= 0)
+            ::close(master);
+        master = -1;
+    }
 
     void send(const QByteArray& bytes) const {
         qsizetype done = 0;
