@@ -2,6 +2,7 @@
 // virtual clock, with a scripted host answering their questions.
 #include "CommTestSupport.h"
 #include "ScriptedTransferHost.h"
+#include "UnpluggingKobDriver.h"
 #include "comm/KobLink.h"
 #include "comm/Transaction.h"
 #include "lang/Listini.h"
@@ -159,6 +160,9 @@ private slots:
     void write_freshReadStandsForTheBackup_data();
     void write_freshReadStandsForTheBackup();
     void write_cancelledAtTheUnitIdQuestion_keepsAPlainRead();
+
+    void unpluggedMidTransfer_keepsNothingHalfDone_data();
+    void unpluggedMidTransfer_keepsNothingHalfDone();
 
     void identify_data();
     void identify();
@@ -803,6 +807,83 @@ void TestWorkflows::write_cancelledAtTheUnitIdQuestion_keepsAPlainRead() {
     QCOMPARE(entries.size(), 1);
     QCOMPARE(QFileInfo(entries[0].path).fileName(), QStringLiteral("20260315-101500-read.pir"));
     QCOMPARE(fileBytes(entries[0].path), readArea(s.detector(0x1234)));
+}
+
+// The frames a transaction sends: "v", the block request's "h", "q" and "Q...", and
+// three polls; the first of a transfer also asks for the band ("b").
+constexpr int FramesOfFirstTransaction = 8;
+constexpr int FramesOfTransaction = 7;
+
+void TestWorkflows::unpluggedMidTransfer_keepsNothingHalfDone_data() {
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<TransferOutcome>("outcome");
+    QTest::addColumn<QStringList>("messages");
+    // The history entries of detector 1900001234 afterwards.
+    QTest::addColumn<QStringList>("kept");
+    // The write runs that reached the detector.
+    QTest::addColumn<int>("runsWritten");
+    const QStringList notFound{"MESSAGE-KOB_NOT_FOUND()"};
+    QTest::newRow("read, in the first exchange") << false << 1 << TransferOutcome::KobNotFound << notFound
+                                                 << QStringList() << 0;
+    QTest::newRow("read, polling the last run")
+        << false << FramesOfFirstTransaction + 2 * FramesOfTransaction + 6 << TransferOutcome::KobNotFound
+        << notFound << QStringList() << 0;
+    QTest::newRow("write, reading the configuration first")
+        << true << FramesOfFirstTransaction + 3 << TransferOutcome::KobNotFound << notFound << QStringList()
+        << 0;
+    // The detector's configuration was kept whole before the first byte went out.
+    const int backup = FramesOfFirstTransaction + 3 * FramesOfTransaction;
+    QTest::newRow("write, during the second run")
+        << true << backup + FramesOfTransaction + 4 << TransferOutcome::KobNotFound << notFound
+        << QStringList{"before-write"} << 1;
+    QTest::newRow("write, reading back")
+        << true << backup + 3 * FramesOfTransaction + 2 << TransferOutcome::WrittenNotVerified
+        << QStringList{"MESSAGE-WRITTEN_BUT_NOT_VERIFIED_NN(4660)", "MESSAGE-KOB_NOT_FOUND()"}
+        << QStringList{"before-write"} << 3;
+}
+
+// A KOB pulled out in the middle of a transfer ends it as a KOB that is not there,
+// at once, and leaves nothing half done behind: the image as it was, no entry of
+// a read that did not complete; a write keeps only the whole configuration it
+// replaced.
+void TestWorkflows::unpluggedMidTransfer_keepsNothingHalfDone() {
+    QFETCH(bool, writing);
+    QFETCH(int, frame);
+    QFETCH(TransferOutcome, outcome);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, kept);
+    QFETCH(int, runsWritten);
+    Setup s;
+    auto driver = std::make_shared<UnpluggingKobDriver>(s.sim.driver, frame);
+    KobLink link(driver);
+    const TransferContext context{link, s.request, s.host, &s.history};
+    Memory image = s.detector(0x1234);
+    image[ParamMap::MaxBursts] = 7;
+    image[ParamMap::AlarmDelay] = 30;
+    s.shown.show(s.data, image);
+    const Memory before = s.detector(0x1234);
+
+    const TransferResult result =
+        writing ? RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(), context)
+                : RunReadWorkflow(s.data, s.shown.form, s.shown.lists, context);
+
+    QVERIFY(driver->unplugged());
+    QCOMPARE(driver->framesWritten, frame);
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(QStringList{keyOf(result.error)} + keysOf(result.details), messages);
+    QVERIFY(!result.imageReplaced);
+    QVERIFY(std::equal(image.begin(), image.end(), s.data.Image));
+    QVERIFY(!link.handle);
+    QStringList kinds;
+    for (const HistoryEntry& entry : s.history.entries("1900001234"))
+        kinds.append(ConfigHistory::kindToken(entry.kind));
+    QCOMPARE(kinds, kept);
+    if (!kept.isEmpty())
+        QCOMPARE(fileBytes(s.history.entries("1900001234").first().path), readArea(before));
+    QCOMPARE(s.history.detectors().size(), kept.isEmpty() ? 0 : 1);
+    const QStringList written = s.requests().filter("write");
+    QCOMPARE(written.size(), runsWritten);
 }
 
 void TestWorkflows::identify_data() {
