@@ -83,6 +83,15 @@ const Key Keys[] = {
     {"COMMUNICATION", "TITLE-WRITE_TO_DEVICE", 0},
     {"COMMUNICATION", "MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN", 3}, // serial number, device's, file's
     {"COMMUNICATION", "MESSAGE-UNIT_ID_CODE_XXXX_KEPT_NOT_YYYY", 2},        // detector's code, file's code
+    {"COMMUNICATION", "LABEL-NO_KOB_CONNECTED", 0},
+    {"COMMUNICATION", "STATUS-KOB_CONNECTED", 0},
+    {"COMMUNICATION", "STATUS-KOB_CONNECTED_AT_NN", 1}, // the port
+    {"COMMUNICATION", "STATUS-NO_KOB_CONNECTED", 0},
+    {"COMMUNICATION", "TITLE-SAVE_TRACE", 0},
+    {"COMMUNICATION", "FILTER-TRACE_FILE", 0},
+    {"COMMUNICATION", "STATUS-TRACE_SAVED_NN", 1},      // path of the file
+    {"COMMUNICATION", "MESSAGE-TRACE_NOT_SAVED_NN", 1}, // path of the file
+    {"COMMUNICATION", "MESSAGE-NO_TRACE_YET", 0},
 
     {"COMPARE", "LABEL-PARAMETER", 0},
     {"COMPARE", "LABEL-SHOWN_VALUE", 0},
@@ -162,6 +171,7 @@ const Key Keys[] = {
     {"MENU", "COMM-KEEP_HISTORY", 0},
     {"MENU", "HELP", 0},
     {"MENU", "HELP-ABOUT", 0},
+    {"MENU", "HELP-SAVE_TRACE", 0},
 
     {"TAB_1", "TAB-SETTINGS", 0},
     {"TAB_1", "GROUP-SETTINGS", 0},
