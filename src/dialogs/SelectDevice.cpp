@@ -113,6 +113,16 @@ TfrmSelectDevice::TfrmSelectDevice(QWidget* parent)
     cbbxFrequencyBand->setVisible(false);
     cbbxFrequencyBand->installEventFilter(this);
 
+    // Beside the buttons, where it is read before the serial number is typed.
+    lblNoKob = new QLabel(this);
+    lblNoKob->setObjectName(QStringLiteral("lblNoKob"));
+    lblNoKob->setGeometry(8, 196, 336, 32);
+    lblNoKob->setWordWrap(true);
+    QFont bold = lblNoKob->font();
+    bold.setBold(true);
+    lblNoKob->setFont(bold);
+    lblNoKob->setVisible(false);
+
     setTabOrder(btnWriteOrRead, btnCancel);
     setTabOrder(btnCancel, mmoInstructions);
     setTabOrder(mmoInstructions, edtSerialNumber);

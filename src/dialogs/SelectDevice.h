@@ -28,6 +28,9 @@ public:
     QLineEdit* edtSerialNumber = nullptr;
     QLabel* lblFrequencyBand = nullptr;
     QComboBox* cbbxFrequencyBand = nullptr;
+    // Shown while no KOB is connected, so that the user plugs it in before typing
+    // a serial number; hidden otherwise.
+    QLabel* lblNoKob = nullptr;
 
     // Shows the dialog modally and returns its result (QDialog::Accepted for OK).
     // With a hook set, the hook stands in for the user: it gets the dialog, may

@@ -10,5 +10,8 @@ struct VersionResource {
     QString companyName;
     QString legalCopyright;
 
+    // "Detvik 1.0.0.51": the program as a support trace names it.
+    QString nameAndVersion() const { return fileDescription + u' ' + fileVersion; }
+
     static VersionResource Embedded();
 };

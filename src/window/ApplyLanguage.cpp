@@ -38,6 +38,7 @@ const MenuText kMenuTexts[] = {
     {"mnuCommVerifyAfterWrite", "COMM-VERIFY_AFTER_WRITE", nullptr},
     {"mnuCommKeepHistory", "COMM-KEEP_HISTORY", nullptr},
     {"mnuHelp", "HELP", nullptr},
+    {"mnuHelpSaveTrace", "HELP-SAVE_TRACE", nullptr},
     {"mnuHelpAbout", "HELP-ABOUT", nullptr},
 };
 
@@ -111,6 +112,7 @@ void TfrmEdit::ApplyLanguage(const QString& path) {
     // What a screen reader says of the controls and pages is made of these texts.
     NameParamControls();
     ShowMarkedPages();
+    ShowKobPresence();
 }
 
 void TfrmEdit::RefillCombo(const QString& comboName, const QStringList& texts) {

@@ -1,4 +1,5 @@
-// The commands that talk to the KOB: Read from device, Write to device and Help About.
+// The commands that talk to the KOB: Read from device, Write to device, Help About
+// and Save communication trace, and the KOB's presence as the window shows it.
 #include "Edit.h"
 
 #include "about/About.h"
@@ -6,12 +7,16 @@
 #include "comm/KobTrace.h"
 #include "dialogs/ComWait.h"
 #include "dialogs/SelectDevice.h"
+#include "dialogs/UserDialogs.h"
 #include "lang/TextFormat.h"
 #include "params/ParamMap.h"
+#include "startup/VersionResource.h"
 #include "transfer/Workflows.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,7 +76,37 @@ void TfrmEdit::PrepareSelectDevice(bool writing) {
 
     dialog.btnWriteOrRead->setText(button);
     dialog.btnCancel->setText(LookupText(Common, QStringLiteral("BUTTON-CANCEL")));
+    // What the last look found, and a fresh look whose answer the dialog shows as
+    // soon as it comes.
+    ShowKobPresence();
+    kobWatch_->lookNow();
     PlaceCentred(&dialog);
+}
+
+void TfrmEdit::ShowKobPresence() {
+    if (!kobWatch_)
+        return;
+    const KobPresence presence = kobWatch_->presence();
+    QString text;
+    switch (presence.state) {
+    case KobPresence::State::Unknown:
+        break;
+    case KobPresence::State::Absent:
+        text = LookupText(Communication, QStringLiteral("STATUS-NO_KOB_CONNECTED"));
+        break;
+    case KobPresence::State::Present:
+        text = presence.port.isEmpty()
+                   ? LookupText(Communication, QStringLiteral("STATUS-KOB_CONNECTED"))
+                   : FormatText(LookupText(Communication, QStringLiteral("STATUS-KOB_CONNECTED_AT_NN")),
+                                {QDir::toNativeSeparators(presence.port)});
+        break;
+    }
+    kobPresence_->setText(text);
+    kobPresence_->setVisible(!text.isEmpty());
+    if (frmSelectDevice) {
+        frmSelectDevice->lblNoKob->setText(LookupText(Communication, QStringLiteral("LABEL-NO_KOB_CONNECTED")));
+        frmSelectDevice->lblNoKob->setVisible(presence.state == KobPresence::State::Absent);
+    }
 }
 
 void TfrmEdit::EnterBusyState() {
@@ -156,6 +191,11 @@ public:
     }
 
     void sessionStarting(SessionKind, const LanguageMessage& status, const ProgData&) override {
+        // The trace of this transfer replaces the last one's from its first session
+        // on: a command cancelled before it talked to the KOB leaves that one.
+        // It starts at the time the history names its entries by.
+        if (!recording_)
+            recording_.emplace(window_.LastTrace, window_.Link.clock(), window_.History().now());
         window_.SetStatusText(status.text(window_.Language));
         window_.EnterBusyState();
     }
@@ -183,6 +223,7 @@ public:
 private:
     TfrmEdit& window_;
     bool verifyFollows_;
+    std::optional<KobTraceRecording> recording_;
 };
 
 } // namespace
@@ -275,4 +316,40 @@ void TfrmEdit::mnuHelpAboutClick() {
     frmAbout->FillTexts(Language, version, kob);
     PlaceCentred(frmAbout);
     frmAbout->ShowModal();
+}
+
+// ---------------------------------------------------------------------------
+// Help Save communication trace
+
+void TfrmEdit::mnuHelpSaveTraceClick() {
+    if (!LastTrace.hasStarted()) {
+        ShowLocalizedDialog(LookupText(Communication, QStringLiteral("MESSAGE-NO_TRACE_YET")),
+                            Dialog::KindInformation, Dialog::ButtonOk);
+        return;
+    }
+    FileDialogRequest request;
+    request.title = LookupText(Communication, QStringLiteral("TITLE-SAVE_TRACE"));
+    request.filterName = LookupText(Communication, QStringLiteral("FILTER-TRACE_FILE"));
+    request.filterPattern = QStringLiteral("*.txt");
+    request.folder = OpenSaveDirectory;
+    request.fileName = QStringLiteral("detvik-trace-%1.txt")
+                           .arg(LastTrace.startedAt().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    const QString chosen = dialogs_->getSaveFileName(request, this);
+    if (chosen.isEmpty())
+        return;
+    const QString target = QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".txt") : chosen;
+    // A file that may not be written is not asked about: the save tells why.
+    if (QFileInfo(target).isFile() && !ProgData::IsReadOnlyFile(target) &&
+        ShowLocalizedDialog(
+            FileText("MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", {QFileInfo(target).fileName()}),
+            Dialog::KindInformation, Dialog::ButtonYes | Dialog::ButtonNo) != Dialog::ResultYes)
+        return;
+    const QString shown = QDir::toNativeSeparators(target);
+    FileProblem problem;
+    if (LastTrace.save(target, VersionResource::Embedded().nameAndVersion(), &problem)) {
+        SetStatusText(FormatText(LookupText(Communication, QStringLiteral("STATUS-TRACE_SAVED_NN")), {shown}));
+        return;
+    }
+    ShowCommandError(FormatText(LookupText(Communication, QStringLiteral("MESSAGE-TRACE_NOT_SAVED_NN")), {shown}),
+                     problem.reason().text(Language));
 }

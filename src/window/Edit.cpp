@@ -108,7 +108,19 @@ void TfrmEdit::FormCreate() {
     ChooseStartLanguage();
     ApplyCommandLine();
     SetUpKobLink();
+    WatchKobPresence();
     setAcceptDrops(true);
+}
+
+void TfrmEdit::WatchKobPresence() {
+    kobWatch_ = std::make_unique<KobPresenceWatch>([this] { return Link.sharedDriver(); });
+    if (options_.presenceRunner)
+        kobWatch_->setRunner(options_.presenceRunner);
+    // A transfer's sessions hold the KOB and learn of its going soon enough;
+    // afterwards a look tells at once (EndTransfer). The questions before them
+    // (the select-device dialog) are no reason to stop looking.
+    kobWatch_->setBusy([this] { return busy_ || Link.handle != nullptr; });
+    connect(kobWatch_.get(), &KobPresenceWatch::changed, this, &TfrmEdit::ShowKobPresence);
 }
 
 void TfrmEdit::ApplyCommandLine() {
@@ -130,6 +142,7 @@ void TfrmEdit::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         FormShow();
+        kobWatch_->start();
     }
 }
 
@@ -427,6 +440,7 @@ void TfrmEdit::QueueDroppedFiles(const QStringList& paths) {
 void TfrmEdit::EndTransfer() {
     transferring_ = false;
     RestoreFocusAfterTransfer();
+    kobWatch_->lookNow();
     if (!deferredDrop_.isEmpty())
         QueueDroppedFiles(std::exchange(deferredDrop_, {}));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "comm/KobLink.h"
+#include "comm/KobPresenceWatch.h"
+#include "comm/KobTraceLog.h"
 #include "comm/Transaction.h"
 #include "config/Progdata.h"
 #include "dialogs/DialogCodes.h"
@@ -64,6 +66,8 @@ struct StartOptions {
     std::optional<QStringList> shippedFolders;
     // The time history entries are named by; null: the local time.
     std::function<QDateTime()> historyClock;
+    // How the looks for a connected KOB run; null: on a thread of their own.
+    KobPresenceWatch::Runner presenceRunner;
 };
 
 // The main window. It owns all working state of the program: the configuration
@@ -166,6 +170,8 @@ public:
     void mnuCommReadFromDeviceClick();
     void mnuCommWriteToDeviceClick();
     void mnuHelpAboutClick();
+    // Help > Save communication trace...: the trace of the last transfer to a file.
+    void mnuHelpSaveTraceClick();
 
     // --- the history and verification (HistoryCommands.cpp) ---
     void mnuFileHistoryClick();
@@ -199,6 +205,12 @@ public:
     TransferRequest Request;
     // Training mode's simulated KOB, or the serial driver (on the "KobPort" setting when given).
     void SetUpKobLink();
+    // The trace of the last Read from device or Write to device, for support.
+    KobTraceLog LastTrace;
+    // Watches whether a KOB is connected; the status bar and the select-device
+    // dialog show what it found.
+    KobPresenceWatch& KobWatch() const { return *kobWatch_; }
+    void ShowKobPresence();
     // Sets the select-device dialog's texts for reading or writing and places it.
     void PrepareSelectDevice(bool writing);
     void ReadFromDevice();
@@ -244,6 +256,7 @@ private:
     void ApplyCommandLine();
     void ChooseStartLanguage();
     void ResetDefaultConfig();
+    void WatchKobPresence();
     void FileNew(bool atStartUp);
     // Whether every edit holds a text its key filter lets in. When one does not,
     // its range message is shown and the edit brought into view: such a text is
@@ -315,6 +328,8 @@ private:
     QTabWidget* pgcEdit_ = nullptr;
     StatusNotice* statusText_ = nullptr;
     QLabel* trainingMode_ = nullptr; // shown in training mode only
+    QLabel* kobPresence_ = nullptr;
+    std::unique_ptr<KobPresenceWatch> kobWatch_;
     QMenu* languageMenu_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
     QHash<QString, QWidget*> controls_;

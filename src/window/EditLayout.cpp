@@ -351,6 +351,9 @@ void TfrmEdit::BuildMenu() {
     }
 
     QMenu* help = submenu("mnuHelp", "Help");
+    item(help, "mnuHelpSaveTrace", "Save communication trace...", QKeySequence(),
+         &TfrmEdit::mnuHelpSaveTraceClick);
+    separator(help, "mnuDelimiter5");
     item(help, "mnuHelpAbout", "About...", QKeySequence(), &TfrmEdit::mnuHelpAboutClick);
 }
 
@@ -387,6 +390,12 @@ void TfrmEdit::BuildWidgets() {
     statusText_ = new StatusNotice;
     statusText_->setObjectName(QStringLiteral("sbStatusText"));
     bar->addWidget(statusText_, 1);
+    // Whether a KOB is connected, at the right for as long as the program runs;
+    // the status text beside it keeps its own behaviour.
+    kobPresence_ = new QLabel;
+    kobPresence_->setObjectName(QStringLiteral("sbKobPresence"));
+    kobPresence_->hide();
+    bar->addPermanentWidget(kobPresence_);
     controls_.insert(bar->objectName(), bar);
 }
 

@@ -65,7 +65,8 @@ inline QByteArray languageText(const QString& prefix, const Lists& lists, const 
                               "COMM-VERIFY_AFTER_WRITE",
                               "COMM-KEEP_HISTORY",
                               "HELP",
-                              "HELP-ABOUT"};
+                              "HELP-ABOUT",
+                              "HELP-SAVE_TRACE"};
     const QStringList tab1 = {"TAB-SETTINGS",
                               "GROUP-SETTINGS",
                               "LABEL-READ_OF_SWITCHES",
@@ -220,6 +221,9 @@ inline std::unique_ptr<TfrmEdit> makeWindow(const Folders& folders, ScriptedDial
     // Nothing shipped: only the test's own folders count.
     options.shippedFolders = QStringList();
     options.historyClock = std::move(historyClock);
+    // Looks for the KOB run at once, so that no answer from another thread arrives
+    // in the middle of a test.
+    options.presenceRunner = [](std::function<void()> look) { look(); };
     return std::make_unique<TfrmEdit>(options);
 }
 

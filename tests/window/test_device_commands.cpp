@@ -2,6 +2,7 @@
 // window against the simulated KOB on a virtual clock, with every modal window
 // answered in advance.
 #include "CommTestSupport.h"
+#include "UnpluggingKobDriver.h"
 #include "WindowFixture.h"
 #include "about/About.h"
 #include "accessibility/StatusNotice.h"
@@ -61,6 +62,15 @@ const char* const DeviceSections =
     "MESSAGE-READ_NOT_KEPT_IN_HISTORY_NN=%s read but not kept\n"
     "MESSAGE-WRITTEN_BUT_NOT_VERIFIED_NN=%s written but not checked\n"
     "MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN=%0:s is of type %1:s, not %2:s\n"
+    "LABEL-NO_KOB_CONNECTED=Plug the KOB in\n"
+    "STATUS-KOB_CONNECTED=KOB here\n"
+    "STATUS-KOB_CONNECTED_AT_NN=KOB at %s\n"
+    "STATUS-NO_KOB_CONNECTED=No KOB here\n"
+    "TITLE-SAVE_TRACE=Save trace\n"
+    "FILTER-TRACE_FILE=Trace\n"
+    "STATUS-TRACE_SAVED_NN=Trace saved in %s\n"
+    "MESSAGE-TRACE_NOT_SAVED_NN=Trace not saved in %s\n"
+    "MESSAGE-NO_TRACE_YET=No trace yet\n"
     "[HISTORY]\n"
     "TITLE-HISTORY=History\n"
     "TEXT-KIND_READ=read\n"
@@ -296,6 +306,16 @@ private slots:
     void trainingMode_saysSoAndKeepsItsOwnHistory();
     void write_detectorOfAnotherProductType();
     void serialDriver_takesTheKobPortSetting();
+
+    void kobPresence_inTheStatusBar();
+    void kobPresence_notLookedForDuringATransfer();
+    void selectDevice_saysWhenNoKobIsConnected_data();
+    void selectDevice_saysWhenNoKobIsConnected();
+    void saveTrace_beforeAnyTransfer();
+    void saveTrace_ofTheLastTransfer_data();
+    void saveTrace_ofTheLastTransfer();
+    void saveTrace_target_data();
+    void saveTrace_target();
 };
 
 void TestDeviceCommands::read_showsTheDetectorAndMarksTheOrigin() {
@@ -348,6 +368,9 @@ void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere_data() {
     QTest::newRow("KOB held by another program") << "in use"
                                                  << "4660"
                                                  << "KOB at /dev/ttyUSB0 in use";
+    QTest::newRow("KOB pulled out while polling") << "pulled out"
+                                                  << "4660"
+                                                  << "No KOB";
 }
 
 void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere() {
@@ -363,6 +386,8 @@ void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere() {
         w.kob->unplugAfterOpens = 1;
     else if (fault == "in use")
         w.kob->inUse = true;
+    else if (fault == "pulled out") // in the second run's first poll
+        w.window->Link.setDriver(std::make_shared<UnpluggingKobDriver>(w.driver, 8 + 4));
     w.entry = entry;
     w.dialogs.answerMessage(Dialog::ResultOk);
     const auto before = startImage();
@@ -382,6 +407,8 @@ void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere() {
     QCOMPARE(w.text("edtPIR_UnitIdCode"), QStringLiteral("4321"));
     QCOMPARE(w.window->windowTitle(), caption);
     QCOMPARE(w.window->ConfigOrigin, origin);
+    // Nothing of a read that did not complete is kept.
+    QVERIFY(!QDir(w.folders.config() + "History").exists());
     w.verifyIdle();
 }
 
@@ -1138,6 +1165,225 @@ void TestDeviceCommands::read_endsTheComparison() {
     w.window->mnuCommReadFromDeviceClick();
     QVERIFY(!w.window->IsMarked(Ctl::edtPIR_MaxBursts));
     QVERIFY(w.window->Edit(QStringLiteral("edtPIR_MaxBursts"))->toolTip().isEmpty());
+}
+
+
+namespace {
+
+// What the status bar's KOB indicator says after a look; empty while it is hidden.
+QString lookedForKob(DeviceWindow& w) {
+    w.window->KobWatch().lookNow();
+    const QLabel* presence = w.window->findChild<QLabel*>(QStringLiteral("sbKobPresence"));
+    return presence && presence->isVisibleTo(w.window.get()) ? presence->text() : QString();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The status bar says whether a KOB is connected and where, follows it being
+// plugged in or out, speaks the language in use, and leaves the status text alone.
+void TestDeviceCommands::kobPresence_inTheStatusBar() {
+    DeviceWindow w;
+    w.window->SetStatusText(QStringLiteral("Configuration loaded"));
+    QCOMPARE(lookedForKob(w), QStringLiteral("KOB at /dev/ttyUSB0"));
+    w.kob->attached = false;
+    QCOMPARE(lookedForKob(w), QStringLiteral("No KOB here"));
+    w.kob->port = QStringLiteral("/dev/ttyUSB3");
+    w.kob->attached = true;
+    QCOMPARE(lookedForKob(w), QStringLiteral("KOB at /dev/ttyUSB3"));
+    QCOMPARE(w.status(), QStringLiteral("Configuration loaded"));
+
+    QByteArray swedish = deviceLanguage();
+    swedish.replace("KOB at %s", "KOB på %s");
+    writeFile(w.folders.data() + "Svenska-1053.lang", swedish);
+    w.window->ApplyLanguage(w.folders.data() + "Svenska-1053.lang");
+    const QLabel* presence = w.window->findChild<QLabel*>(QStringLiteral("sbKobPresence"));
+    QCOMPARE(presence->text(), QStringLiteral("KOB på /dev/ttyUSB3"));
+
+    // Training mode's KOB is always there, at no port.
+    Folders folders;
+    ScriptedDialogs dialogs;
+    writeFile(folders.data() + "English-1033.lang", deviceLanguage());
+    const auto training = makeWindow(folders, dialogs, {QStringLiteral("-simulatekob")});
+    training->show();
+    training->KobWatch().lookNow();
+    QCOMPARE(training->findChild<QLabel*>(QStringLiteral("sbKobPresence"))->text(), QStringLiteral("KOB here"));
+}
+
+// A transfer holds the KOB: no look runs meanwhile, and one runs as it ends.
+void TestDeviceCommands::kobPresence_notLookedForDuringATransfer() {
+    DeviceWindow w;
+    QCOMPARE(lookedForKob(w), QStringLiteral("KOB at /dev/ttyUSB0"));
+    QStringList during;
+    w.duringSession = [&] {
+        // What a look would find now.
+        w.kob->port = QStringLiteral("/dev/ttyUSB7");
+        w.window->KobWatch().lookNow();
+        during.append(w.window->findChild<QLabel*>(QStringLiteral("sbKobPresence"))->text());
+    };
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(w.status(), QStringLiteral("Device 4660 read"));
+    QVERIFY(!during.isEmpty());
+    for (const QString& text : during)
+        QCOMPARE(text, QStringLiteral("KOB at /dev/ttyUSB0"));
+    QCOMPARE(w.window->findChild<QLabel*>(QStringLiteral("sbKobPresence"))->text(),
+             QStringLiteral("KOB at /dev/ttyUSB7"));
+}
+
+void TestDeviceCommands::selectDevice_saysWhenNoKobIsConnected_data() {
+    QTest::addColumn<bool>("attached");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("no KOB, then plugged in") << false << QStringList{"Plug the KOB in", ""};
+    QTest::newRow("KOB connected, then pulled out") << true << QStringList{"", "Plug the KOB in"};
+}
+
+// The dialog says that no KOB is connected before a serial number is typed, and
+// stops saying it once the KOB is plugged in (and the other way round).
+void TestDeviceCommands::selectDevice_saysWhenNoKobIsConnected() {
+    QFETCH(bool, attached);
+    QFETCH(QStringList, lines);
+    DeviceWindow w;
+    w.kob->attached = attached;
+    QStringList seen;
+    w.selectDevice->setModalHook([&](TfrmSelectDevice& dialog) {
+        const auto line = [&dialog] { return dialog.lblNoKob->isHidden() ? QString() : dialog.lblNoKob->text(); };
+        seen.append(line());
+        w.kob->attached = !attached;
+        w.window->KobWatch().lookNow();
+        seen.append(line());
+        dialog.reject();
+        return dialog.result();
+    });
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(seen, lines);
+    QVERIFY(w.kob->payloads.isEmpty());
+}
+
+void TestDeviceCommands::saveTrace_beforeAnyTransfer() {
+    DeviceWindow w;
+    w.dialogs.answerMessage(Dialog::ResultOk);
+    w.window->mnuHelpSaveTraceClick();
+    QCOMPARE(w.dialogs.messageTexts(), QStringList{"No trace yet"});
+    QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindInformation));
+    QVERIFY(w.dialogs.fileRequests.isEmpty());
+}
+
+void TestDeviceCommands::saveTrace_ofTheLastTransfer_data() {
+    QTest::addColumn<QString>("commands");
+    QTest::addColumn<QString>("identification");
+    QTest::addColumn<QStringList>("lines");
+    const QStringList read{"KOB_OK Read of data", "KOB_OK Read of data", "KOB_OK Read of data",
+                           "KOB_OK Read of data", "COMM_END"};
+    QTest::newRow("a read") << "read" << "17-1 SIMKOB" << read;
+    QTest::newRow("a read whose KOB is missing") << "unplugged read" << "none" << QStringList();
+    QTest::newRow("a command cancelled after a read keeps the read's")
+        << "read, cancelled write" << "17-1 SIMKOB" << read;
+    QTest::newRow("a detector that does not answer")
+        << "silent read" << "17-1 SIMKOB"
+        << QStringList{"Try once more", "COMM_TIMEOUT (Tried 2 times without connection to device)"};
+}
+
+// The trace of the last transfer, with its header, goes to the file the user
+// chooses in the save dialog.
+void TestDeviceCommands::saveTrace_ofTheLastTransfer() {
+    QFETCH(QString, commands);
+    QFETCH(QString, identification);
+    QFETCH(QStringList, lines);
+    DeviceWindow w;
+    if (commands == "unplugged read") {
+        w.kob->attached = false;
+        w.dialogs.answerMessage(Dialog::ResultOk);
+    } else if (commands == "silent read") {
+        w.entry = QStringLiteral("999");
+        w.dialogs.answerMessage(Dialog::ResultOk);
+    }
+    w.window->mnuCommReadFromDeviceClick();
+    if (commands.contains("cancelled write")) {
+        w.now = FirstSecond.addSecs(60);
+        w.entry.clear();
+        w.window->mnuCommWriteToDeviceClick();
+    }
+    const QString target = w.folders.root.path() + "/support";
+    w.dialogs.answerFile(target);
+    w.window->mnuHelpSaveTraceClick();
+
+    QCOMPARE(w.dialogs.fileRequests.size(), 1);
+    const FileDialogRequest request = w.dialogs.fileRequests[0].request;
+    QVERIFY(w.dialogs.fileRequests[0].save);
+    QCOMPARE(request.title, QStringLiteral("Save trace"));
+    QCOMPARE(request.filterName, QStringLiteral("Trace"));
+    QCOMPARE(request.filterPattern, QStringLiteral("*.txt"));
+    QCOMPARE(request.fileName, QStringLiteral("detvik-trace-20260315-101500.txt"));
+    QCOMPARE(w.status(), QStringLiteral("Trace saved in ") + QDir::toNativeSeparators(target + ".txt"));
+    const QStringList file = QString::fromUtf8(fileBytes(target + ".txt")).split(u'\n');
+    QCOMPARE(file.mid(0, 6), (QStringList{"Detvik communication trace",
+                                          "Program: " + VersionResource::Embedded().nameAndVersion(),
+                                          "KOB identification: " + identification,
+                                          QStringLiteral("KOB port: ") + (identification == "none" ? "none" : "/dev/ttyUSB0"),
+                                          "Transfer started: " + FirstSecond.toString(Qt::ISODate),
+                                          QStringLiteral("Trace lines: %1").arg(lines.size())}));
+    QStringList texts;
+    for (const QString& line : file.mid(7, lines.size()))
+        texts.append(line.section(QStringLiteral(" ms  "), 1));
+    QCOMPARE(texts, lines);
+    QCOMPARE(file.size(), 7 + lines.size() + 1); // the last line ends with a line feed
+}
+
+void TestDeviceCommands::saveTrace_target_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a new file") << "new.txt" << QList<int>() << true << "";
+    QTest::newRow("an existing file, replaced") << "old.txt" << QList<int>{Dialog::ResultYes} << true
+                                                << "MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE(old.txt)";
+    QTest::newRow("an existing file, kept") << "old.txt" << QList<int>{Dialog::ResultNo} << false
+                                            << "MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE(old.txt)";
+    QTest::newRow("a folder") << "folder.txt" << QList<int>{Dialog::ResultOk} << false << "Trace not saved in ";
+    QTest::newRow("chooser cancelled") << "" << QList<int>() << false << "";
+}
+
+// What is there at the chosen name is replaced only when the user agrees, and a
+// name that cannot take a file is refused with the reason.
+void TestDeviceCommands::saveTrace_target() {
+    QFETCH(QString, chosen);
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, saved);
+    QFETCH(QString, message);
+    DeviceWindow w;
+    const QString folder = w.folders.root.path() + u'/';
+    QVERIFY(QDir(folder).mkdir("folder.txt"));
+    writeFile(folder + "old.txt", "old");
+    w.window->mnuCommReadFromDeviceClick();
+    const QString status = w.status();
+
+    w.dialogs.answerFile(chosen.isEmpty() ? QString() : folder + chosen);
+    for (int answer : answers)
+        w.dialogs.answerMessage(answer);
+    w.window->mnuHelpSaveTraceClick();
+
+    if (message.isEmpty())
+        QVERIFY(w.dialogs.messages.isEmpty());
+    else
+        QVERIFY2(w.dialogs.messages[0].text.startsWith(message), qPrintable(w.dialogs.messages[0].text));
+    if (chosen == "folder.txt") {
+        // The reason follows on a line of its own.
+        QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
+        QCOMPARE(w.dialogs.messages[0].text.count(u'\n'), 2);
+        QVERIFY(QFileInfo(folder + chosen).isDir());
+    }
+    const QByteArray old = fileBytes(folder + "old.txt");
+    QCOMPARE(old == "old", !(saved && chosen == "old.txt"));
+    if (saved) {
+        QVERIFY(fileBytes(folder + chosen).startsWith("Detvik communication trace\n"));
+        QVERIFY(w.status().startsWith(QStringLiteral("Trace saved in ")));
+    } else if (chosen != "folder.txt") {
+        QCOMPARE(w.status(), status);
+    }
 }
 
 QTEST_MAIN(TestDeviceCommands)

@@ -385,7 +385,8 @@ private slots:
             QVERIFY(w->MenuAction(setting)->isCheckable());
             QVERIFY(w->MenuAction(setting)->isChecked());
         }
-        QCOMPARE(actionNames(w->findChild<QMenu*>("mnuHelp")), QStringList({"mnuHelpAbout"}));
+        QCOMPARE(actionNames(w->findChild<QMenu*>("mnuHelp")),
+                 QStringList({"mnuHelpSaveTrace", "mnuDelimiter5", "mnuHelpAbout"}));
         QVERIFY(w->MenuAction("mnuDelimiter1")->isSeparator());
         QVERIFY(w->MenuAction("mnuDelimiter2")->isSeparator());
         const QList<std::pair<const char*, QKeySequence>> shortcuts = {
@@ -399,6 +400,7 @@ private slots:
             {"mnuFileExit", QKeySequence()},
             {"mnuCommReadFromDevice", QKeySequence("Ctrl+R")},
             {"mnuCommWriteToDevice", QKeySequence("Ctrl+W")},
+            {"mnuHelpSaveTrace", QKeySequence()},
             {"mnuHelpAbout", QKeySequence()}};
         for (const auto& [name, keys] : shortcuts)
             QCOMPARE(w->MenuAction(name)->shortcut(), keys);
