@@ -49,6 +49,13 @@ QCommandLineOption trace() {
                               QStringLiteral("Write the communication traces to standard error."));
 }
 
+QCommandLineOption traceFile() {
+    return QCommandLineOption(QStringLiteral("trace-file"),
+                              QStringLiteral("Write the communication trace, with a header naming the program, "
+                                             "the KOB and the time, to FILE for support."),
+                              QStringLiteral("FILE"));
+}
+
 QCommandLineOption historyDir() {
     return QCommandLineOption(
         QStringLiteral("history-dir"),

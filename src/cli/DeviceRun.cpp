@@ -7,6 +7,8 @@
 #include "comm/SerialNumber.h"
 #include "comm/SimulatedKob.h"
 #include "params/ParamMap.h"
+#include "startup/VersionResource.h"
+#include "transfer/SessionMessages.h"
 
 #include <QLoggingCategory>
 #include <cstdio>
@@ -23,6 +25,7 @@ void DeviceRun::configure(QCommandLineParser& parser, bool transfer) {
     parser.addOption(CommonOptions::port());
     parser.addOption(CommonOptions::simulate());
     parser.addOption(CommonOptions::trace());
+    parser.addOption(CommonOptions::traceFile());
     parser.addOption(CommonOptions::lang());
 }
 
@@ -77,10 +80,51 @@ QString DeviceRun::setUp(const QCommandLineParser& parser, bool transfer) {
         if (!noHistory)
             history_.emplace(CommonOptions::historyFolder(parser, simulate));
     }
+    if (parser.isSet(CommonOptions::traceFile())) {
+        traceFile_ = parser.value(CommonOptions::traceFile());
+        if (traceFile_.isEmpty() || traceFile_ == QLatin1String("-"))
+            return QStringLiteral("--trace-file needs a file (--trace writes the traces to standard error)");
+    }
     if (parser.isSet(CommonOptions::trace()))
         enableTraces();
     link.setDriver(simulate ? MakeTrainingKobDriver() : MakeSerialKobDriver(port));
     return QString();
+}
+
+namespace {
+
+// The program as the trace's header names it.
+QString traceProgram() {
+    return VersionResource::Embedded().nameAndVersion() + QStringLiteral(" (detvik-cli)");
+}
+
+} // namespace
+
+int DeviceRun::startTrace() {
+    if (traceFile_.isEmpty())
+        return ExitStatus::Success;
+    FileProblem problem;
+    if (!ProgData::CanWriteFile(traceFile_, &problem)) {
+        config.printMessage(CommunicationMessage("MESSAGE-TRACE_NOT_SAVED_NN", traceFile_));
+        config.printMessage(problem.reason());
+        return ExitStatus::FileError;
+    }
+    recording_.emplace(trace_, link.clock());
+    return ExitStatus::Success;
+}
+
+int DeviceRun::finish(int status) {
+    if (!recording_)
+        return status;
+    recording_.reset();
+    FileProblem problem;
+    if (trace_.save(traceFile_, traceProgram(), &problem)) {
+        config.printMessage(CommunicationMessage("STATUS-TRACE_SAVED_NN", traceFile_));
+        return status;
+    }
+    config.printMessage(CommunicationMessage("MESSAGE-TRACE_NOT_SAVED_NN", traceFile_));
+    config.printMessage(problem.reason());
+    return status == ExitStatus::Success ? ExitStatus::FileError : status;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "ConfigForm.h"
 #include "comm/KobLink.h"
+#include "comm/KobTraceLog.h"
 #include "comm/Transaction.h"
 #include "transfer/ConfigHistory.h"
 #include "transfer/TransferHost.h"
@@ -14,10 +15,10 @@
 #include <optional>
 
 // What the commands that talk to a KOB share: the device options (--port,
-// --simulate, --trace and, for transfers, --serial, --band, --no-history and
-// --history-dir), the link with its driver and the history, and the command
-// line's answers to a workflow's questions, with progress on a terminal and the
-// result told on standard error.
+// --simulate, --trace, --trace-file and, for transfers, --serial, --band,
+// --no-history and --history-dir), the link with its driver and the history, the
+// trace kept for --trace-file, and the command line's answers to a workflow's
+// questions, with progress on a terminal and the result told on standard error.
 class DeviceRun : public TransferHost {
 public:
     // Adds the device options; `transfer` adds --serial and --band.
@@ -28,6 +29,14 @@ public:
     // Checks the options and gives the link its driver. Returns an empty text, or
     // what is wrong with the command line.
     QString setUp(const QCommandLineParser& parser, bool transfer);
+
+    // With --trace-file: checks that the file can be written (before the KOB is
+    // woken for nothing) and starts keeping the trace. Needs the language. Returns
+    // an exit status; Success to go on.
+    int startTrace();
+    // With --trace-file: writes the trace kept since startTrace(). Returns `status`,
+    // or FileError for a command that succeeded when the trace could not be written.
+    int finish(int status);
 
     // What a workflow works with: the link, the request, this host and the history
     // (none with --no-history).
@@ -56,6 +65,9 @@ public:
     quint8 band = 0;
 
 private:
+    QString traceFile_;
+    KobTraceLog trace_;
+    std::optional<KobTraceRecording> recording_;
     std::function<void()> finishProgress_;
     std::optional<ConfigHistory> history_;
     QString lastStatus_;

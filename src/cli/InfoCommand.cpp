@@ -16,7 +16,12 @@ int InfoCommand::execute(const QCommandLineParser& parser) {
         return usageError(problem);
     if (const int status = run.config.loadLanguage(parser); status != ExitStatus::Success)
         return status;
+    if (const int status = run.startTrace(); status != ExitStatus::Success)
+        return status;
+    return run.finish(identify(run));
+}
 
+int InfoCommand::identify(DeviceRun& run) const {
     const KobIdentification identification = IdentifyKob(run.link);
     if (!identification.opened) {
         run.config.printMessage(KobNotFoundMessage(run.link));

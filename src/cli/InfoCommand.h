@@ -2,6 +2,8 @@
 
 #include "Command.h"
 
+class DeviceRun;
+
 // info [--port DEVICE | --simulate]: prints the KOB's 11-character identification.
 class InfoCommand : public Command {
 public:
@@ -12,4 +14,8 @@ protected:
     void configure(QCommandLineParser& parser) override;
     int maxArguments() const override { return 0; }
     int execute(const QCommandLineParser& parser) override;
+
+private:
+    // Asks the KOB and tells what it said; returns the exit status.
+    int identify(DeviceRun& run) const;
 };

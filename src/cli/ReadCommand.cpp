@@ -44,6 +44,8 @@ int ReadCommand::execute(const QCommandLineParser& parser) {
     // A target that cannot be written is told before the detector is woken for nothing.
     if (const int status = run.config.checkTarget(target); status != ExitStatus::Success)
         return status;
+    if (const int status = run.startTrace(); status != ExitStatus::Success)
+        return status;
 
     ProgData data;
     std::memcpy(data.Image, run.config.image, ProgData::ImageSize);
@@ -52,9 +54,9 @@ int ReadCommand::execute(const QCommandLineParser& parser) {
     // product type): the file is what the detector holds.
     if (result.imageReplaced) {
         if (const int status = run.config.saveImage(target, data.Image); status != ExitStatus::Success)
-            return status;
+            return run.finish(status);
     }
-    return run.report(result);
+    return run.finish(run.report(result));
 }
 
 DETVIK_CLI_COMMAND(ReadCommand)

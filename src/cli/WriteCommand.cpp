@@ -66,7 +66,10 @@ int WriteCommand::execute(const QCommandLineParser& parser) {
     options.externalTransmitter = parser.isSet(externalTransmitterOption());
     options.verify = !parser.isSet(noVerifyOption());
     run.unitIdAnswer = parser.isSet(unitIdOption()) ? UnitIdAnswer::Yes : UnitIdAnswer::No;
-    return run.report(RunWriteWorkflow(data, run.config.form, run.config.lists, options, run.context()));
+    if (const int status = run.startTrace(); status != ExitStatus::Success)
+        return status;
+    return run.finish(
+        run.report(RunWriteWorkflow(data, run.config.form, run.config.lists, options, run.context())));
 }
 
 DETVIK_CLI_COMMAND(WriteCommand)

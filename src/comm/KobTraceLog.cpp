@@ -21,6 +21,17 @@ void KobTraceLog::append(qint64 ms, const QString& text) {
     lines_.push_back(Line{ms, text});
 }
 
+namespace {
+
+// The time with its offset from UTC, so that support can set it beside their own.
+QString timeText(const QDateTime& time) {
+    if (!time.isValid())
+        return QStringLiteral("none");
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+} // namespace
+
 QByteArray KobTraceLog::text(const QString& program) const {
     const auto orNone = [](const QString& value) { return value.isEmpty() ? QStringLiteral("none") : value; };
     QString header;
@@ -28,8 +39,7 @@ QByteArray KobTraceLog::text(const QString& program) const {
     header += QStringLiteral("Program: ") + program + u'\n';
     header += QStringLiteral("KOB identification: ") + orNone(identification) + u'\n';
     header += QStringLiteral("KOB port: ") + orNone(port) + u'\n';
-    header += QStringLiteral("Transfer started: ") +
-              (startedAt_.isValid() ? startedAt_.toString(Qt::ISODate) : QStringLiteral("none")) + u'\n';
+    header += QStringLiteral("Transfer started: ") + timeText(startedAt_) + u'\n';
     header += QStringLiteral("Trace lines: ") + QString::number(lines_.size());
     if (dropped_ > 0)
         header += QStringLiteral(" (the %1 lines before them were dropped)").arg(dropped_);

@@ -74,6 +74,8 @@ private slots:
         QTest::newRow("serial too long")
             << QStringList{"read", "--simulate", "--serial", "19000012345", "-o", "x.pir"};
         QTest::newRow("write without file") << QStringList{"write", "--simulate", "--serial", "4660"};
+        QTest::newRow("trace file without a name") << QStringList{"info", "--simulate", "--trace-file="};
+        QTest::newRow("trace file -") << QStringList{"info", "--simulate", "--trace-file", "-"};
     }
     void usageErrors() {
         QFETCH(QStringList, arguments);
@@ -532,6 +534,80 @@ private slots:
         QCOMPARE(run.status, 5);
         QVERIFY2(run.err.contains("value 99 at offset 34"), run.err.constData());
         QVERIFY(peer.kob.payloads.isEmpty());
+    }
+
+    // --trace-file writes the trace lines of the command's transfer under a header
+    // naming the program, the KOB, its port and the time, whatever the outcome.
+    void traceFile_data() {
+        // PORT stands for the pseudo-terminal a simulated KOB answers, TRACE for the file.
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("identification");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QStringList>("lines");
+        const QString open = QStringLiteral("PORT has no modem-control lines; DTR is not driven.");
+        const QString read = QStringLiteral("KOB_OK Read of data");
+        QTest::newRow("read on a port")
+            << QStringList{"read", "--port", "PORT", "--serial", "4660", "-o", "traced.pir", "--no-history",
+                           "--trace-file", "TRACE"}
+            << 0 << "17-1 SIMKOB" << "PORT"
+            << QStringList{open, read, open, read, open, read, open, read, "COMM_END"};
+        QTest::newRow("info without a KOB")
+            << QStringList{"info", "--port", "missing-port", "--trace-file", "TRACE"} << 1 << "none" << "none"
+            << QStringList{"Cannot open missing-port: No such file or directory"};
+        const QString written = QStringLiteral("KOB_OK write OK");
+        QTest::newRow("write, simulated")
+            << QStringList{"write", "typical.pir", "--simulate", "--serial", "4660", "--no-history",
+                           "--no-verify", "--trace-file", "TRACE"}
+            << 0 << "17-1 SIMKOB" << "none"
+            << QStringList{read, read, "COMM_END", written, written, written, "COMM_END"};
+    }
+    void traceFile() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, identification);
+        QFETCH(QString, port);
+        QFETCH(QStringList, lines);
+        writeFile(dir.filePath("typical.pir"), typical);
+        const QString trace = dir.filePath("trace.txt");
+        QFile::remove(trace);
+        KobPeer peer;
+        peer.start();
+        arguments.replaceInStrings("PORT", peer.pty.slaveName);
+        arguments.replaceInStrings("TRACE", trace);
+        const Run run = cli(arguments);
+        peer.stop();
+
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.contains("Communication trace saved in " + trace.toUtf8() + "."), run.err.constData());
+        const QStringList file = QString::fromUtf8(readFile(trace)).split(u'\n');
+        QCOMPARE(file.mid(0, 4), (QStringList{"Detvik communication trace", "Program: Detvik " DETVIK_VERSION " (detvik-cli)",
+                                              "KOB identification: " + identification,
+                                              "KOB port: " + QString(port).replace("PORT", peer.pty.slaveName)}));
+        QVERIFY2(file[4].startsWith("Transfer started: " + QDate::currentDate().toString(Qt::ISODate)) ||
+                     file[4].startsWith("Transfer started: " + QDate::currentDate().addDays(-1).toString(Qt::ISODate)),
+                 qPrintable(file[4]));
+        QCOMPARE(file[5], QStringLiteral("Trace lines: %1").arg(lines.size()));
+        QStringList texts;
+        for (const QString& line : file.mid(7, lines.size()))
+            texts.append(line.section(QStringLiteral(" ms  "), 1));
+        QCOMPARE(texts, lines.replaceInStrings("PORT", peer.pty.slaveName));
+    }
+
+    // A trace file that cannot be written is told before the KOB is woken.
+    void traceFile_unwritable_sendsNothing() {
+        KobPeer peer;
+        peer.start();
+        const QString out = dir.filePath("untraced.pir");
+        const Run run = cli({"read", "--port", peer.pty.slaveName, "--serial", "4660", "-o", out, "--no-history",
+                             "--trace-file", dir.path()});
+        peer.stop();
+        QCOMPARE(run.status, 65);
+        QVERIFY2(run.err.contains("The communication trace could not be saved in " + dir.path().toUtf8() +
+                                  ".\nThis is not a regular file."),
+                 run.err.constData());
+        QVERIFY(peer.kob.payloads.isEmpty());
+        QVERIFY(!QFile::exists(out));
     }
 
 private:

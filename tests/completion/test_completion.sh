@@ -50,6 +50,9 @@ complete_case "folder other.pir read.pir unit.pir" detvik-cli show ''
 complete_case "unit.pir" detvik-cli diff other.pir u
 complete_case "folder other.pir read.pir unit.pir" detvik-cli read -o ''
 complete_case "folder" detvik-cli history --history-dir f
+# The trace for support: a text file.
+complete_case "--trace --trace-file" detvik-cli read --tr
+complete_case "folder notes.txt" detvik-cli info --trace-file ''
 # After an option that takes a value, the next word is an argument again.
 complete_case "folder other.pir read.pir unit.pir" detvik-cli edit -o out.pir ''
 # edit: the controls edit takes for the file named, each ready for its value; not the

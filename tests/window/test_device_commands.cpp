@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -1320,12 +1321,17 @@ void TestDeviceCommands::saveTrace_ofTheLastTransfer() {
     QCOMPARE(request.fileName, QStringLiteral("detvik-trace-20260315-101500.txt"));
     QCOMPARE(w.status(), QStringLiteral("Trace saved in ") + QDir::toNativeSeparators(target + ".txt"));
     const QStringList file = QString::fromUtf8(fileBytes(target + ".txt")).split(u'\n');
-    QCOMPARE(file.mid(0, 6), (QStringList{"Detvik communication trace",
+    QCOMPARE(file.mid(0, 4), (QStringList{"Detvik communication trace",
                                           "Program: " + VersionResource::Embedded().nameAndVersion(),
                                           "KOB identification: " + identification,
-                                          QStringLiteral("KOB port: ") + (identification == "none" ? "none" : "/dev/ttyUSB0"),
-                                          "Transfer started: " + FirstSecond.toString(Qt::ISODate),
-                                          QStringLiteral("Trace lines: %1").arg(lines.size())}));
+                                          QStringLiteral("KOB port: ") +
+                                              (identification == "none" ? "none" : "/dev/ttyUSB0")}));
+    // The time the transfer started, with its offset from UTC.
+    QVERIFY2(QRegularExpression(QStringLiteral("^Transfer started: 2026-03-15T10:15:00(Z|[+-]\\d\\d:\\d\\d)$"))
+                 .match(file[4])
+                 .hasMatch(),
+             qPrintable(file[4]));
+    QCOMPARE(file[5], QStringLiteral("Trace lines: %1").arg(lines.size()));
     QStringList texts;
     for (const QString& line : file.mid(7, lines.size()))
         texts.append(line.section(QStringLiteral(" ms  "), 1));
