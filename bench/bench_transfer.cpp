@@ -7,6 +7,12 @@
 // time of every byte sent and received (57600 baud, 11 bits a byte); the link and
 // the workflow should add next to nothing to it, and sleep rather than spin while
 // they wait.
+//
+// A real KOB sits behind a USB-serial adapter that holds every reply until its
+// latency timer runs out (16 ms unless set lower; the package's udev rule and the
+// serial driver set 1 ms). The rows with an adapter latency run the full read and the
+// default write through such an adapter: their floor adds one timer per reply, and
+// elapsed over it is again what the program itself adds.
 #include "comm/KobLink.h"
 #include "comm/Session.h"
 #include "comm/SimulatedKob.h"
@@ -41,17 +47,21 @@ double steadySeconds() {
 
 // What the protocol cannot do faster: the reset pulse of every transaction and
 // the line time of every byte that went either way since the counts were taken.
+// With an adapter's latency timer, every reply waits for it once on top.
 struct ProtocolFloor {
     const SimulatedKob& kob;
     const SimulatedKobDriver& driver;
     int opens = kob.opens;
     qint64 bytes = driver.bytesSent + driver.bytesReceived;
+    qsizetype commands = kob.payloads.size();
 
     int transactions() const { return kob.opens - opens; }
     qint64 lineBytes() const { return driver.bytesSent + driver.bytesReceived - bytes; }
+    qsizetype replies() const { return kob.payloads.size() - commands; }
+    double adapterSeconds() const { return double(replies()) * driver.latencyMs / 1000.0; }
     double seconds() const {
         return transactions() * (KobLink::DtrHighMs + KobLink::DtrLowMs) / 1000.0 +
-               double(SimulatedKobDriver::lineTimeUs(lineBytes())) / 1e6;
+               double(SimulatedKobDriver::lineTimeUs(lineBytes())) / 1e6 + adapterSeconds();
     }
 };
 
@@ -70,8 +80,10 @@ public:
         elapsed_ += steadySeconds() - start;
         cpu_ += processCpuSeconds() - cpuStart;
         floor_ += counts.seconds();
+        adapter_ += counts.adapterSeconds();
         state.counters["transactions"] = counts.transactions();
         state.counters["line_bytes"] = double(counts.lineBytes());
+        state.counters["replies"] = double(counts.replies());
         return done;
     }
 
@@ -79,6 +91,7 @@ public:
         const double n = double(state.iterations());
         state.counters["elapsed_ms"] = elapsed_ / n * 1000;
         state.counters["floor_ms"] = floor_ / n * 1000;
+        state.counters["adapter_ms"] = adapter_ / n * 1000;
         state.counters["elapsed_over_floor_pct"] = (elapsed_ / floor_ - 1) * 100;
         state.counters["cpu_ms"] = cpu_ / n * 1000;
         state.counters["cpu_of_elapsed_pct"] = cpu_ / elapsed_ * 100;
@@ -90,14 +103,16 @@ private:
     double elapsed_ = 0;
     double cpu_ = 0;
     double floor_ = 0;
+    double adapter_ = 0;
 };
 
 enum class Transfer { Read, Write };
 
-void runTransfer(benchmark::State& state, Transfer transfer) {
+void runTransfer(benchmark::State& state, Transfer transfer, int adapterLatencyMs = 0) {
     auto kob = std::make_shared<SimulatedKob>();
     kob->loadDefaultDetectors();
     auto driver = std::make_shared<SimulatedKobDriver>(kob, SystemKobClock::instance());
+    driver->latencyMs = adapterLatencyMs;
     KobLink link(driver);
     TransferRequest request;
     const auto typical = SimulatedKob::typicalMemory(0x1234, 25);
@@ -212,11 +227,34 @@ void BM_DefaultWrite(benchmark::State& state) {
     runTransfer(state, Transfer::Write);
 }
 
+// The argument is the adapter's latency timer in milliseconds.
+void BM_FullReadThroughAdapter(benchmark::State& state) {
+    runTransfer(state, Transfer::Read, int(state.range(0)));
+}
+
+void BM_DefaultWriteThroughAdapter(benchmark::State& state) {
+    runTransfer(state, Transfer::Write, int(state.range(0)));
+}
+
 } // namespace
 
 BENCHMARK(BM_FullRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_DefaultWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_WriteWithVerifyAndHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ReadEditWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FullReadThroughAdapter)
+    ->Arg(16)
+    ->Arg(1)
+    ->ArgName("latency_ms")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_DefaultWriteThroughAdapter)
+    ->Arg(16)
+    ->Arg(1)
+    ->ArgName("latency_ms")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -116,7 +116,8 @@ for rule in "$root"/usr/lib/udev/rules.d/*.rules; do
   fi
 done
 # The KOB's rule finds it by the FTDI vendor id and its product string, gives the
-# seat's user access and keeps ModemManager from probing it. Comments do not count.
+# seat's user access, keeps ModemManager from probing it and sets its adapter's
+# latency timer. Comments do not count.
 kob_rule="$root/usr/lib/udev/rules.d/70-detvik-kob.rules"
 if [ -f "$kob_rule" ]; then
   rules="$(grep -v '^[[:space:]]*#' "$kob_rule")"
@@ -126,6 +127,12 @@ if [ -f "$kob_rule" ]; then
     fail "the KOB's udev rule gives the seat's user no access (no uaccess tag)"
   grep -q 'ENV{ID_MM_DEVICE_IGNORE}="1"' <<<"$rules" ||
     fail "the KOB's udev rule does not set ID_MM_DEVICE_IGNORE, so ModemManager would probe the KOB"
+  # The adapter's latency timer at 1 ms, for the KOB only: other adapters keep theirs.
+  grep -q 'SUBSYSTEM=="usb-serial",.*ATTRS{idVendor}=="0403",.*ATTRS{product}=="Tarv KOB - Active USB Interface",.*ATTR{latency_timer}="1"' <<<"$rules" ||
+    fail "the KOB's udev rule does not set the latency timer of the KOB's adapter to 1 ms, so each of its replies waits up to 16 ms"
+  if grep 'latency_timer' <<<"$rules" | grep -vq 'ATTRS{product}=="Tarv KOB - Active USB Interface"'; then
+    fail "the KOB's udev rule sets the latency timer of adapters other than the KOB"
+  fi
 fi
 
 version="$(dpkg-deb -f "$deb" Version)"

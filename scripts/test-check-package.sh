@@ -37,6 +37,8 @@ cases=(
   "udev rule without the vendor id|sed -i 's/ATTRS{idVendor}==\"0403\", //' usr/lib/udev/rules.d/70-detvik-kob.rules|does not match the tty of FTDI vendor id 0403"
   "udev rule that lets ModemManager probe|sed -i '/ID_MM_DEVICE_IGNORE/d' usr/lib/udev/rules.d/70-detvik-kob.rules|does not set ID_MM_DEVICE_IGNORE"
   "udev rule without access|sed -i 's/^ENV{DETVIK_KOB}==\"1\", TAG+=\"uaccess\"/# &/' usr/lib/udev/rules.d/70-detvik-kob.rules|gives the seat's user no access"
+  "udev rule without the latency timer|sed -i '/latency_timer/d' usr/lib/udev/rules.d/70-detvik-kob.rules|does not set the latency timer of the KOB's adapter"
+  "latency timer for every adapter|sed -i 's/, ATTRS{product}==\"Tarv KOB - Active USB Interface\", ATTR{latency_timer}/, ATTR{latency_timer}/' usr/lib/udev/rules.d/70-detvik-kob.rules|sets the latency timer of adapters other than the KOB"
   "stale changelog|gzip -d $doc/changelog.Debian.gz && sed -i '1s/(.*)/(0.0.1-1)/' $doc/changelog.Debian && gzip -9n $doc/changelog.Debian|its changelog's newest entry is 0.0.1-1"
   "lintian error|sed -i 's/^Maintainer: .*/Maintainer: nobody/' DEBIAN/control|lintian found errors"
 )
