@@ -50,10 +50,11 @@ QCommandLineOption trace() {
 }
 
 QCommandLineOption traceFile() {
-    return QCommandLineOption(QStringLiteral("trace-file"),
-                              QStringLiteral("Write the communication trace, with a header naming the program, "
-                                             "the KOB and the time, to FILE for support."),
-                              QStringLiteral("FILE"));
+    return QCommandLineOption(
+        QStringLiteral("trace-file"),
+        QStringLiteral("Write the communication trace, with a header naming the program, "
+                       "the KOB and the time, to FILE for support."),
+        QStringLiteral("FILE"));
 }
 
 QCommandLineOption historyDir() {

@@ -16,7 +16,7 @@ QCommandLineOption band();     // --band CODE
 QCommandLineOption port();     // --port DEVICE
 QCommandLineOption simulate(); // --simulate
 QCommandLineOption trace();    // --trace
-QCommandLineOption traceFile(); // --trace-file FILE
+QCommandLineOption traceFile();  // --trace-file FILE
 QCommandLineOption historyDir(); // --history-dir DIR
 QCommandLineOption noHistory();  // --no-history
 

@@ -34,7 +34,7 @@ void KobPresenceWatch::lookNow() {
     runner_([this, driver] {
         const KobPresence found = driver->lookForKob(QByteArray(KobLink::Description));
         // Back on the watch's thread; at once when the look ran there.
-        QMetaObject::invokeMethod(this, [this, found] { take(found); }, Qt::AutoConnection);
+        QMetaObject::invokeMethod(this, [this, found] { take(found); });
     });
 }
 

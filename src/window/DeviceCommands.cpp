@@ -104,7 +104,8 @@ void TfrmEdit::ShowKobPresence() {
     kobPresence_->setText(text);
     kobPresence_->setVisible(!text.isEmpty());
     if (frmSelectDevice) {
-        frmSelectDevice->lblNoKob->setText(LookupText(Communication, QStringLiteral("LABEL-NO_KOB_CONNECTED")));
+        frmSelectDevice->lblNoKob->setText(
+            LookupText(Communication, QStringLiteral("LABEL-NO_KOB_CONNECTED")));
         frmSelectDevice->lblNoKob->setVisible(presence.state == KobPresence::State::Absent);
     }
 }
@@ -347,9 +348,11 @@ void TfrmEdit::mnuHelpSaveTraceClick() {
     const QString shown = QDir::toNativeSeparators(target);
     FileProblem problem;
     if (LastTrace.save(target, VersionResource::Embedded().nameAndVersion(), &problem)) {
-        SetStatusText(FormatText(LookupText(Communication, QStringLiteral("STATUS-TRACE_SAVED_NN")), {shown}));
+        SetStatusText(
+            FormatText(LookupText(Communication, QStringLiteral("STATUS-TRACE_SAVED_NN")), {shown}));
         return;
     }
-    ShowCommandError(FormatText(LookupText(Communication, QStringLiteral("MESSAGE-TRACE_NOT_SAVED_NN")), {shown}),
-                     problem.reason().text(Language));
+    ShowCommandError(
+        FormatText(LookupText(Communication, QStringLiteral("MESSAGE-TRACE_NOT_SAVED_NN")), {shown}),
+        problem.reason().text(Language));
 }

@@ -548,19 +548,19 @@ private slots:
         const QString open = QStringLiteral("PORT has no modem-control lines; DTR is not driven.");
         const QString read = QStringLiteral("KOB_OK Read of data");
         QTest::newRow("read on a port")
-            << QStringList{"read", "--port", "PORT", "--serial", "4660", "-o", "traced.pir", "--no-history",
-                           "--trace-file", "TRACE"}
-            << 0 << "17-1 SIMKOB" << "PORT"
-            << QStringList{open, read, open, read, open, read, open, read, "COMM_END"};
+            << QStringList{"read", "--port",     "PORT",         "--serial",     "4660",
+                           "-o",   "traced.pir", "--no-history", "--trace-file", "TRACE"}
+            << 0 << "17-1 SIMKOB"
+            << "PORT" << QStringList{open, read, open, read, open, read, open, read, "COMM_END"};
         QTest::newRow("info without a KOB")
-            << QStringList{"info", "--port", "missing-port", "--trace-file", "TRACE"} << 1 << "none" << "none"
-            << QStringList{"Cannot open missing-port: No such file or directory"};
+            << QStringList{"info", "--port", "missing-port", "--trace-file", "TRACE"} << 1 << "none"
+            << "none" << QStringList{"Cannot open missing-port: No such file or directory"};
         const QString written = QStringLiteral("KOB_OK write OK");
         QTest::newRow("write, simulated")
-            << QStringList{"write", "typical.pir", "--simulate", "--serial", "4660", "--no-history",
-                           "--no-verify", "--trace-file", "TRACE"}
-            << 0 << "17-1 SIMKOB" << "none"
-            << QStringList{read, read, "COMM_END", written, written, written, "COMM_END"};
+            << QStringList{"write",        "typical.pir", "--simulate",   "--serial", "4660",
+                           "--no-history", "--no-verify", "--trace-file", "TRACE"}
+            << 0 << "17-1 SIMKOB"
+            << "none" << QStringList{read, read, "COMM_END", written, written, written, "COMM_END"};
     }
     void traceFile() {
         QFETCH(QStringList, arguments);
@@ -579,13 +579,16 @@ private slots:
         peer.stop();
 
         QCOMPARE(run.status, status);
-        QVERIFY2(run.err.contains("Communication trace saved in " + trace.toUtf8() + "."), run.err.constData());
+        QVERIFY2(run.err.contains("Communication trace saved in " + trace.toUtf8() + "."),
+                 run.err.constData());
         const QStringList file = QString::fromUtf8(readFile(trace)).split(u'\n');
-        QCOMPARE(file.mid(0, 4), (QStringList{"Detvik communication trace", "Program: Detvik " DETVIK_VERSION " (detvik-cli)",
-                                              "KOB identification: " + identification,
-                                              "KOB port: " + QString(port).replace("PORT", peer.pty.slaveName)}));
+        QCOMPARE(file.mid(0, 4),
+                 (QStringList{"Detvik communication trace", "Program: Detvik " DETVIK_VERSION " (detvik-cli)",
+                              "KOB identification: " + identification,
+                              "KOB port: " + QString(port).replace("PORT", peer.pty.slaveName)}));
         QVERIFY2(file[4].startsWith("Transfer started: " + QDate::currentDate().toString(Qt::ISODate)) ||
-                     file[4].startsWith("Transfer started: " + QDate::currentDate().addDays(-1).toString(Qt::ISODate)),
+                     file[4].startsWith("Transfer started: " +
+                                        QDate::currentDate().addDays(-1).toString(Qt::ISODate)),
                  qPrintable(file[4]));
         QCOMPARE(file[5], QStringLiteral("Trace lines: %1").arg(lines.size()));
         QStringList texts;
@@ -599,8 +602,8 @@ private slots:
         KobPeer peer;
         peer.start();
         const QString out = dir.filePath("untraced.pir");
-        const Run run = cli({"read", "--port", peer.pty.slaveName, "--serial", "4660", "-o", out, "--no-history",
-                             "--trace-file", dir.path()});
+        const Run run = cli({"read", "--port", peer.pty.slaveName, "--serial", "4660", "-o", out,
+                             "--no-history", "--trace-file", dir.path()});
         peer.stop();
         QCOMPARE(run.status, 65);
         QVERIFY2(run.err.contains("The communication trace could not be saved in " + dir.path().toUtf8() +

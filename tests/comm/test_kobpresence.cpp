@@ -17,7 +17,8 @@ using State = KobPresence::State;
 // A driver whose looks give the answers a test lines up, and count themselves.
 class LookingDriver : public SimulatedKobDriver {
 public:
-    explicit LookingDriver(VirtualKobClock& clock) : SimulatedKobDriver(std::make_shared<SimulatedKob>(), clock) {}
+    explicit LookingDriver(VirtualKobClock& clock)
+        : SimulatedKobDriver(std::make_shared<SimulatedKob>(), clock) {}
     KobPresence lookForKob(const QByteArray&) const override {
         ++looks;
         lookThread = QThread::currentThread();
@@ -52,7 +53,8 @@ private slots:
                                   << KobPresence{State::Present, "/dev/ttyUSB0"};
         QTest::newRow("unplugged") << false << QByteArray(SimulatedKob::DefaultDescription)
                                    << KobPresence{State::Absent, {}};
-        QTest::newRow("another adapter") << true << QByteArray("USB Serial") << KobPresence{State::Absent, {}};
+        QTest::newRow("another adapter")
+            << true << QByteArray("USB Serial") << KobPresence{State::Absent, {}};
     }
     void simulatedKob() {
         QFETCH(bool, attached);

@@ -37,15 +37,16 @@ private slots:
         log.port = QStringLiteral("/dev/ttyUSB0");
         log.append(0, QStringLiteral("Try once more"));
         log.append(13250, QStringLiteral("COMM_END"));
-        QCOMPARE(log.text(QStringLiteral("Detvik 1.0.0")), QByteArray("Detvik communication trace\n"
-                                                                      "Program: Detvik 1.0.0\n"
-                                                                      "KOB identification: 17-1 SIMKOB\n"
-                                                                      "KOB port: /dev/ttyUSB0\n"
-                                                                      "Transfer started: 2026-03-15T10:15:00Z\n"
-                                                                      "Trace lines: 2\n"
-                                                                      "\n"
-                                                                      "       0 ms  Try once more\n"
-                                                                      "   13250 ms  COMM_END\n"));
+        QCOMPARE(log.text(QStringLiteral("Detvik 1.0.0")),
+                 QByteArray("Detvik communication trace\n"
+                            "Program: Detvik 1.0.0\n"
+                            "KOB identification: 17-1 SIMKOB\n"
+                            "KOB port: /dev/ttyUSB0\n"
+                            "Transfer started: 2026-03-15T10:15:00Z\n"
+                            "Trace lines: 2\n"
+                            "\n"
+                            "       0 ms  Try once more\n"
+                            "   13250 ms  COMM_END\n"));
     }
 
     // A KOB that keeps sending rubbish must not make the trace grow without end:
@@ -80,7 +81,8 @@ private slots:
     // nothing more does.
     void recording_keepsTheTraceOfATransaction() {
         SimulatedSetup sim;
-        sim.kob->addRule(SimulatedKob::Rule{SimulatedKob::Command::Poll, SimulatedKob::Action::Replace, "07"});
+        sim.kob->addRule(
+            SimulatedKob::Rule{SimulatedKob::Command::Poll, SimulatedKob::Action::Replace, "07"});
         TransferRequest request;
         request.serial = 0x1234;
         request.length = 8;
@@ -131,7 +133,8 @@ private slots:
         QTest::newRow("new file") << "trace.txt" << true << int(FileProblem::Kind::None);
         QTest::newRow("existing file") << "old.txt" << true << int(FileProblem::Kind::None);
         QTest::newRow("a folder") << "folder" << false << int(FileProblem::Kind::NotRegularFile);
-        QTest::newRow("in a missing folder") << "missing/trace.txt" << false << int(FileProblem::Kind::System);
+        QTest::newRow("in a missing folder")
+            << "missing/trace.txt" << false << int(FileProblem::Kind::System);
     }
     void save() {
         QFETCH(QString, target);
@@ -152,7 +155,8 @@ private slots:
         QCOMPARE(int(why.kind), problem);
         if (saved)
             QCOMPARE(fileBytes(dir.filePath(target)), log.text(QStringLiteral("Detvik 1.0.0")));
-        QCOMPARE(fileBytes(dir.filePath("old.txt")).size(), target == "old.txt" ? log.text("Detvik 1.0.0").size() : 5000);
+        QCOMPARE(fileBytes(dir.filePath("old.txt")).size(),
+                 target == "old.txt" ? log.text("Detvik 1.0.0").size() : 5000);
         QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
     }
 };

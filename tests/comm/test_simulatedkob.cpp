@@ -80,7 +80,8 @@ private slots:
         // `size` bytes in one go.
         constexpr int piece = 5;
         if (gapMs > 0)
-            kob->addRule({SimulatedKob::Command::Version, SimulatedKob::Action::Pieces, {}, 0, 1, piece, gapMs});
+            kob->addRule(
+                {SimulatedKob::Command::Version, SimulatedKob::Action::Pieces, {}, 0, 1, piece, gapMs});
         else
             kob->addRule({SimulatedKob::Command::Version, SimulatedKob::Action::Raw, QByteArray(size, 'r')});
         SimulatedKobDriver driver(kob, clock);

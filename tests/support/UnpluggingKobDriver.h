@@ -27,7 +27,8 @@ public:
         inner_->close();
     }
     KobOpenProblem lastOpenProblem() const override {
-        return unplugged_ ? KobOpenProblem{KobOpenProblem::Kind::NotFound, {}, {}} : inner_->lastOpenProblem();
+        return unplugged_ ? KobOpenProblem{KobOpenProblem::Kind::NotFound, {}, {}}
+                          : inner_->lastOpenProblem();
     }
     KobPresence lookForKob(const QByteArray& description) const override {
         return unplugged_ ? KobPresence{KobPresence::State::Absent, {}} : inner_->lookForKob(description);
@@ -38,7 +39,9 @@ public:
     bool setDataCharacteristics(quint8 w, quint8 s, quint8 p) override {
         return there() && inner_->setDataCharacteristics(w, s, p);
     }
-    bool setFlowControl(quint16 f, char x, char y) override { return there() && inner_->setFlowControl(f, x, y); }
+    bool setFlowControl(quint16 f, char x, char y) override {
+        return there() && inner_->setFlowControl(f, x, y);
+    }
     bool raiseDtr() override { return there() && inner_->raiseDtr(); }
     bool lowerDtr() override { return there() && inner_->lowerDtr(); }
     bool setTimeouts(quint32 r, quint32 w) override { return there() && inner_->setTimeouts(r, w); }

@@ -824,8 +824,8 @@ void TestWorkflows::unpluggedMidTransfer_keepsNothingHalfDone_data() {
     // The write runs that reached the detector.
     QTest::addColumn<int>("runsWritten");
     const QStringList notFound{"MESSAGE-KOB_NOT_FOUND()"};
-    QTest::newRow("read, in the first exchange") << false << 1 << TransferOutcome::KobNotFound << notFound
-                                                 << QStringList() << 0;
+    QTest::newRow("read, in the first exchange")
+        << false << 1 << TransferOutcome::KobNotFound << notFound << QStringList() << 0;
     QTest::newRow("read, polling the last run")
         << false << FramesOfFirstTransaction + 2 * FramesOfTransaction + 6 << TransferOutcome::KobNotFound
         << notFound << QStringList() << 0;

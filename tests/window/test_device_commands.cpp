@@ -1168,7 +1168,6 @@ void TestDeviceCommands::read_endsTheComparison() {
     QVERIFY(w.window->Edit(QStringLiteral("edtPIR_MaxBursts"))->toolTip().isEmpty());
 }
 
-
 namespace {
 
 // What the status bar's KOB indicator says after a look; empty while it is hidden.
@@ -1212,7 +1211,8 @@ void TestDeviceCommands::kobPresence_inTheStatusBar() {
     const auto training = makeWindow(folders, dialogs, {QStringLiteral("-simulatekob")});
     training->show();
     training->KobWatch().lookNow();
-    QCOMPARE(training->findChild<QLabel*>(QStringLiteral("sbKobPresence"))->text(), QStringLiteral("KOB here"));
+    QCOMPARE(training->findChild<QLabel*>(QStringLiteral("sbKobPresence"))->text(),
+             QStringLiteral("KOB here"));
 }
 
 // A transfer holds the KOB: no look runs meanwhile, and one runs as it ends.
@@ -1251,7 +1251,9 @@ void TestDeviceCommands::selectDevice_saysWhenNoKobIsConnected() {
     w.kob->attached = attached;
     QStringList seen;
     w.selectDevice->setModalHook([&](TfrmSelectDevice& dialog) {
-        const auto line = [&dialog] { return dialog.lblNoKob->isHidden() ? QString() : dialog.lblNoKob->text(); };
+        const auto line = [&dialog] {
+            return dialog.lblNoKob->isHidden() ? QString() : dialog.lblNoKob->text();
+        };
         seen.append(line());
         w.kob->attached = !attached;
         w.window->KobWatch().lookNow();
@@ -1279,12 +1281,15 @@ void TestDeviceCommands::saveTrace_ofTheLastTransfer_data() {
     QTest::addColumn<QStringList>("lines");
     const QStringList read{"KOB_OK Read of data", "KOB_OK Read of data", "KOB_OK Read of data",
                            "KOB_OK Read of data", "COMM_END"};
-    QTest::newRow("a read") << "read" << "17-1 SIMKOB" << read;
-    QTest::newRow("a read whose KOB is missing") << "unplugged read" << "none" << QStringList();
-    QTest::newRow("a command cancelled after a read keeps the read's")
-        << "read, cancelled write" << "17-1 SIMKOB" << read;
+    QTest::newRow("a read") << "read"
+                            << "17-1 SIMKOB" << read;
+    QTest::newRow("a read whose KOB is missing") << "unplugged read"
+                                                 << "none" << QStringList();
+    QTest::newRow("a command cancelled after a read keeps the read's") << "read, cancelled write"
+                                                                       << "17-1 SIMKOB" << read;
     QTest::newRow("a detector that does not answer")
-        << "silent read" << "17-1 SIMKOB"
+        << "silent read"
+        << "17-1 SIMKOB"
         << QStringList{"Try once more", "COMM_TIMEOUT (Tried 2 times without connection to device)"};
 }
 
@@ -1321,16 +1326,17 @@ void TestDeviceCommands::saveTrace_ofTheLastTransfer() {
     QCOMPARE(request.fileName, QStringLiteral("detvik-trace-20260315-101500.txt"));
     QCOMPARE(w.status(), QStringLiteral("Trace saved in ") + QDir::toNativeSeparators(target + ".txt"));
     const QStringList file = QString::fromUtf8(fileBytes(target + ".txt")).split(u'\n');
-    QCOMPARE(file.mid(0, 4), (QStringList{"Detvik communication trace",
-                                          "Program: " + VersionResource::Embedded().nameAndVersion(),
-                                          "KOB identification: " + identification,
-                                          QStringLiteral("KOB port: ") +
-                                              (identification == "none" ? "none" : "/dev/ttyUSB0")}));
+    QCOMPARE(
+        file.mid(0, 4),
+        (QStringList{"Detvik communication trace", "Program: " + VersionResource::Embedded().nameAndVersion(),
+                     "KOB identification: " + identification,
+                     QStringLiteral("KOB port: ") + (identification == "none" ? "none" : "/dev/ttyUSB0")}));
     // The time the transfer started, with its offset from UTC.
-    QVERIFY2(QRegularExpression(QStringLiteral("^Transfer started: 2026-03-15T10:15:00(Z|[+-]\\d\\d:\\d\\d)$"))
-                 .match(file[4])
-                 .hasMatch(),
-             qPrintable(file[4]));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^Transfer started: 2026-03-15T10:15:00(Z|[+-]\\d\\d:\\d\\d)$"))
+            .match(file[4])
+            .hasMatch(),
+        qPrintable(file[4]));
     QCOMPARE(file[5], QStringLiteral("Trace lines: %1").arg(lines.size()));
     QStringList texts;
     for (const QString& line : file.mid(7, lines.size()))
@@ -1349,7 +1355,8 @@ void TestDeviceCommands::saveTrace_target_data() {
                                                 << "MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE(old.txt)";
     QTest::newRow("an existing file, kept") << "old.txt" << QList<int>{Dialog::ResultNo} << false
                                             << "MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE(old.txt)";
-    QTest::newRow("a folder") << "folder.txt" << QList<int>{Dialog::ResultOk} << false << "Trace not saved in ";
+    QTest::newRow("a folder") << "folder.txt" << QList<int>{Dialog::ResultOk} << false
+                              << "Trace not saved in ";
     QTest::newRow("chooser cancelled") << "" << QList<int>() << false << "";
 }
 
