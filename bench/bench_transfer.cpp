@@ -236,25 +236,18 @@ void BM_DefaultWriteThroughAdapter(benchmark::State& state) {
     runTransfer(state, Transfer::Write, int(state.range(0)));
 }
 
+// The default latency of an FTDI adapter, and the one the udev rule sets.
+void throughAdapter(benchmark::internal::Benchmark* b) {
+    b->ArgName("latency_ms")->Arg(16)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+}
+
 } // namespace
 
 BENCHMARK(BM_FullRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_DefaultWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_WriteWithVerifyAndHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ReadEditWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_FullReadThroughAdapter)
-    ->Arg(16)
-    ->Arg(1)
-    ->ArgName("latency_ms")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
-BENCHMARK(BM_DefaultWriteThroughAdapter)
-    ->Arg(16)
-    ->Arg(1)
-    ->ArgName("latency_ms")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
+BENCHMARK(BM_FullReadThroughAdapter)->Apply(throughAdapter);
+BENCHMARK(BM_DefaultWriteThroughAdapter)->Apply(throughAdapter);
 
 BENCHMARK_MAIN();
