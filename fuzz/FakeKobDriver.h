@@ -48,9 +48,15 @@ public:
     // Also what the next checks measure from.
     void restartCounting() {
         calls_ = sinceMilestone_ = 0;
+        unpluggedInAnExchange_ = false;
         startUs_ = milestoneUs_ = clock_.nowUs();
     }
     qint64 calls() const { return calls_; }
+    // The script's unplugging has come: every call fails from here on.
+    bool unplugged() const { return setup_.unplugAfterCalls != 0 && calls_ > setup_.unplugAfterCalls; }
+    // A call of an exchange (not of the purge and close that end a transaction)
+    // failed because the KOB was pulled out, since the counting restarted.
+    bool unpluggedInAnExchange() const { return unpluggedInAnExchange_; }
     qint64 elapsedUs() const { return clock_.nowUs() - startUs_; }
     bool isOpen() const { return open_; }
     // The reply bytes put on the line for each frame sent, streams left out
@@ -154,6 +160,9 @@ public:
         return true;
     }
 
+    // A KOB pulled out while open is lost to the link, as the serial driver tells it.
+    bool deviceLost() const override { return open_ && unplugged(); }
+
     KobClock& clock() override { return clock_; }
 
 private:
@@ -182,8 +191,11 @@ private:
         if (now - milestoneUs_ > limits_.usBetweenMilestones)
             fuzzFailure("virtual time between two frames or openings stays within the bound",
                         QStringLiteral("%1 us since the last").arg(now - milestoneUs_));
-        if (setup_.unplugAfterCalls != 0 && calls_ > setup_.unplugAfterCalls)
+        if (unplugged()) {
+            if (call != KobCall::QueueCount && call != KobCall::Read && call != KobCall::Close)
+                unpluggedInAnExchange_ = true;
             return true;
+        }
         const quint8 period = setup_.failEvery[size_t(index)];
         return period != 0 && callsOf_[size_t(index)] % period == 0;
     }
@@ -299,6 +311,7 @@ private:
 
     qint64 calls_ = 0;
     qint64 sinceMilestone_ = 0;
+    bool unpluggedInAnExchange_ = false;
     std::array<qint64, KobCallCount> callsOf_{};
     qint64 startUs_ = 0;
     qint64 milestoneUs_ = 0;

@@ -151,6 +151,11 @@ inline void transfer(KobLink& link, FakeKobDriver& driver, const KobSetup& setup
             [result] { return QString::number(result); });
     require((result == SessionNothingToTransfer) == (runs == 0),
             "only a session without marks has nothing to do");
+    // Whatever exchange it was in, a KOB pulled out is not there: not a refused
+    // firmware, nor a detector that does not answer.
+    require(!driver.unpluggedInAnExchange() || result == SessionKobNotFound,
+            "a KOB pulled out in an exchange ends the session as not found",
+            [result] { return QString::number(result); });
     if (runs == 0)
         require(driver.calls() == 0, "a session without marks leaves the KOB alone");
     for (int i = 0; i < ProgData::ImageSize; ++i) {
