@@ -3,7 +3,8 @@
 // driver calls failing. Whatever the KOB does, the identification and a read and a
 // write session end within the bounds the protocol's limits give (see
 // KobSessionFlow.h), with the link closed, and change no byte and no mark they
-// were not asked to.
+// were not asked to; a KOB pulled out in the middle of an exchange ends a session
+// as a KOB that is not found.
 #include "FakeKobDriver.h"
 #include "FuzzSupport.h"
 #include "KobScript.h"
