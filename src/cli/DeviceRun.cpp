@@ -12,7 +12,6 @@
 
 #include <QLoggingCategory>
 #include <cstdio>
-#include <memory>
 #include <unistd.h>
 
 void DeviceRun::configure(QCommandLineParser& parser, bool transfer) {
@@ -127,40 +126,6 @@ int DeviceRun::finish(int status) {
     return status == ExitStatus::Success ? ExitStatus::FileError : status;
 }
 
-namespace {
-
-// A text progress line, redrawn after every wait for the KOB while the count changes.
-class Progress {
-public:
-    Progress(const ProgData& data, quint8 doneMark, int total)
-        : data_(data), doneMark_(doneMark), total_(total) {}
-    void update() {
-        int done = 0;
-        for (int i = 0; i < ProgData::ImageSize; ++i)
-            done += data_.Marks[i] == doneMark_;
-        if (done == shown_)
-            return;
-        shown_ = done;
-        const int width = 30;
-        const int filled = total_ ? done * width / total_ : width;
-        std::fprintf(stderr, "\r[%s%s] %d/%d", QByteArray(filled, '#').constData(),
-                     QByteArray(width - filled, '.').constData(), done, total_);
-        std::fflush(stderr);
-    }
-    void finish() {
-        if (shown_ >= 0)
-            std::fputs("\n", stderr);
-    }
-
-private:
-    const ProgData& data_;
-    quint8 doneMark_;
-    int total_;
-    int shown_ = -1;
-};
-
-} // namespace
-
 std::optional<DeviceChoice> DeviceRun::chooseDevice(bool) {
     return DeviceChoice{serialEntry, band};
 }
@@ -182,33 +147,31 @@ TransferContext DeviceRun::context() {
     return {link, request, *this, history_ ? &*history_ : nullptr, ReadReuse::NewestRead};
 }
 
-void DeviceRun::sessionStarting(SessionKind kind, const LanguageMessage& status, const ProgData& data) {
+void DeviceRun::sessionStarting(SessionKind, const LanguageMessage& status, const ProgData&) {
     // A status is told once: the write's was told before its unit id check.
     const QString text = status.text(config.language);
     if (text != lastStatus_)
         config.printMessage(status);
     lastStatus_ = text;
+}
+
+// A progress line under each session's status, over the whole transfer: the
+// transactions done of those planned, redrawn as each completes.
+void DeviceRun::progressed(const TransferProgress& progress) {
     if (::isatty(STDERR_FILENO) != 1)
         return;
-    const bool writing = kind == SessionKind::Write;
-    const quint8 todo = writing ? ProgData::MarkToWrite : ProgData::MarkToRead;
-    int total = 0;
-    for (int i = 0; i < ProgData::ImageSize; ++i)
-        total += data.Marks[i] == todo;
-    auto progress =
-        std::make_shared<Progress>(data, writing ? ProgData::MarkWritten : ProgData::MarkRead, total);
-    link.setEventProcessing([progress] { progress->update(); });
-    finishProgress_ = [progress] {
-        progress->update();
-        progress->finish();
-    };
+    const int width = 30;
+    const int filled = progress.planned > 0 ? progress.done * width / progress.planned : width;
+    std::fprintf(stderr, "\r[%s%s] %d/%d", QByteArray(filled, '#').constData(),
+                 QByteArray(width - filled, '.').constData(), progress.done, progress.planned);
+    std::fflush(stderr);
+    progressShown_ = true;
 }
 
 void DeviceRun::sessionEnded(SessionKind) {
-    if (finishProgress_)
-        finishProgress_();
-    finishProgress_ = {};
-    link.setEventProcessing({});
+    if (progressShown_)
+        std::fputs("\n", stderr);
+    progressShown_ = false;
 }
 
 int DeviceRun::exitStatus(TransferOutcome outcome) {

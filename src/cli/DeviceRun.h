@@ -11,7 +11,6 @@
 
 #include <QCommandLineParser>
 #include <QString>
-#include <functional>
 #include <optional>
 
 // What the commands that talk to a KOB share: the device options (--port,
@@ -57,6 +56,7 @@ public:
     UnitIdAnswer confirmUnitIdChange(const LanguageMessage& question) override;
     void sessionStarting(SessionKind kind, const LanguageMessage& status, const ProgData& data) override;
     void sessionEnded(SessionKind kind) override;
+    void progressed(const TransferProgress& progress) override;
 
     ConfigForm config;
     KobLink link;
@@ -68,7 +68,7 @@ private:
     QString traceFile_;
     KobTraceLog trace_;
     std::optional<KobTraceRecording> recording_;
-    std::function<void()> finishProgress_;
+    bool progressShown_ = false; // a progress line is drawn and not yet ended
     std::optional<ConfigHistory> history_;
     QString lastStatus_;
 };

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-int RunSession(ProgData& data, TransferRequest& request, KobLink& link) {
+int RunSession(ProgData& data, TransferRequest& request, KobLink& link,
+               const std::function<void()>& runDone) {
     const bool writing = request.isWrite == 1;
     const quint8 wanted = writing ? ProgData::MarkToWrite : ProgData::MarkToRead;
     const quint8 done = writing ? ProgData::MarkWritten : ProgData::MarkRead;
@@ -40,6 +41,8 @@ int RunSession(ProgData& data, TransferRequest& request, KobLink& link) {
                 KobTrace(QStringLiteral("KOB_OK Read of data"));
             }
             data.SetMarks(start, start + length - 1, done);
+            if (runDone)
+                runDone();
             if (!data.FindNextRun(wanted, start, length)) {
                 KobTrace(QStringLiteral("COMM_END"));
                 return SessionDone;

@@ -4,6 +4,8 @@
 #include "Transaction.h"
 #include "config/Progdata.h"
 
+#include <functional>
+
 // RunSession results.
 constexpr int SessionNothingToTransfer = 0;
 constexpr int SessionKobNotFound = 1;
@@ -20,5 +22,7 @@ constexpr int SessionMaxRefusals = 3;
 
 // Moves every byte of `data` marked MarkToWrite (request.isWrite 1) or MarkToRead
 // (0) in runs of at most 32 bytes, one transaction per run, marking each run
-// MarkWritten or MarkRead when it succeeds.
-int RunSession(ProgData& data, TransferRequest& request, KobLink& link);
+// MarkWritten or MarkRead when it succeeds. `runDone` is called after each run
+// that succeeded, its marks already set (a retried run is called once).
+int RunSession(ProgData& data, TransferRequest& request, KobLink& link,
+               const std::function<void()>& runDone = {});

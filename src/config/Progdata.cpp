@@ -66,6 +66,23 @@ bool ProgData::FindNextRun(quint8 mark, int& start, int& length) {
     return true;
 }
 
+int ProgData::CountRuns(quint8 mark) const {
+    int runs = 0;
+    int runLength = 0;
+    for (int i = 0; i < ImageSize; ++i) {
+        if (Marks[i] != mark) {
+            runLength = 0;
+            continue;
+        }
+        if (runLength == 0 || runLength == MaxRunLength) {
+            ++runs;
+            runLength = 0;
+        }
+        ++runLength;
+    }
+    return runs;
+}
+
 int ProgData::CountMarks(quint8 mark) const {
     int count = 0;
     for (int i = qMax(Cursor, 0); i < ImageSize; ++i)

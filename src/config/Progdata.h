@@ -65,6 +65,9 @@ public:
     // The run finder: consecutive bytes carrying `mark`, at most MaxRunLength long.
     bool FindFirstRun(quint8 mark, int& start, int& length);
     bool FindNextRun(quint8 mark, int& start, int& length);
+    // The runs the finder would give from the start, without moving its cursor: the
+    // transactions a session of `mark` will run.
+    int CountRuns(quint8 mark) const;
     int CountMarks(quint8 mark) const;
 
     void TakeSnapshot();

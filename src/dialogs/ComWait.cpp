@@ -11,6 +11,9 @@
 
 namespace {
 
+constexpr int DesignedWidth = 700;
+constexpr int DesignedHeight = 189;
+
 QFont tahoma(int pixelSize) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(pixelSize);
@@ -22,25 +25,58 @@ QFont tahoma(int pixelSize) {
 TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmWait"));
     setFont(tahoma(11));
-    setFixedSize(700, 189);
 
     Panel1 = new FramePanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(8, 8, 684, 174);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
     lblInformation = new StatusNotice(Panel1);
     lblInformation->setText(QStringLiteral("Information to user during communication"));
     lblInformation->setObjectName(QStringLiteral("lblInformation"));
-    lblInformation->setGeometry(16, 20, 649, 110);
     lblInformation->setAlignment(Qt::AlignCenter);
     lblInformation->setWordWrap(true);
     lblInformation->setFont(tahoma(24));
 
+    lblProgress = new QLabel(Panel1);
+    lblProgress->setObjectName(QStringLiteral("lblProgress"));
+    lblProgress->setAlignment(Qt::AlignCenter);
+    lblProgress->setFont(tahoma(15));
+
     pbWait = new QProgressBar(Panel1);
     pbWait->setObjectName(QStringLiteral("pbWait"));
-    pbWait->setGeometry(16, 136, 649, 17);
+    // The phase's text above tells the numbers.
+    pbWait->setTextVisible(false);
+
+    LayOut(DesignedWidth);
+    ClearProgress();
+}
+
+void TfrmWait::LayOut(int width) {
+    setFixedSize(width, DesignedHeight);
+    const int inner = width - 51;
+    Panel1->setGeometry(8, 8, width - 16, 174);
+    lblInformation->setGeometry(16, 12, inner, 88);
+    lblProgress->setGeometry(16, 104, inner, 26);
+    pbWait->setGeometry(16, 136, inner, 17);
+}
+
+void TfrmWait::FitWidth(int width) {
+    LayOut(qMin(width, DesignedWidth));
+}
+
+void TfrmWait::ShowProgress(const QString& text, int done, int planned) {
+    lblProgress->setText(text);
+    pbWait->setRange(0, qMax(planned, 1));
+    pbWait->setValue(qBound(0, done, qMax(planned, 1)));
+    lblProgress->setVisible(true);
+    pbWait->setVisible(true);
+}
+
+void TfrmWait::ClearProgress() {
+    lblProgress->clear();
+    lblProgress->setVisible(false);
     pbWait->setVisible(false);
+    pbWait->reset();
 }
 
 void TfrmWait::AnnounceInformation() {

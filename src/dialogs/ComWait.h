@@ -8,8 +8,10 @@ class QFrame;
 class QKeyEvent;
 class QProgressBar;
 
-// A borderless window that shows one line of information while a transfer runs.
-// It has nothing to operate and offers no way to cancel the transfer.
+// A borderless window that tells what a transfer is doing while it runs: one line
+// of information, and under it the phase of the transfer with a progress bar over
+// the whole transfer. It has nothing to operate and offers no way to cancel the
+// transfer.
 //
 // It is a window of its own rather than a child of the main window: the main
 // window is disabled during a transfer, and a disabled parent would grey the text.
@@ -20,7 +22,15 @@ public:
 
     QFrame* Panel1 = nullptr;
     StatusNotice* lblInformation = nullptr;
+    QLabel* lblProgress = nullptr;
     QProgressBar* pbWait = nullptr;
+
+    // Shows the phase's text and the bar at `done` of `planned`.
+    void ShowProgress(const QString& text, int done, int planned);
+    // Hides the phase and the bar until a transfer tells its progress.
+    void ClearProgress();
+    // The designed width where the screen holds it, else `width`; the texts wrap.
+    void FitWidth(int width);
 
     void FormKeyPress(QKeyEvent* event);
     // Has a screen reader speak the information shown, which also names the window:
@@ -32,4 +42,7 @@ protected:
     // The window manager's close request (Alt+F4) is refused: the window goes when
     // the transfer it tells of has ended.
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void LayOut(int width);
 };

@@ -1,10 +1,12 @@
 #include "LocalizedDialog.h"
 
+#include "WindowPlacement.h"
 #include "lang/Listini.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 
 namespace {
@@ -64,7 +66,7 @@ const char* titleKeyOfKind(int kind) {
 } // namespace
 
 LocalizedMessageBox::LocalizedMessageBox(const ListIni& language, const QString& text, int kind,
-                                         quint16 buttons, QWidget* anchor)
+                                         quint16 buttons, QWidget* anchor, int defaultResult)
     : QMessageBox(anchor), anchor_(anchor) {
     const QString common = QStringLiteral("COMMON");
     setIcon(iconOfKind(kind));
@@ -97,7 +99,11 @@ LocalizedMessageBox::LocalizedMessageBox(const ListIni& language, const QString&
         removeButton(placeholder);
         delete placeholder;
     }
-    for (int preferred : {Dialog::ResultOk, Dialog::ResultYes, Dialog::ResultRetry}) {
+    // A question whose Yes would destroy something (overwriting a file) asks for No
+    // as its default, so that a quick Enter keeps what is there.
+    const bool asked = defaultResult != Dialog::ResultNone && buttonFor(defaultResult);
+    for (const int preferred : {asked ? defaultResult : int(Dialog::ResultOk), int(Dialog::ResultOk),
+                                int(Dialog::ResultYes), int(Dialog::ResultRetry)}) {
         if (QPushButton* button = buttonFor(preferred)) {
             setDefaultButton(button);
             break;
@@ -136,12 +142,24 @@ QPoint LocalizedMessageBox::centredOver(const QRect& anchorFrame, const QSize& b
             anchorFrame.top() + (anchorFrame.height() - boxFrame.height()) / 2};
 }
 
+QPoint LocalizedMessageBox::placeOver(const QWidget* anchor, const QSize& boxFrame) {
+    const QWidget* window = anchor->window();
+    return CentredInside(window->frameGeometry(), boxFrame, AvailableArea(window));
+}
+
 void LocalizedMessageBox::showEvent(QShowEvent* event) {
+    // The message box sizes itself to its text as it is shown; the place follows.
     QMessageBox::showEvent(event);
-    if (anchor_) {
-        const QWidget* window = anchor_->window();
-        move(centredOver(window->frameGeometry(), frameGeometry().size()));
-    }
+    if (!anchor_)
+        return;
+    const QWidget* window = anchor_->window();
+    const QMargins frame = WindowFrame(this, window);
+    // On a small screen the box wraps a long text into a narrow column taller
+    // than the screen; as wide as the screen allows, the text needs fewer lines.
+    const QSize room = RoomInside(AvailableArea(window), frame);
+    if (height() > room.height() && layout() && layout()->hasHeightForWidth() && room.width() > width())
+        setFixedSize(room.width(), layout()->totalHeightForWidth(room.width()));
+    move(placeOver(anchor_, size().grownBy(frame)));
 }
 
 void LocalizedMessageBox::closeEvent(QCloseEvent* event) {
@@ -181,8 +199,8 @@ bool LocalizedMessageBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int ExecLocalizedDialog(const ListIni& language, const QString& text, int kind, quint16 buttons,
-                        QWidget* anchor) {
-    LocalizedMessageBox box(language, text, kind, buttons, anchor);
+                        QWidget* anchor, int defaultResult) {
+    LocalizedMessageBox box(language, text, kind, buttons, anchor, defaultResult);
     box.exec();
     return box.resultNumber();
 }

@@ -13,12 +13,13 @@ class ListIni;
 // Every button closes the box with its own result number; the close box always
 // gives Cancel's result. Help calls up a help system that this program does not
 // have, so it leaves the box open. Escape presses Cancel, else No, else OK, and
-// nothing when none of them is shown.
+// nothing when none of them is shown. Enter presses the button of `defaultResult`
+// when it is shown, else OK, else Yes, else Retry.
 class LocalizedMessageBox : public QMessageBox {
     Q_OBJECT
 public:
     LocalizedMessageBox(const ListIni& language, const QString& text, int kind, quint16 buttons,
-                        QWidget* anchor = nullptr);
+                        QWidget* anchor = nullptr, int defaultResult = Dialog::ResultNone);
 
     // The result number of the button that closed the box (Cancel's for the close box).
     int resultNumber() const;
@@ -28,6 +29,9 @@ public:
 
     // Where the box goes: centred over the anchor's outer frame, not kept on screen.
     static QPoint centredOver(const QRect& anchorFrame, const QSize& boxFrame);
+    // Where the box is shown: centred over its anchor's window, inside the available
+    // area of that window's screen.
+    static QPoint placeOver(const QWidget* anchor, const QSize& boxFrame);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,4 +49,4 @@ private:
 
 // Builds the box, shows it modally over `anchor` and returns the result number.
 int ExecLocalizedDialog(const ListIni& language, const QString& text, int kind, quint16 buttons,
-                        QWidget* anchor);
+                        QWidget* anchor, int defaultResult = Dialog::ResultNone);

@@ -1,5 +1,7 @@
 #include "SelectDevice.h"
 
+#include "ReadableText.h"
+#include "WindowPlacement.h"
 #include "accessibility/AccessibleText.h"
 #include "accessibility/LabelledComboBox.h"
 #include "comm/SerialNumber.h"
@@ -13,10 +15,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 
 constexpr int SerialNumberMaxLength = 10;
+// The client area as designed.
+constexpr QSize DesignedSize(571, 234);
 
 QFont dialogFont() {
     QFont font(QStringLiteral("Tahoma"));
@@ -54,20 +61,38 @@ TfrmSelectDevice::TfrmSelectDevice(QWidget* parent)
     setObjectName(QStringLiteral("frmSelectDevice"));
     setWindowTitle(QStringLiteral("select device"));
     setFont(dialogFont());
-    setFixedSize(571, 234);
+    setFixedSize(DesignedSize);
+    // Disabled buttons read as well as the main window's disabled edits.
+    UseReadableDisabledText(this);
 
-    btnWriteOrRead = new QPushButton(this);
+    // The controls lie at their places on a panel that scrolls when the screen is
+    // too small for the dialog as designed.
+    auto* scrolled = new QScrollArea(this);
+    scrolled->setObjectName(QStringLiteral("scrSelectDevice"));
+    scrolled->setFrameShape(QFrame::NoFrame);
+    scrolled->setWidgetResizable(true);
+    scrolled->setFocusPolicy(Qt::NoFocus);
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlSelectDevice"));
+    panel->setMinimumSize(DesignedSize);
+    scrolled->setWidget(panel);
+    ScrollFocusIntoView(scrolled, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrolled);
+
+    btnWriteOrRead = new QPushButton(panel);
     btnWriteOrRead->setObjectName(QStringLiteral("btnWriteOrRead"));
     btnWriteOrRead->setGeometry(352, 199, 97, 25);
     btnWriteOrRead->setEnabled(false);
     connect(btnWriteOrRead, &QPushButton::clicked, this, &TfrmSelectDevice::btnWriteOrReadClick);
 
-    btnCancel = new QPushButton(this);
+    btnCancel = new QPushButton(panel);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(464, 199, 97, 25);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    gbSelectDeviceInfo = new QGroupBox(this);
+    gbSelectDeviceInfo = new QGroupBox(panel);
     gbSelectDeviceInfo->setObjectName(QStringLiteral("gbSelectDeviceInfo"));
     gbSelectDeviceInfo->setGeometry(8, 8, 553, 185);
 
@@ -127,6 +152,10 @@ TfrmSelectDevice::TfrmSelectDevice(QWidget* parent)
     setTabOrder(btnCancel, mmoInstructions);
     setTabOrder(mmoInstructions, edtSerialNumber);
     setTabOrder(edtSerialNumber, cbbxFrequencyBand);
+}
+
+void TfrmSelectDevice::FitInto(const QSize& room) {
+    setFixedSize(FittedSize(DesignedSize, room, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
 }
 
 int TfrmSelectDevice::ShowModal() {

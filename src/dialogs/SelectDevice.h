@@ -32,6 +32,10 @@ public:
     // a serial number; hidden otherwise.
     QLabel* lblNoKob = nullptr;
 
+    // The designed size where `room` (the client size the screen leaves) holds it;
+    // else the dialog takes that room and its controls scroll.
+    void FitInto(const QSize& room);
+
     // Shows the dialog modally and returns its result (QDialog::Accepted for OK).
     // With a hook set, the hook stands in for the user: it gets the dialog, may
     // type and press its buttons, and what it returns is the result; tests use it

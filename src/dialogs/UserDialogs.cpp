@@ -2,6 +2,7 @@
 
 #include "dialogs/LocalizedDialog.h"
 #include "dialogs/LocalizedFileColumns.h"
+#include "dialogs/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -26,9 +27,13 @@ private:
 
 // Room for the columns of the detail view, whose headers and dates other
 // languages make longer than the chooser's default size allows: the name takes
-// what the size, type and date leave.
-void FitColumns(QFileDialog& dialog) {
-    dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 520)));
+// what the size, type and date leave. On a small screen the chooser takes what
+// the screen leaves, so that its buttons stay in reach.
+void FitColumns(QFileDialog& dialog, QWidget* anchor) {
+    const QSize wanted = dialog.sizeHint().expandedTo(QSize(860, 520));
+    const QRect area = AvailableArea(anchor ? anchor->window() : &dialog);
+    const QMargins frame = WindowFrame(&dialog, anchor ? anchor->window() : nullptr);
+    dialog.resize(area.isEmpty() ? wanted : wanted.boundedTo(RoomInside(area, frame)));
     if (auto* view = dialog.findChild<QTreeView*>()) {
         QHeaderView* header = view->header();
         header->setStretchLastSection(false);
@@ -58,7 +63,11 @@ QString runFileDialog(const FileDialogRequest& request, QWidget* anchor, QFileDi
     dialog.setNameFilter(request.filterName + QStringLiteral(" (") + request.filterPattern + u')');
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    FitColumns(dialog);
+    FitColumns(dialog, anchor);
+    if (anchor)
+        dialog.move(CentredInside(anchor->window()->frameGeometry(),
+                                  dialog.size().grownBy(WindowFrame(&dialog, anchor->window())),
+                                  AvailableArea(anchor->window())));
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     const QStringList files = dialog.selectedFiles();
@@ -68,8 +77,8 @@ QString runFileDialog(const FileDialogRequest& request, QWidget* anchor, QFileDi
 } // namespace
 
 int QtUserDialogs::showMessage(const ListIni& language, const QString& text, int kind, quint16 buttons,
-                               QWidget* anchor) {
-    return ExecLocalizedDialog(language, text, kind, buttons, anchor);
+                               QWidget* anchor, int defaultResult) {
+    return ExecLocalizedDialog(language, text, kind, buttons, anchor, defaultResult);
 }
 
 QString QtUserDialogs::getOpenFileName(const FileDialogRequest& request, QWidget* anchor) {

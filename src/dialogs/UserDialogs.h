@@ -29,8 +29,10 @@ public:
     virtual ~UserDialogs() = default;
 
     // The localized message dialog; returns the result number of the button pressed.
+    // Enter presses the button of `defaultResult` (Dialog::Result) when it is shown,
+    // or, with none given, the box's usual default.
     virtual int showMessage(const ListIni& language, const QString& text, int kind, quint16 buttons,
-                            QWidget* anchor) = 0;
+                            QWidget* anchor, int defaultResult) = 0;
     // The chosen path, or an empty text when the user cancelled.
     virtual QString getOpenFileName(const FileDialogRequest& request, QWidget* anchor) = 0;
     virtual QString getSaveFileName(const FileDialogRequest& request, QWidget* anchor) = 0;
@@ -42,8 +44,8 @@ public:
 // The real dialogs: LocalizedMessageBox, QFileDialog and QMessageBox.
 class QtUserDialogs : public UserDialogs {
 public:
-    int showMessage(const ListIni& language, const QString& text, int kind, quint16 buttons,
-                    QWidget* anchor) override;
+    int showMessage(const ListIni& language, const QString& text, int kind, quint16 buttons, QWidget* anchor,
+                    int defaultResult) override;
     QString getOpenFileName(const FileDialogRequest& request, QWidget* anchor) override;
     QString getSaveFileName(const FileDialogRequest& request, QWidget* anchor) override;
     void showPlatformMessage(PlatformKind kind, const QString& text, QWidget* anchor) override;

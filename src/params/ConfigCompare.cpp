@@ -28,13 +28,24 @@ std::optional<int> intervalMinutes(const ParamForm& form, Ctl edit, Ctl units) {
     return std::nullopt;
 }
 
-QString intervalText(const ParamForm& form, Ctl edit, Ctl units) {
-    const QString unit = form.text(units);
-    return unit.isEmpty() ? form.text(edit) : form.text(edit) + u' ' + unit;
+// An interval as a sentence says it: "2 hours", and "1 hour" with the singular.
+QString intervalText(const ParamForm& form, Ctl edit, Ctl units, const ListIni& language) {
+    QString unit = form.text(units);
+    if (unit.isEmpty())
+        return form.text(edit);
+    bool ok = false;
+    if (form.text(edit).toInt(&ok) == 1 && ok) {
+        const int index = form.index(units);
+        if (index == ParamMap::UnitsMinutes || index == ParamMap::UnitsHours)
+            unit = language.LookupText(QStringLiteral("COMMON"), index == ParamMap::UnitsHours
+                                                                     ? QStringLiteral("TEXT-HOUR")
+                                                                     : QStringLiteral("TEXT-MINUTE"));
+    }
+    return form.text(edit) + u' ' + unit;
 }
 
 std::optional<ParamDifference> compareInterval(const ParamForm& form, const ParamForm& other, Ctl edit,
-                                               Ctl units) {
+                                               Ctl units, const ListIni& language) {
     const auto minutes = intervalMinutes(form, edit, units);
     const auto otherMinutes = intervalMinutes(other, edit, units);
     const bool same = minutes && otherMinutes
@@ -42,8 +53,10 @@ std::optional<ParamDifference> compareInterval(const ParamForm& form, const Para
                           : form.text(edit) == other.text(edit) && form.index(units) == other.index(units);
     if (same)
         return std::nullopt;
-    return ParamDifference{
-        edit, {edit, units}, intervalText(form, edit, units), intervalText(other, edit, units)};
+    return ParamDifference{edit,
+                           {edit, units},
+                           intervalText(form, edit, units, language),
+                           intervalText(other, edit, units, language)};
 }
 
 std::optional<ParamDifference> compareControl(const ParamForm& form, const ParamForm& other, Ctl id) {
@@ -73,13 +86,13 @@ QList<Ctl> ConfigComparison::markedControls() const {
 }
 
 ConfigComparison CompareConfigurations(const ParamForm& form, const quint8* image, const ParamForm& otherForm,
-                                       const quint8* otherImage) {
+                                       const quint8* otherImage, const ListIni& language) {
     ConfigComparison comparison;
     for (const ParamControl& c : ParamControls::all()) {
         // A units box is compared together with its interval's edit.
         if (c.list == ComboList::Units)
             continue;
-        const auto difference = c.partner ? compareInterval(form, otherForm, c.id, *c.partner)
+        const auto difference = c.partner ? compareInterval(form, otherForm, c.id, *c.partner, language)
                                           : compareControl(form, otherForm, c.id);
         if (difference)
             comparison.parameters.append(*difference);
@@ -102,7 +115,7 @@ ConfigComparison CompareImages(const quint8* image, const quint8* otherImage, co
         FillParamCombos(*f, lists, language);
     ConvertMemoryToForm(image, form, lists);
     ConvertMemoryToForm(otherImage, otherForm, lists);
-    return CompareConfigurations(form, image, otherForm, otherImage);
+    return CompareConfigurations(form, image, otherForm, otherImage, language);
 }
 
 QString ParamLabel(Ctl control, const ListIni& language) {

@@ -19,7 +19,7 @@ struct ParamLists;
 struct ParamDifference {
     Ctl control{};       // the control of the row (an interval's edit)
     QList<Ctl> controls; // the controls that show the difference: the control, and an interval's units box
-    QString value;       // as this configuration shows it ("2 hours" for an interval)
+    QString value;       // as this configuration shows it ("2 hours", "1 hour" for an interval)
     QString otherValue;  // as the other configuration shows it
 };
 
@@ -43,9 +43,10 @@ struct ConfigComparison {
 // Compares two forms and the images behind them. An interval counts as one value
 // in minutes, so 120 minutes and 2 hours are the same; every other control by the
 // text it shows. `image` must hold what `form` shows (the window encodes its form
-// first), or the bytes behind an edited control would count as different.
+// first), or the bytes behind an edited control would count as different. The
+// language gives an interval of 1 its unit in the singular ("1 hour").
 ConfigComparison CompareConfigurations(const ParamForm& form, const quint8* image, const ParamForm& otherForm,
-                                       const quint8* otherImage);
+                                       const quint8* otherImage, const ListIni& language);
 
 // Decodes both 256-byte images with the same lists and language, as loading a file
 // would, and compares them. An image of unknown product type shows no values, so

@@ -32,7 +32,9 @@ TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists
     const std::optional<DeviceChoice> device = context.host.chooseDevice(false);
     if (!device)
         return CancelledTransfer();
-    if (auto failure = RunWorkflowSession(SessionKind::Read, received, *device, context))
+    ProgressCounter progress(context.host);
+    progress.plan(received.CountRuns(ProgData::MarkToRead));
+    if (auto failure = RunWorkflowSession(SessionKind::Read, received, *device, context, progress))
         return *failure;
 
     takeReadBytes(received, data);
@@ -46,6 +48,7 @@ TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists
     form.runActiveModeHandlers();
     TransferResult result = notKept.value_or(TransferResult{});
     result.imageReplaced = true;
+    result.imageShown = decoded != ConvertInvalidProductType;
     result.keptEntry = kept;
     const auto report = ConversionReport(decoded, data.Image, Conversion::Decoding);
     if (notKept) {

@@ -34,6 +34,9 @@ struct TransferResult {
     std::optional<LanguageMessage> status;
     // A read brought every byte: the detector's configuration is now in the image.
     bool imageReplaced = false;
+    // ... and the form shows it: its product type is one the program knows (a value
+    // that could not be shown is reported, the others are shown).
+    bool imageShown = false;
     // The history entry a read kept; empty when it kept none.
     QString keptEntry;
 };

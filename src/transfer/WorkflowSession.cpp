@@ -38,12 +38,44 @@ LanguageMessage SessionStatus(SessionKind kind, const QString& entry) {
     return LanguageMessage::fixed(QString());
 }
 
+TransferPhase SessionPhase(SessionKind kind, bool withHistory) {
+    switch (kind) {
+    case SessionKind::Read:
+        return TransferPhase::Reading;
+    case SessionKind::BackupRead:
+        return TransferPhase::KeepingCurrent;
+    case SessionKind::UnitIdCheck:
+        return withHistory ? TransferPhase::KeepingCurrent : TransferPhase::Writing;
+    case SessionKind::Write:
+        return TransferPhase::Writing;
+    case SessionKind::Verify:
+        return TransferPhase::Verifying;
+    }
+    return TransferPhase::Reading;
+}
+
+void ProgressCounter::enter(TransferPhase phase, int runs) {
+    progress_.phase = phase;
+    // A session never runs past the end of the bar, whatever was planned.
+    progress_.planned = qMax(progress_.planned, progress_.done + runs);
+    host_.progressed(progress_);
+}
+
+void ProgressCounter::transactionDone() {
+    ++progress_.done;
+    progress_.planned = qMax(progress_.planned, progress_.done);
+    host_.progressed(progress_);
+}
+
 std::optional<TransferResult> RunWorkflowSession(SessionKind kind, ProgData& data, const DeviceChoice& device,
-                                                 const TransferContext& context) {
+                                                 const TransferContext& context, ProgressCounter& progress) {
     const bool writing = kind == SessionKind::Write;
     FillTransferRequest(context.request, device.band, SerialFromEntry(device.entry), writing);
     context.host.sessionStarting(kind, SessionStatus(kind, device.entry), data);
-    const int session = RunSession(data, context.request, context.link);
+    progress.enter(SessionPhase(kind, context.history != nullptr),
+                   data.CountRuns(writing ? ProgData::MarkToWrite : ProgData::MarkToRead));
+    const int session =
+        RunSession(data, context.request, context.link, [&progress] { progress.transactionDone(); });
     context.host.sessionEnded(kind);
 
     const char* nothingText = kind == SessionKind::Read ? NothingReadText
@@ -55,7 +87,8 @@ std::optional<TransferResult> RunWorkflowSession(SessionKind kind, ProgData& dat
     if (left == 0)
         return std::nullopt;
     return FailedTransfer(TransferOutcome::NotAllTransferred,
-                          CommunicationMessage(writing ? "MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_WRITTEN"
-                                                       : "MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_READ",
+                          CommunicationMessage(writing
+                                                   ? "MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_WRITTEN"
+                                                   : "MESSAGE-ERROR_A_TOTAL_OF_NN_PARAMETERS_WAS_NOT_READ",
                                                QString::number(left)));
 }

@@ -71,10 +71,11 @@ std::optional<HistoryEntry> reusableRead(const DeviceChoice& device, const Trans
 // that the detector changed since: its whole configuration has to be read again.
 std::optional<TransferResult> takeFreshRead(const HistoryEntry& fresh, DetectorBefore& before,
                                             const DeviceChoice& device, const TransferContext& context,
-                                            bool& taken) {
+                                            ProgressCounter& progress, bool& taken) {
     taken = false;
     MarkUnitIdCheckArea(before.data);
-    if (auto failure = RunWorkflowSession(SessionKind::UnitIdCheck, before.data, device, context))
+    progress.plan(before.data.CountRuns(ProgData::MarkToRead));
+    if (auto failure = RunWorkflowSession(SessionKind::UnitIdCheck, before.data, device, context, progress))
         return failure;
     quint8 kept[ProgData::ImageSize];
     constexpr int checked = 3; // bytes 16-18
@@ -93,9 +94,11 @@ std::optional<TransferResult> takeFreshRead(const HistoryEntry& fresh, DetectorB
 // cannot be used is reported as for any transfer; the detector's own failure is
 // reported first, followed by the note that nothing was written.
 std::optional<TransferResult> readWholeConfiguration(DetectorBefore& before, const DeviceChoice& device,
-                                                     const TransferContext& context) {
+                                                     const TransferContext& context,
+                                                     ProgressCounter& progress) {
     MarkReadArea(before.data);
-    if (auto failure = RunWorkflowSession(SessionKind::BackupRead, before.data, device, context)) {
+    progress.plan(before.data.CountRuns(ProgData::MarkToRead));
+    if (auto failure = RunWorkflowSession(SessionKind::BackupRead, before.data, device, context, progress)) {
         if (failure->outcome != TransferOutcome::KobNotFound &&
             failure->outcome != TransferOutcome::KobFirmwareRefused)
             failure->details.append(nothingWrittenNote(device.entry));
@@ -110,20 +113,21 @@ std::optional<TransferResult> readWholeConfiguration(DetectorBefore& before, con
 // configuration (or a fresh read of it); without one its unit id code, and its
 // product type unless the serial number typed in full names it.
 std::optional<TransferResult> readDetector(DetectorBefore& before, const DeviceChoice& device,
-                                           const TransferContext& context) {
+                                           const TransferContext& context, ProgressCounter& progress) {
     if (context.history) {
         if (const auto fresh = reusableRead(device, context)) {
             bool taken = false;
-            if (auto failure = takeFreshRead(*fresh, before, device, context, taken))
+            if (auto failure = takeFreshRead(*fresh, before, device, context, progress, taken))
                 return failure;
             if (taken)
                 return std::nullopt;
         }
-        return readWholeConfiguration(before, device, context);
+        return readWholeConfiguration(before, device, context, progress);
     }
     const bool productTypeUnknown = !ProductTypeOfEntry(device.entry);
     MarkUnitIdCheckArea(before.data, productTypeUnknown);
-    if (auto failure = RunWorkflowSession(SessionKind::UnitIdCheck, before.data, device, context))
+    progress.plan(before.data.CountRuns(ProgData::MarkToRead));
+    if (auto failure = RunWorkflowSession(SessionKind::UnitIdCheck, before.data, device, context, progress))
         return failure;
     before.productTypeKnown = productTypeUnknown;
     return std::nullopt;
@@ -156,12 +160,12 @@ std::optional<TransferResult> keepBeforeWrite(const DetectorBefore& before, cons
 // Reads back every byte the write session moved and compares it with what was
 // sent. A read-back that fails leaves the write written but unconfirmed.
 std::optional<TransferResult> verifyWritten(const ProgData& written, const DeviceChoice& device,
-                                            const TransferContext& context) {
+                                            const TransferContext& context, ProgressCounter& progress) {
     ProgData readBack;
     for (int i = 0; i < ProgData::ImageSize; ++i)
         if (written.Marks[i] == ProgData::MarkWritten)
             readBack.SetMark(i, ProgData::MarkToRead);
-    if (auto failure = RunWorkflowSession(SessionKind::Verify, readBack, device, context)) {
+    if (auto failure = RunWorkflowSession(SessionKind::Verify, readBack, device, context, progress)) {
         TransferResult result =
             FailedTransfer(TransferOutcome::WrittenNotVerified,
                            CommunicationMessage("MESSAGE-WRITTEN_BUT_NOT_VERIFIED_NN", device.entry));
@@ -175,6 +179,13 @@ std::optional<TransferResult> verifyWritten(const ProgData& written, const Devic
     if (differing.isEmpty())
         return std::nullopt;
     return FailedTransfer(TransferOutcome::VerifyFailed, VerifyFailureMessage(device.entry, differing));
+}
+
+// The transactions of the write session and, with `verify`, of the read-back
+// that follows it.
+int writeAndVerifyRuns(const ProgData& data, bool verify) {
+    const int runs = data.CountRuns(ProgData::MarkToWrite);
+    return verify ? 2 * runs : runs;
 }
 
 } // namespace
@@ -200,10 +211,19 @@ TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const Par
     if (const auto typed = ProductTypeOfEntry(device->entry); typed && *typed != configType)
         return productTypeRefusal(device->entry, *typed, configType);
 
+    // The write and its read-back are planned from the start, so that the progress
+    // shown covers the whole transfer.
+    ProgressCounter progress(context.host);
+    {
+        ProgData planned;
+        MarkWriteArea(planned, options.batteryThresholds, options.externalTransmitter);
+        progress.plan(writeAndVerifyRuns(planned, options.verify));
+    }
+
     // What the detector holds first: nothing is written when it cannot be read
     // (and, with a history, kept).
     DetectorBefore before;
-    if (auto failure = readDetector(before, *device, context))
+    if (auto failure = readDetector(before, *device, context, progress))
         return *failure;
     const quint8 detectorType = before.data.Image[ParamMap::ProductType];
     if (before.productTypeKnown && detectorType != configType) {
@@ -227,9 +247,12 @@ TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const Par
             if (auto notKept = keepAsRead(before, *device, context))
                 return *notKept;
             return CancelledTransfer(LanguageMessage::fixed(QString()));
-        case UnitIdAnswer::Yes:
+        case UnitIdAnswer::Yes: {
+            const int runsBefore = writeAndVerifyRuns(data, options.verify);
             data.SetMarks(ParamMap::UnitIdCode, ParamMap::UnitIdCode + 1, ProgData::MarkToWrite);
+            progress.plan(writeAndVerifyRuns(data, options.verify) - runsBefore);
             break;
+        }
         case UnitIdAnswer::No:
             break;
         }
@@ -237,10 +260,10 @@ TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const Par
 
     if (auto failure = keepBeforeWrite(before, *device, context))
         return *failure;
-    if (auto failure = RunWorkflowSession(SessionKind::Write, data, *device, context))
+    if (auto failure = RunWorkflowSession(SessionKind::Write, data, *device, context, progress))
         return *failure;
     if (options.verify) {
-        if (auto failure = verifyWritten(data, *device, context))
+        if (auto failure = verifyWritten(data, *device, context, progress))
             return *failure;
     }
     TransferResult result;

@@ -1,7 +1,10 @@
 #include "Compare.h"
 
+#include "dialogs/ReadableText.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -11,6 +14,7 @@ TfrmCompare::TfrmCompare(QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmCompare"));
+    UseReadableDisabledText(this);
     setSizeGripEnabled(true);
     resize(760, 400);
 
@@ -27,9 +31,11 @@ TfrmCompare::TfrmCompare(QWidget* parent)
     lvDifferences->header()->setStretchLastSection(true);
     btnClose = new QPushButton(this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    // Enter and Escape both close: the list only tells.
+    // Enter on a byte's row and Escape close; Enter on a parameter's row goes to it.
     btnClose->setDefault(true);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    lvDifferences->installEventFilter(this);
+    connect(lvDifferences, &QTreeWidget::itemDoubleClicked, this, [this] { goToCurrentRow(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -47,8 +53,11 @@ void TfrmCompare::Fill(const QString& title, const QString& summary, const QStri
     lblSummary->setText(summary);
     lvDifferences->clear();
     lvDifferences->setHeaderLabels(headers);
-    for (const Row& row : rows)
-        new QTreeWidgetItem(lvDifferences, {row.label, row.value, row.otherValue});
+    chosenControl_.clear();
+    for (const Row& row : rows) {
+        auto* item = new QTreeWidgetItem(lvDifferences, {row.label, row.value, row.otherValue});
+        item->setData(0, Qt::UserRole, row.control);
+    }
     lvDifferences->setVisible(!rows.isEmpty());
     // The labels are long; the two values share what is left.
     lvDifferences->resizeColumnToContents(0);
@@ -58,7 +67,27 @@ void TfrmCompare::Fill(const QString& title, const QString& summary, const QStri
     btnClose->setText(closeText);
 }
 
+bool TfrmCompare::goToCurrentRow() {
+    const QTreeWidgetItem* item = lvDifferences->currentItem();
+    const QString control = item ? item->data(0, Qt::UserRole).toString() : QString();
+    if (control.isEmpty())
+        return false;
+    chosenControl_ = control;
+    accept();
+    return true;
+}
+
+bool TfrmCompare::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvDifferences && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && goToCurrentRow())
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 int TfrmCompare::ShowModal() {
+    chosenControl_.clear();
     lvDifferences->setFocus(Qt::OtherFocusReason);
     if (!modalHook_)
         return exec();

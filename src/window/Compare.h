@@ -12,7 +12,9 @@ class QTreeWidget;
 // The differences between the configuration shown and another file: one row per
 // parameter (its label, the value shown, the other file's value), then the bytes
 // no parameter shows. The main window fills it; the marks on its controls stay
-// after the list is closed.
+// after the list is closed. Enter (or a double-click) on a parameter's row closes
+// the list with that parameter's control chosen: the main window takes the focus
+// there, on its page.
 class TfrmCompare : public QDialog {
     Q_OBJECT
 public:
@@ -26,10 +28,14 @@ public:
         QString label;
         QString value;
         QString otherValue;
+        QString control; // the objectName of the control that shows it; empty for a byte
     };
     // `headers`: the three column titles.
     void Fill(const QString& title, const QString& summary, const QStringList& headers,
               const QList<Row>& rows, const QString& closeText);
+
+    // The control of the row chosen with Enter; empty when the list was closed otherwise.
+    QString ChosenControl() const { return chosenControl_; }
 
     // Shows the window modally and returns its result. With a hook set, the hook
     // stands in for the user (tests), as in the select-device dialog.
@@ -37,6 +43,13 @@ public:
     using ModalHook = std::function<int(TfrmCompare&)>;
     void setModalHook(ModalHook hook) { modalHook_ = std::move(hook); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Closes the list with the control of the current row chosen; false for a row without one.
+    bool goToCurrentRow();
+
     ModalHook modalHook_;
+    QString chosenControl_;
 };

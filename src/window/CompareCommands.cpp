@@ -1,9 +1,13 @@
 // File > Compare with file...: another file is decoded beside the configuration
-// shown, without changing it; the differing controls are marked and listed.
+// shown, without changing it; the differing controls are marked and listed. The
+// comparison lasts until another configuration is loaded, new or read: every edit
+// meanwhile compares again, so the marks and the count stay true.
 #include "Compare.h"
+#include "CompareMark.h"
 #include "Edit.h"
 
 #include "dialogs/UserDialogs.h"
+#include "dialogs/WindowPlacement.h"
 #include "lang/TextFormat.h"
 #include "params/ConfigCompare.h"
 #include "params/ConversionReport.h"
@@ -15,6 +19,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <cstring>
 
@@ -22,13 +27,15 @@ namespace {
 
 const QString Section = QStringLiteral("COMPARE");
 
-// A small square of the mark's colour for the tab of a page with marks.
+// A small square of the mark's colours for the tab of a page with marks.
 QIcon markIcon() {
     QPixmap square(12, 12);
     square.fill(TfrmEdit::CompareMarkColour(false));
     QPainter painter(&square);
-    painter.setPen(TfrmEdit::CompareMarkTextColour(false));
-    painter.drawRect(0, 0, square.width() - 1, square.height() - 1);
+    QPen pen(CompareMarkFrame::Colour());
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.drawRect(1, 1, square.width() - 2, square.height() - 2);
     return QIcon(square);
 }
 
@@ -42,7 +49,8 @@ TfrmCompare& TfrmEdit::CompareWindow() {
 
 QColor TfrmEdit::CompareMarkColour(bool inactive) {
     // Amber, far from the blue-grey of the active mode's switched-off edits; the
-    // greyer amber keeps that state visible on a marked edit.
+    // greyer amber keeps that state visible on a marked edit. The frame around a
+    // marked control is what sets it apart; the fill tells it at a glance.
     return inactive ? QColor(0xE6, 0xD9, 0xA0) : QColor(0xFF, 0xE0, 0x8A);
 }
 
@@ -50,6 +58,10 @@ QColor TfrmEdit::CompareMarkTextColour(bool enabled) {
     // The style's disabled text is too light on either amber; this grey still
     // reads as disabled beside black and keeps a contrast above 4.5:1 on both.
     return enabled ? QColor(0x00, 0x00, 0x00) : QColor(0x55, 0x55, 0x55);
+}
+
+QString TfrmEdit::CompareText(const char* key, const QStringList& values) const {
+    return FormatText(LookupText(Section, QString::fromLatin1(key)), values);
 }
 
 void TfrmEdit::mnuFileCompareClick() {
@@ -61,101 +73,166 @@ void TfrmEdit::mnuFileCompareClick() {
     // A name that names no file is still tried, so that the message says why.
     const QString found = ChosenConfigFile(chosen);
     const QString path = found.isEmpty() ? chosen : found;
-    const QString name = QFileInfo(path).fileName();
 
-    quint8 other[ProgData::ImageSize];
+    CompareOther other;
+    other.name = QFileInfo(path).fileName();
     FileProblem problem;
-    if (!ProgData::ReadConfigFile(path, other, &problem)) {
+    if (!ProgData::ReadConfigFile(path, other.image.data(), &problem)) {
         ShowLoadFailure(path, problem);
         return;
     }
     // A file the program cannot show has no values to compare.
-    if (!ParamMap::IsKnownProductType(other[ParamMap::ProductType])) {
-        ShowLocalizedDialog(ProductTypeMessage(other[ParamMap::ProductType]).text(Language),
+    if (!ParamMap::IsKnownProductType(other.image[ParamMap::ProductType])) {
+        ShowLocalizedDialog(ProductTypeMessage(other.image[ParamMap::ProductType]).text(Language),
                             Dialog::KindError, Dialog::ButtonOk);
         return;
     }
-    // Decoded without a message sink: a value the decoder corrects is not the
-    // user's business here, and its byte still counts as different.
+    compareOther_ = other;
+    const ShownComparison comparison = CompareWithOther();
+    MarkDifferences(comparison.shown, other.name);
+    const QString count = QString::number(comparison.count());
+    compareStatus_ = CompareText("STATUS-DIFFERENCES_FROM_NN_NN", {other.name, count});
+    SetStatusText(compareStatus_);
+
+    const auto shownValue = [this](const QString& value) {
+        return value.isEmpty() ? CompareText("TEXT-NO_VALUE") : value;
+    };
+    QList<TfrmCompare::Row> rows;
+    for (const ParamDifference& d : comparison.shown.parameters)
+        rows.append({ParamLabel(d.control, Language), shownValue(d.value), shownValue(d.otherValue),
+                     ParamControls::nameOf(d.control)});
+    for (const ByteDifference& b : comparison.shown.bytes)
+        rows.append({ByteLabel(b.offset, Language), ByteValueText(b.value), ByteValueText(b.otherValue), {}});
+    QString summary = comparison.count() == 0 ? CompareText("TEXT-CONFIGURATIONS_EQUAL_NN", {other.name})
+                                              : CompareText("TEXT-DIFFERENCES_NN", {count});
+    if (comparison.hidden > 0)
+        summary += u' ' + CompareText("TEXT-HIDDEN_DIFFERENCES_NN", {QString::number(comparison.hidden)});
+    TfrmCompare& window = CompareWindow();
+    window.Fill(CompareText("TITLE-COMPARE_WITH_NN", {other.name}), summary,
+                {CompareText("LABEL-PARAMETER"), CompareText("LABEL-SHOWN_VALUE"),
+                 CompareText("LABEL-VALUE_IN_NN", {other.name})},
+                rows, LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-CLOSE")));
+    PlaceCentred(&window);
+    window.ShowModal();
+    if (!window.ChosenControl().isEmpty())
+        GoToControl(Control(window.ChosenControl()));
+}
+
+TfrmEdit::ShownComparison TfrmEdit::CompareWithOther() const {
+    ShownComparison result;
+    if (!compareOther_)
+        return result;
+    // Decoded anew each time, in the language of the moment, without a message
+    // sink: a value the decoder corrects is not the user's business here, and its
+    // byte still counts as different.
     ParamForm otherForm;
     FillParamCombos(otherForm, Lists, Language);
-    ConvertMemoryToForm(other, otherForm, Lists);
+    ConvertMemoryToForm(compareOther_->image.data(), otherForm, Lists);
     // The bytes of the configuration as shown, edits included, as Save would write them.
     quint8 shown[ProgData::ImageSize];
     std::memcpy(shown, Data.Image, sizeof shown);
     ConvertFormToMemory(shown, Form, Lists);
+    const ConfigComparison all =
+        CompareConfigurations(Form, shown, otherForm, compareOther_->image.data(), Language);
 
-    const ConfigComparison comparison = CompareConfigurations(Form, shown, otherForm, other);
-    MarkDifferences(comparison, name);
-    const auto text = [this](const char* key, const QStringList& values = {}) {
-        return FormatText(LookupText(Section, QString::fromLatin1(key)), values);
-    };
-    const QString count = QString::number(comparison.parameters.size() + comparison.bytes.size());
-    SetStatusText(text("STATUS-DIFFERENCES_FROM_NN_NN", {name, count}));
+    // A row this view hides (a service row, the external transmitter) is counted,
+    // not listed or marked: the user could not find it.
+    result.shown.bytes = all.bytes;
+    for (const ParamDifference& d : all.parameters) {
+        const bool shownRow = std::any_of(d.controls.begin(), d.controls.end(), [this](Ctl id) {
+            return IsControlShown(ParamControls::nameOf(id));
+        });
+        if (shownRow)
+            result.shown.parameters.append(d);
+        else
+            ++result.hidden;
+    }
+    return result;
+}
 
-    const auto shownValue = [&text](const QString& value) {
-        return value.isEmpty() ? text("TEXT-NO_VALUE") : value;
-    };
-    QList<TfrmCompare::Row> rows;
-    for (const ParamDifference& d : comparison.parameters)
-        rows.append({ParamLabel(d.control, Language), shownValue(d.value), shownValue(d.otherValue)});
-    for (const ByteDifference& b : comparison.bytes)
-        rows.append({ByteLabel(b.offset, Language), ByteValueText(b.value), ByteValueText(b.otherValue)});
-    TfrmCompare& window = CompareWindow();
-    window.Fill(text("TITLE-COMPARE_WITH_NN", {name}),
-                comparison.isEqual() ? text("TEXT-CONFIGURATIONS_EQUAL_NN", {name})
-                                     : text("TEXT-DIFFERENCES_NN", {count}),
-                {text("LABEL-PARAMETER"), text("LABEL-SHOWN_VALUE"), text("LABEL-VALUE_IN_NN", {name})}, rows,
-                LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-CLOSE")));
-    PlaceCentred(&window);
-    window.ShowModal();
+void TfrmEdit::UpdateComparison() {
+    if (!compareOther_)
+        return;
+    const ShownComparison comparison = CompareWithOther();
+    MarkDifferences(comparison.shown, compareOther_->name);
+    // The count follows while the status bar still shows it; another status (a
+    // save, say) is not overwritten.
+    if (!compareStatus_.isEmpty() && StatusText() == compareStatus_) {
+        compareStatus_ = CompareText("STATUS-DIFFERENCES_FROM_NN_NN",
+                                     {compareOther_->name, QString::number(comparison.count())});
+        SetStatusText(compareStatus_);
+    }
 }
 
 void TfrmEdit::MarkDifferences(const ConfigComparison& comparison, const QString& otherName) {
-    ClearCompareMarks();
     const QString pattern = LookupText(Section, QStringLiteral("TEXT-OTHER_VALUE_NN_NN"));
     const QString none = LookupText(Section, QStringLiteral("TEXT-NO_VALUE"));
+    QMap<Ctl, QString> marks;
     for (const ParamDifference& d : comparison.parameters) {
         const QString tip = FormatText(pattern, {otherName, d.otherValue.isEmpty() ? none : d.otherValue});
         for (const Ctl id : d.controls)
-            compareMarks_.insert(id, tip);
+            marks.insert(id, tip);
     }
-    for (auto it = compareMarks_.cbegin(); it != compareMarks_.cend(); ++it) {
-        Control(ParamControls::nameOf(it.key()))->setToolTip(it.value());
-        MirrorControl(it.key());
-    }
-    ShowMarkedPages();
-}
-
-void TfrmEdit::ClearCompareMarks() {
-    const QList<Ctl> marked = compareMarks_.keys();
-    compareMarks_.clear();
-    for (const Ctl id : marked) {
-        Control(ParamControls::nameOf(id))->setToolTip(QString());
+    if (marks == compareMarks_)
+        return;
+    // Only the controls whose mark or tip changed are painted again.
+    QList<Ctl> changed;
+    for (auto it = compareMarks_.cbegin(); it != compareMarks_.cend(); ++it)
+        if (marks.value(it.key()) != it.value())
+            changed.append(it.key());
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+        if (compareMarks_.value(it.key()) != it.value() && !changed.contains(it.key()))
+            changed.append(it.key());
+    compareMarks_ = marks;
+    for (const Ctl id : changed) {
+        Control(ParamControls::nameOf(id))->setToolTip(compareMarks_.value(id));
         MirrorControl(id);
     }
     ShowMarkedPages();
 }
 
-void TfrmEdit::ClearCompareMark(Ctl id) {
-    // An interval's edit and units box show one value: an edit of either ends both marks.
-    QList<Ctl> ended{id};
-    if (const auto partner = ParamControls::of(id).partner)
-        ended.append(*partner);
-    bool removed = false;
-    for (const Ctl control : ended) {
-        if (compareMarks_.remove(control) == 0)
-            continue;
-        removed = true;
-        Control(ParamControls::nameOf(control))->setToolTip(QString());
-        MirrorControl(control);
-    }
-    // Runs on every keystroke; the tabs change only when a mark went.
-    if (removed)
-        ShowMarkedPages();
+void TfrmEdit::ClearCompareMarks() {
+    compareOther_.reset();
+    compareStatus_.clear();
+    MarkDifferences({}, QString());
 }
 
-// Marks behind the page not shown would go unseen; its tab carries the mark's colour.
+void TfrmEdit::PaintMarkFrame(QWidget* control, bool marked) {
+    auto frame = markFrames_.constFind(control);
+    if (!marked) {
+        if (frame != markFrames_.constEnd())
+            frame.value()->hide();
+        return;
+    }
+    if (frame == markFrames_.constEnd())
+        frame = markFrames_.insert(control, new CompareMarkFrame(control));
+    else if (!frame.value()->isHidden())
+        return;
+    frame.value()->Follow();
+}
+
+void TfrmEdit::GoToControl(QWidget* control) {
+    if (!control)
+        return;
+    QWidget* page = control;
+    while (page && pgcEdit_->indexOf(page) < 0)
+        page = page->parentWidget();
+    if (!page)
+        return;
+    pgcEdit_->setCurrentWidget(page);
+    // A control that only shows a value (a switch preset, the serial number) takes
+    // no focus; the focus goes to the next control that does, on the same page.
+    QWidget* target = control;
+    while (target &&
+           !(target->isEnabled() && target->isVisibleTo(page) && (target->focusPolicy() & Qt::TabFocus)))
+        target = target->nextInFocusChain() == control ? nullptr : target->nextInFocusChain();
+    if (target && page->isAncestorOf(target))
+        target->setFocus(Qt::OtherFocusReason);
+    if (auto* scrolled = qobject_cast<QScrollArea*>(page))
+        RevealInScrollArea(scrolled, control, 0);
+}
+
+// Marks behind the page not shown would go unseen; its tab carries the mark's colours.
 void TfrmEdit::ShowMarkedPages() {
     for (int index = 0; index < pgcEdit_->count(); ++index)
         pgcEdit_->setTabIcon(index, PageHoldsMarks(index) ? markIcon() : QIcon());

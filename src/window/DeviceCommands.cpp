@@ -8,6 +8,7 @@
 #include "dialogs/ComWait.h"
 #include "dialogs/SelectDevice.h"
 #include "dialogs/UserDialogs.h"
+#include "dialogs/WindowPlacement.h"
 #include "lang/TextFormat.h"
 #include "params/ParamMap.h"
 #include "startup/VersionResource.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cstring>
 
 namespace {
 
@@ -80,6 +82,7 @@ void TfrmEdit::PrepareSelectDevice(bool writing) {
     // soon as it comes.
     ShowKobPresence();
     kobWatch_->lookNow();
+    dialog.FitInto(RoomInside(AvailableArea(this), WindowFrame(&dialog, this)));
     PlaceCentred(&dialog);
 }
 
@@ -120,11 +123,34 @@ void TfrmEdit::EnterBusyState() {
     // keeps its normal look.
     frmWait->setEnabled(true);
     frmWait->lblInformation->setText(StatusText());
+    frmWait->FitWidth(AvailableArea(this).width());
     PlaceCentred(frmWait);
     frmWait->show();
     // Over the main window also after a question dialog between two sessions.
     frmWait->raise();
     frmWait->AnnounceInformation();
+}
+
+void TfrmEdit::ShowTransferProgress(const TransferProgress& progress) {
+    const char* phase = "TEXT-PHASE_READING";
+    switch (progress.phase) {
+    case TransferPhase::Reading:
+        phase = "TEXT-PHASE_READING";
+        break;
+    case TransferPhase::KeepingCurrent:
+        phase = "TEXT-PHASE_KEEPING_CURRENT";
+        break;
+    case TransferPhase::Writing:
+        phase = "TEXT-PHASE_WRITING";
+        break;
+    case TransferPhase::Verifying:
+        phase = "TEXT-PHASE_VERIFYING";
+        break;
+    }
+    const QString text = FormatText(LookupText(Communication, QStringLiteral("TEXT-PROGRESS_NN_NN_OF_NN")),
+                                    {LookupText(Communication, QString::fromLatin1(phase)),
+                                     QString::number(progress.done), QString::number(progress.planned)});
+    frmWait->ShowProgress(text, progress.done, progress.planned);
 }
 
 void TfrmEdit::RestoreCursor() {
@@ -170,17 +196,26 @@ class WindowTransferHost : public TransferHost {
 public:
     // `verifyFollows`: a read-back follows the write session.
     explicit WindowTransferHost(TfrmEdit& window, bool verifyFollows = false)
-        : window_(window), verifyFollows_(verifyFollows) {}
+        : window_(window), verifyFollows_(verifyFollows) {
+        window_.frmWait->ClearProgress();
+    }
 
     std::optional<DeviceChoice> chooseDevice(bool writing) override {
         window_.PrepareSelectDevice(writing);
         TfrmSelectDevice& dialog = *window_.frmSelectDevice;
         if (dialog.ShowModal() != QDialog::Accepted)
             return std::nullopt;
-        return DeviceChoice{dialog.edtSerialNumber->text(), ChosenBand(dialog, window_.Lists.FrequencyBands)};
+        entry_ = dialog.edtSerialNumber->text();
+        return DeviceChoice{entry_, ChosenBand(dialog, window_.Lists.FrequencyBands)};
     }
 
     UnitIdAnswer confirmUnitIdChange(const LanguageMessage& question) override {
+        // While the question waits, the status bar and the wait window behind it
+        // name what it is about rather than the reading that came before.
+        const QString waiting = FormatText(
+            window_.LookupText(Communication, QStringLiteral("STATUS-UNIT_ID_CODE_QUESTION_NN")), {entry_});
+        window_.SetStatusText(waiting);
+        window_.frmWait->lblInformation->setText(waiting);
         const int answer =
             window_.ShowLocalizedDialog(question.text(window_.Language), Dialog::KindConfirmation,
                                         Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel);
@@ -200,6 +235,8 @@ public:
         window_.SetStatusText(status.text(window_.Language));
         window_.EnterBusyState();
     }
+
+    void progressed(const TransferProgress& progress) override { window_.ShowTransferProgress(progress); }
 
     // After the reads that precede a write the wait window stays and the main
     // window stays disabled: only the cursor is the user's again while the unit id
@@ -225,6 +262,7 @@ private:
     TfrmEdit& window_;
     bool verifyFollows_;
     std::optional<KobTraceRecording> recording_;
+    QString entry_; // the serial number entry as typed
 };
 
 } // namespace
@@ -269,10 +307,16 @@ void TfrmEdit::ReadFromDevice() {
     const TransferGuard guard(*this);
     WindowTransferHost host(*this);
     ConfigHistory history = History();
+    // Read beside the image: a configuration the window cannot show (a product type
+    // it does not know) leaves the window wholly as it was; the history keeps it.
+    ProgData read;
+    std::memcpy(read.Image, Data.Image, ProgData::ImageSize);
     const TransferResult result =
-        RunReadWorkflow(Data, Form, Lists, {Link, Request, host, KeepHistory() ? &history : nullptr});
+        RunReadWorkflow(read, Form, Lists, {Link, Request, host, KeepHistory() ? &history : nullptr});
     // No snapshot: a configuration read from a detector counts as unsaved.
-    if (result.imageReplaced) {
+    if (result.imageShown) {
+        std::memcpy(Data.Image, read.Image, ProgData::ImageSize);
+        std::memcpy(Data.Marks, read.Marks, ProgData::ImageSize);
         ConfigOrigin = OriginDevice;
         lastReadEntry_ = result.keptEntry;
         ClearCompareMarks();

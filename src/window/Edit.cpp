@@ -3,7 +3,9 @@
 
 #include "accessibility/StatusNotice.h"
 #include "dialogs/LocalizedDialog.h"
+#include "dialogs/ReadableText.h"
 #include "dialogs/UserDialogs.h"
+#include "dialogs/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,11 +20,13 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QWindow>
 
 namespace {
 
-// The client area as designed; the window is never smaller.
+// The client area as designed; the window is never smaller where the screen holds it.
 constexpr int kClientWidth = 1144;
 constexpr int kClientHeight = 543;
 
@@ -45,7 +49,9 @@ TfrmEdit::TfrmEdit(const StartOptions& options, QWidget* parent) : QMainWindow(p
     // A single fixed border with system menu and minimize box, no maximize box.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    UseReadableDisabledText();
+    // Many controls only show what a detector reports (serial number, firmware,
+    // switches, presets) or what the active mode switches off: disabled, and readable.
+    UseReadableDisabledText(this);
 
     BuildWidgets();
     Form.setLanguage(&Language);
@@ -56,7 +62,7 @@ TfrmEdit::TfrmEdit(const StartOptions& options, QWidget* parent) : QMainWindow(p
 
     const QSize hint = sizeHint();
     const int menuHeight = menuBar()->sizeHint().height();
-    setFixedSize(qMax(kClientWidth, hint.width()), qMax(kClientHeight + menuHeight, hint.height()));
+    designedSize_ = QSize(qMax(kClientWidth, hint.width()), qMax(kClientHeight + menuHeight, hint.height()));
 
     FormCreate();
 }
@@ -78,13 +84,8 @@ void TfrmEdit::FormCreate() {
     LanguageFiles.clear();
     Form.IsDecoding = false;
 
-    // 3: centred on the screen by the outer size.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QSize outer = frameGeometry().size();
-        move(area.left() + (area.width() - outer.width()) / 2,
-             area.top() + (area.height() - outer.height()) / 2);
-    }
+    // 3: centred on the screen by the outer size, inside its available area.
+    FitToScreen(true);
 
     // 4-6: the folders, the settings file and the folder of the file dialogs.
     DataFolder = withSeparator(options_.dataFolder.isEmpty() ? GetDataFolder() : options_.dataFolder);
@@ -137,10 +138,64 @@ void TfrmEdit::ApplyCommandLine() {
     }
 }
 
+// ---------------------------------------------------------------------------
+// The window on its screen
+
+namespace {
+
+// The window manager's frame before it is known: a title bar and thin borders.
+QMargins estimatedFrame(const QWidget* window) {
+    const int border = 4;
+    const int titleBar = window->fontMetrics().height() + 3 * border;
+    return {border, border + titleBar, border, border};
+}
+
+} // namespace
+
+void TfrmEdit::FitToScreen(bool centre) {
+    const QRect area = AvailableArea(this);
+    const QMargins known = WindowFrame(this);
+    const QMargins frame = known.isNull() ? estimatedFrame(this) : known;
+    // The designed size where the available area holds it; else the window takes
+    // the available area and its pages scroll. A page that scrolls one way gets the
+    // room of that scroll bar the other way, where there is room, so that it need
+    // not scroll both ways.
+    const QSize size =
+        area.isEmpty() ? designedSize_
+                       : FittedSize(designedSize_, RoomInside(area, frame),
+                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    const QRect before = frameGeometry();
+    setFixedSize(size);
+    // Centred by the frame known so far, and kept inside the area with the frame
+    // it will have.
+    const QPoint corner = CentredInside(centre ? area : before, size.grownBy(known), QRect());
+    move(KeptInside(corner, size.grownBy(frame), area));
+}
+
+// The frame the window manager draws is known only once the window is up: the
+// window is fitted again then, if the frame makes it reach beyond the area. Later
+// moves are the user's own and left alone.
+void TfrmEdit::FitToFrameOnce() {
+    if (frameFitted_ || !isVisible() || WindowFrame(this).isNull())
+        return;
+    frameFitted_ = true;
+    if (!AvailableArea(this).contains(frameGeometry()))
+        FitToScreen(true);
+}
+
+void TfrmEdit::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitToFrameOnce();
+}
+
 void TfrmEdit::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    FitToFrameOnce();
     if (!shown_) {
         shown_ = true;
+        // A window moved to another screen takes that screen's size, where it is.
+        if (QWindow* handle = windowHandle())
+            connect(handle, &QWindow::screenChanged, this, [this] { FitToScreen(false); });
         FormShow();
         kobWatch_->start();
     }
@@ -237,8 +292,8 @@ QString TfrmEdit::StatusText() const {
     return statusText_->text();
 }
 
-int TfrmEdit::ShowLocalizedDialog(const QString& text, int kind, quint16 buttons) {
-    return dialogs_->showMessage(Language, text, kind, buttons & Dialog::ButtonMask, this);
+int TfrmEdit::ShowLocalizedDialog(const QString& text, int kind, quint16 buttons, int defaultResult) {
+    return dialogs_->showMessage(Language, text, kind, buttons & Dialog::ButtonMask, this, defaultResult);
 }
 
 // ---------------------------------------------------------------------------
@@ -276,20 +331,7 @@ QColor TfrmEdit::InactiveCaptionColour() {
 }
 
 QColor TfrmEdit::DisabledTextColour() {
-    return QColor(0x4A, 0x4A, 0x4A);
-}
-
-// Many controls of the window are disabled because they only show what a detector
-// reports (serial number, firmware, switches, presets) or what the active mode
-// switches off. The style's disabled text, light grey, is barely legible on their
-// backgrounds; a dark grey keeps them readable (at least 4.5:1 against the
-// disabled and the inactive-caption backgrounds) while the background still tells
-// them from the white edits a user can change.
-void TfrmEdit::UseReadableDisabledText() {
-    QPalette p = palette();
-    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-        p.setColor(QPalette::Disabled, role, DisabledTextColour());
-    setPalette(p);
+    return ReadableDisabledTextColour();
 }
 
 void TfrmEdit::WireParamControls() {
@@ -310,15 +352,15 @@ void TfrmEdit::WireParamControls() {
             connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
                 if (mirroring_)
                     return;
-                ClearCompareMark(id);
                 Form.setText(id, text);
+                UpdateComparison();
             });
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             connect(combo, &QComboBox::activated, this, [this, id](int index) {
                 if (mirroring_)
                     return;
-                ClearCompareMark(id);
                 Form.pickItem(id, index);
+                UpdateComparison();
             });
         }
         MirrorControl(id);
@@ -358,11 +400,13 @@ void TfrmEdit::MirrorControl(Ctl id) {
             edit->property("detvikColour") != colour) {
             // The window's own palette: its disabled text is the readable one.
             const QPalette standard = palette();
-            const QColor base = marked     ? CompareMarkColour(inactive)
-                                : inactive ? InactiveCaptionColour()
-                                           : standard.color(QPalette::Base);
             QPalette palette = edit->palette();
             for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                // Unmarked and switched on, an edit looks as the style draws it in
+                // its state: a disabled one (a switch preset) has the read-only look.
+                const QColor base = marked     ? CompareMarkColour(inactive)
+                                    : inactive ? InactiveCaptionColour()
+                                               : standard.color(group, QPalette::Base);
                 palette.setColor(group, QPalette::Base, base);
                 palette.setColor(group, QPalette::Text,
                                  marked ? CompareMarkTextColour(group != QPalette::Disabled)
@@ -385,6 +429,7 @@ void TfrmEdit::MirrorControl(Ctl id) {
         if (combo->property("detvikMarked").toBool() != IsMarked(id))
             PaintComboMark(combo, IsMarked(id));
     }
+    PaintMarkFrame(widget, IsMarked(id));
     widget->setEnabled(state.enabled);
     UpdateAccessibleTexts(id);
     --mirroring_;
@@ -446,5 +491,5 @@ void TfrmEdit::EndTransfer() {
 }
 
 void TfrmEdit::PlaceCentred(QWidget* window) const {
-    window->move(LocalizedMessageBox::centredOver(frameGeometry(), window->frameGeometry().size()));
+    PlaceCentredInside(window, this);
 }

@@ -7,6 +7,7 @@
 #include "config/Progdata.h"
 #include "dialogs/DialogCodes.h"
 #include "lang/Listini.h"
+#include "params/ConfigCompare.h"
 #include "params/ParamForm.h"
 #include "params/ParamLists.h"
 #include "startup/CommandLine.h"
@@ -22,8 +23,10 @@
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -39,8 +42,8 @@ class TfrmHistory;
 class TfrmSelectDevice;
 class TfrmWait;
 class UserDialogs;
-struct ConfigComparison;
 struct FileDialogRequest;
+struct TransferProgress;
 struct TransferResult;
 
 // Where the configuration shown in the window came from.
@@ -127,8 +130,10 @@ public:
     }
 
     // The one modal message dialog of the running program; returns the result
-    // number of the button pressed (Dialog::Result).
-    int ShowLocalizedDialog(const QString& text, int kind, quint16 buttons);
+    // number of the button pressed (Dialog::Result). `defaultResult` names the
+    // button Enter presses, where it is not the usual one.
+    int ShowLocalizedDialog(const QString& text, int kind, quint16 buttons,
+                            int defaultResult = Dialog::ResultNone);
 
     void SetStatusText(const QString& text);
     QString StatusText() const;
@@ -190,9 +195,16 @@ public:
 
     // --- Compare with file (CompareCommands.cpp) ---
     void mnuFileCompareClick();
-    // Marks the differing controls, each with the other value as its tool tip.
+    // Marks the differing controls, each with the other value as its tool tip; the
+    // marks of controls not among them go.
     void MarkDifferences(const ConfigComparison& comparison, const QString& otherName);
+    // Ends the comparison: no marks, and edits no longer compare.
     void ClearCompareMarks();
+    // Compares again after an edit: the marks and the count of differences follow.
+    void UpdateComparison();
+    // Shows the control's page, scrolled to it, with the focus on it (or, when it
+    // takes none, on the next control that does).
+    void GoToControl(QWidget* control);
     bool IsMarked(Ctl id) const { return compareMarks_.contains(id); }
     // The background of a marked control; an edit that the active mode greys out
     // keeps a greyer one, so both states stay visible.
@@ -220,6 +232,8 @@ public:
     void EnterBusyState();
     void RestoreCursor();
     void LeaveBusyState();
+    // Shows the phase of a transfer and how far it has come in the wait window.
+    void ShowTransferProgress(const TransferProgress& progress);
 
     // The controls by their names.
     QWidget* Control(const QString& name) const;
@@ -234,15 +248,22 @@ public:
     // The text colour of disabled controls.
     static QColor DisabledTextColour();
 
+    // Sizes the window to the available area of its screen (the designed size
+    // where it fits, the pages scrolling where not), centred on the screen or,
+    // without `centre`, kept where it is as far as the area allows.
+    void FitToScreen(bool centre);
+    // The window's size as designed, which it keeps wherever the screen holds it.
+    QSize DesignedSize() const { return designedSize_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void UseReadableDisabledText();
     void BuildWidgets();
     void BuildMenu();
     void BuildPageShortcuts();
@@ -265,6 +286,8 @@ private:
     bool Save();
     // Save as; true when the configuration was written.
     bool SaveAs();
+    // The save chooser, with the name it proposes; the path chosen, empty when cancelled.
+    QString ChooseSaveTarget();
     // Tells that a file longer than a configuration is not saved over, naming its size.
     void ShowLongFileMessage(const QString& path);
     void WriteOpenSaveDirectory();
@@ -310,13 +333,27 @@ private:
     void ShowCommandError(const QString& text, const QString& details = QString());
     void ShowTransferResult(const TransferResult& result);
     void ApplyTransferSettings();
-    // A user's edit ends the comparison of that control (and of its interval partner).
-    void ClearCompareMark(Ctl id);
     void PaintComboMark(QComboBox* combo, bool marked);
+    // The frame around a marked control.
+    void PaintMarkFrame(QWidget* control, bool marked);
+    QString CompareText(const char* key, const QStringList& values = {}) const;
+    // The file compared with, kept while the comparison lasts.
+    struct CompareOther {
+        QString name;
+        std::array<quint8, ProgData::ImageSize> image{};
+    };
+    // The differences in the rows this view shows, and how many more lie in hidden rows.
+    struct ShownComparison {
+        ConfigComparison shown;
+        int hidden = 0;
+        int count() const { return int(shown.parameters.size() + shown.bytes.size()) + hidden; }
+    };
+    ShownComparison CompareWithOther() const;
     // Shows the mark's colour on the tab of every page with marked controls.
     void ShowMarkedPages();
     bool IsHistoryEntry(const QString& path) const;
-    // Places a window of the main window's over its middle.
+    // Places a window of the main window's over its middle, sized and moved to lie
+    // inside the screen's available area.
     void PlaceCentred(QWidget* window) const;
 
     QtTranslations qtTranslations_;
@@ -336,10 +373,16 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QObject*, Ctl> paramIds_;
     QMap<Ctl, QString> compareMarks_; // the marked controls and their tool tips
+    std::optional<CompareOther> compareOther_;
+    QString compareStatus_; // the count of differences as the status bar last showed it
+    QHash<QWidget*, class CompareMarkFrame*> markFrames_;
     TfrmHistory* frmHistory_ = nullptr;
     TfrmCompare* frmCompare_ = nullptr;
     int mirroring_ = 0;
     bool shown_ = false;
+    QSize designedSize_;
+    bool frameFitted_ = false;
+    void FitToFrameOnce();
     bool quitting_ = false;
     bool busy_ = false;
     bool transferring_ = false;

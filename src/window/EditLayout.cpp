@@ -7,6 +7,7 @@
 #include "accessibility/ReadOnlyField.h"
 #include "accessibility/SeparatorLine.h"
 #include "accessibility/StatusNotice.h"
+#include "dialogs/WindowPlacement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -24,11 +26,10 @@
 
 namespace {
 
-// The controls sit at fixed places, as designed, rather than in layouts: the
-// window never changes size, and laying out about 150 widgets would make the first
-// show noticeably slower. The places follow the design, widened where the
-// toolkit's font needs more room, so that the longest texts of the shipped
-// languages fit.
+// The controls sit at fixed places, as designed, rather than in layouts: laying
+// out about 150 widgets would make the first show noticeably slower. Each page
+// scrolls where the screen is too small for the window as designed. The places follow the design, widened
+// where the toolkit's font needs more room, so that the longest texts of the shipped languages fit.
 
 // Widths of the value controls as designed; their height is the style's.
 constexpr int kValueWidth = 145;
@@ -68,6 +69,28 @@ constexpr int kTransmitterValueLeft = 400;
 constexpr int kRowPitch = 32;
 // Both pages are this tall.
 constexpr int kPageHeight = 486;
+
+// A page of the window: its controls at their places on a panel that scrolls
+// when the window is smaller than designed (a small screen, a large scale
+// factor). The focus brings its control into view, whether it moved by Tab, by a
+// shortcut or by the program.
+class PageScrollArea : public QScrollArea {
+public:
+    PageScrollArea() {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        // The page itself is no stop for Tab: its controls are.
+        setFocusPolicy(Qt::NoFocus);
+        // The tab's own background shows through, as on a page without scrolling.
+        viewport()->setAutoFillBackground(false);
+        ScrollFocusIntoView(this, kRevealMargin);
+    }
+    // The page as designed, unscrolled: the window's designed size follows from it.
+    QSize sizeHint() const override { return widget() ? widget()->minimumSize() : QScrollArea::sizeHint(); }
+
+    // Room kept around a control scrolled into view, so that its label shows too.
+    static constexpr int kRevealMargin = 24;
+};
 
 class Builder {
 public:
@@ -145,11 +168,14 @@ public:
         f->setGeometry(kLabelLeft, top + kTitleRoom, width, 2);
         return f;
     }
-    QWidget* page(const char* name, int width) {
-        auto* p = add(new QWidget, name, nullptr);
-        // Without a layout the page tells the tab control its size this way.
-        p->setMinimumSize(width + 2 * kPageMargin, kPageHeight + 2 * kPageMargin);
-        return p;
+    // A page that scrolls (named as the page) and the panel its groups lie on (its widget()).
+    QScrollArea* page(const char* name, const char* panelName, int width) {
+        auto* area = add(new PageScrollArea, name, nullptr);
+        auto* panel = add(new QWidget, panelName, nullptr);
+        // Without a layout the panel tells the page its size this way.
+        panel->setMinimumSize(width + 2 * kPageMargin, kPageHeight + 2 * kPageMargin);
+        area->setWidget(panel);
+        return area;
     }
 
 private:
@@ -161,7 +187,8 @@ private:
 
 QWidget* TfrmEdit::BuildSettingsPage() {
     Builder b(controls_);
-    QWidget* page = b.page("tbsPirSettings", kInfoLeft + kInfoWidth);
+    QScrollArea* scrolled = b.page("tbsPirSettings", "pnlPirSettings", kInfoLeft + kInfoWidth);
+    QWidget* page = scrolled->widget();
 
     // The settings group: a label column, the DIP labels, the read-only column of
     // switch presets and the editable override column.
@@ -241,12 +268,13 @@ QWidget* TfrmEdit::BuildSettingsPage() {
            {Ctl::edtPIR_ProductionDate, Ctl::edtPIR_Firmwaretype, Ctl::edtPIR_FirmwareVersion,
             Ctl::edtPIR_ProductName, Ctl::edtPIR_SerialNumber, Ctl::edtPIR_WatchdogReset},
            24, kInfoValueLeft, kUnitsWidth);
-    return page;
+    return scrolled;
 }
 
 QWidget* TfrmEdit::BuildRadioPage() {
     Builder b(controls_);
-    QWidget* page = b.page("tbsPirRadio", kRadioRightLeft + kRadioColumnWidth);
+    QScrollArea* scrolled = b.page("tbsPirRadio", "pnlPirRadio", kRadioRightLeft + kRadioColumnWidth);
+    QWidget* page = scrolled->widget();
 
     // Supervision: intervals with their units, and the service-view thresholds.
     QGroupBox* supervision =
@@ -285,7 +313,7 @@ QWidget* TfrmEdit::BuildRadioPage() {
     QGroupBox* plug = b.group(page, "gbPIR_PlugNPlay", "plug-n-play",
                               {kRadioRightLeft, 420, kRadioColumnWidth, kPageHeight - 420});
     b.rows(plug, {Ctl::edtPIR_EquipmentType}, 24, kTransmitterValueLeft, kValueWidth);
-    return page;
+    return scrolled;
 }
 
 void TfrmEdit::BuildMenu() {

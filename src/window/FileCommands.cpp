@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -43,6 +44,27 @@ bool isFile(const QString& path) {
 
 bool hasWildcard(const QString& name) {
     return name.contains(u'*') || name.contains(u'?');
+}
+
+bool hasConfigSuffix(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("pir"), Qt::CaseInsensitive) == 0;
+}
+
+// The file a name chosen for saving means: a name whose suffix is not .pir gets
+// it appended ("site 3.unit8" becomes "site 3.unit8.pir"), so that Open lists it.
+QString saveTarget(const QString& chosen) {
+    return hasConfigSuffix(chosen) ? chosen : chosen + QStringLiteral(".pir");
+}
+
+// The name a configuration read from a detector is proposed under: its serial
+// number as the window shows it, as a file of its own (never the file that was
+// open before the read).
+QString deviceFileName(const QString& serialNumber) {
+    constexpr int SerialNumberLength = 10;
+    const bool usable =
+        serialNumber.size() == SerialNumberLength &&
+        std::all_of(serialNumber.begin(), serialNumber.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    return usable ? serialNumber + QStringLiteral(".pir") : QString();
 }
 
 // The "read-only attribute" of a file: no write permission for its owner.
@@ -116,8 +138,9 @@ FileDialogRequest TfrmEdit::FileDialog(const char* titleKey) const {
 QString TfrmEdit::ChosenConfigFile(const QString& chosen) {
     if (isFile(chosen))
         return chosen;
+    // As Save as names a file: "unit8" and "site 3.unit8" mean the .pir files of those names.
     const QString withSuffix = chosen + QStringLiteral(".pir");
-    return QFileInfo(chosen).suffix().isEmpty() && isFile(withSuffix) ? withSuffix : QString();
+    return !hasConfigSuffix(chosen) && isFile(withSuffix) ? withSuffix : QString();
 }
 
 bool TfrmEdit::EntriesAccepted() {
@@ -288,33 +311,11 @@ bool TfrmEdit::SaveAs() {
         UpdateCaption();
         return false;
     }
-    // The chooser proposes the open file's name, or none: a proposed "*.pir" would
-    // be taken as the name itself.
-    FileDialogRequest request = FileDialog("TITLE-SAVE_AS");
-    if (IsHistoryEntry(Data.FileName)) {
-        request.fileName = namePart(Data.FileName);
-        request.folder = OpenSaveDirectory;
-    } else if (holdsMoreThanConfiguration(Data.FileName)) {
-        // Its own name would be refused: the chooser proposes its folder only.
-        request.folder = folderPart(Data.FileName);
-    } else if (Data.FileName.isEmpty()) {
-        request.folder = OpenSaveDirectory;
-    } else {
-        request.fileName = namePart(Data.FileName);
-        request.folder = folderPart(Data.FileName);
-    }
     bool saved = false;
-    QString chosen = dialogs_->getSaveFileName(request, this);
-    // A name with a wildcard is a pattern, not a file to write: the chooser comes again.
-    while (hasWildcard(namePart(chosen))) {
-        request.fileName.clear();
-        request.folder = folderPart(chosen);
-        chosen = dialogs_->getSaveFileName(request, this);
-    }
+    const QString chosen = ChooseSaveTarget();
     if (!chosen.isEmpty()) {
         OpenSaveDirectory = folderPart(chosen) + u'/';
-        const QString target =
-            QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".pir") : chosen;
+        const QString target = saveTarget(chosen);
         bool write = true;
         if (QFileInfo::exists(target)) {
             if (holdsMoreThanConfiguration(target)) {
@@ -325,10 +326,11 @@ bool TfrmEdit::SaveAs() {
                                     Dialog::KindInformation, Dialog::ButtonOk);
                 write = false;
             } else {
-                write =
-                    ShowLocalizedDialog(
-                        FileText("MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", {namePart(target)}),
-                        Dialog::KindInformation, Dialog::ButtonYes | Dialog::ButtonNo) == Dialog::ResultYes;
+                // No is the default: Enter, Enter never overwrites another file.
+                write = ShowLocalizedDialog(
+                            FileText("MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", {namePart(target)}),
+                            Dialog::KindInformation, Dialog::ButtonYes | Dialog::ButtonNo,
+                            Dialog::ResultNo) == Dialog::ResultYes;
             }
         }
         if (write) {
@@ -346,6 +348,40 @@ bool TfrmEdit::SaveAs() {
     }
     UpdateCaption();
     return saved;
+}
+
+QString TfrmEdit::ChooseSaveTarget() {
+    // The chooser proposes the open file's name, or none: a proposed "*.pir" would
+    // be taken as the name itself.
+    FileDialogRequest request = FileDialog("TITLE-SAVE_AS");
+    if (ConfigOrigin == OriginDevice) {
+        // A detector's configuration is its own: proposing the file open before the
+        // read would let Enter overwrite another detector's file.
+        request.fileName = deviceFileName(Form.text(Ctl::edtPIR_SerialNumber));
+        request.folder = OpenSaveDirectory;
+    } else if (IsHistoryEntry(Data.FileName)) {
+        request.fileName = namePart(Data.FileName);
+        request.folder = OpenSaveDirectory;
+    } else if (holdsMoreThanConfiguration(Data.FileName)) {
+        // Its own name would be refused: the chooser proposes its folder only.
+        request.folder = folderPart(Data.FileName);
+    } else if (Data.FileName.isEmpty()) {
+        request.folder = OpenSaveDirectory;
+    } else {
+        request.fileName = namePart(Data.FileName);
+        request.folder = folderPart(Data.FileName);
+    }
+    QString chosen = dialogs_->getSaveFileName(request, this);
+    // A name with a wildcard is a pattern, not a file to write: the user is told
+    // so, and the chooser comes again with the name as typed, to be corrected.
+    while (hasWildcard(namePart(chosen))) {
+        ShowLocalizedDialog(FileText("MESSAGE-NAME_NN_HAS_WILDCARD", {namePart(chosen)}),
+                            Dialog::KindInformation, Dialog::ButtonOk);
+        request.fileName = namePart(chosen);
+        request.folder = folderPart(chosen);
+        chosen = dialogs_->getSaveFileName(request, this);
+    }
+    return chosen;
 }
 
 void TfrmEdit::ShowLongFileMessage(const QString& path) {

@@ -1,6 +1,7 @@
 #include "History.h"
 
 #include "accessibility/AccessibleText.h"
+#include "dialogs/ReadableText.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
 
@@ -39,6 +40,7 @@ TfrmHistory::TfrmHistory(QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmHistory"));
+    UseReadableDisabledText(this);
     setSizeGripEnabled(true);
     resize(760, 440);
 

@@ -3,6 +3,9 @@
 #include "Edit.h"
 #include "History.h"
 
+#include "lang/TextFormat.h"
+#include "params/ParamMap.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -67,6 +70,19 @@ void TfrmEdit::mnuFileHistoryClick() {
     PlaceCentred(&window);
     if (window.ShowModal() != QDialog::Accepted)
         return;
+    const QString path = window.SelectedPath();
+    // A detector of a product type the window cannot show was kept all the same; its
+    // entry is not loaded over what the window shows, and the user learns why.
+    quint8 image[ProgData::ImageSize];
+    if (ProgData::ReadConfigFile(path, image) &&
+        !ParamMap::IsKnownProductType(image[ParamMap::ProductType])) {
+        ShowLocalizedDialog(
+            FormatText(LookupText(QStringLiteral("HISTORY"),
+                                  QStringLiteral("MESSAGE-CANNOT_SHOW_NN_OF_PRODUCT_TYPE_NN")),
+                       {QFileInfo(path).fileName(), QString::number(image[ParamMap::ProductType])}),
+            Dialog::KindError, Dialog::ButtonOk);
+        return;
+    }
     // An entry is opened as any file is; a write from there puts it back.
-    OpenConfigFile(window.SelectedPath());
+    OpenConfigFile(path);
 }

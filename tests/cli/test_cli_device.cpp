@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -226,6 +227,27 @@ private slots:
         const Run run = cli({"write", file, "--simulate", "--serial", "4660"});
         QCOMPARE(run.status, 0);
         QVERIFY(run.err.contains("written successfully"));
+    }
+
+    // On a terminal a progress line follows each status: transactions done of those
+    // the whole write plans (4 + 3 + 3), moving as each one completes.
+    void write_progressOnATerminal() {
+        PseudoTerminal terminal;
+        QVERIFY(terminal.isValid());
+        const QString file = dir.filePath("progress.pir");
+        writeFile(file, typical);
+        const Run run = cli({"write", "--simulate", "--serial", "4660", "--history-dir",
+                             dir.filePath("progress-history"), file},
+                            terminal.slaveName);
+        QCOMPARE(run.status, 0);
+        const QString shown = QString::fromUtf8(terminal.receive(1000));
+        QStringList counts;
+        static const QRegularExpression bar(QStringLiteral("\\r\\[[#.]{30}\\] (\\d+/\\d+)"));
+        for (const QRegularExpressionMatch& match : bar.globalMatch(shown))
+            counts.append(match.captured(1));
+        QCOMPARE(counts, (QStringList{"0/10", "1/10", "2/10", "3/10", "4/10", "4/10", "5/10", "6/10", "7/10",
+                                      "7/10", "8/10", "9/10", "10/10"}));
+        QVERIFY(shown.contains("Writing to the device with serial number 4660"));
     }
 
     void write_wrongProductType() {
@@ -614,8 +636,11 @@ private slots:
     }
 
 private:
-    Run cli(const QStringList& arguments) {
+    // Runs detvik-cli; its standard error goes to `errorFile` (a terminal) when given.
+    Run cli(const QStringList& arguments, const QString& errorFile = QString()) {
         QProcess process;
+        if (!errorFile.isEmpty())
+            process.setStandardErrorFile(errorFile, QIODevice::Append);
         process.setWorkingDirectory(dir.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir.filePath("home"));

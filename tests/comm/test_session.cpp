@@ -4,6 +4,7 @@
 #include "comm/Session.h"
 
 #include <QtTest>
+#include <cstring>
 
 using Command = SimulatedKob::Command;
 using Action = SimulatedKob::Action;
@@ -99,6 +100,29 @@ private slots:
         QCOMPARE(RunSession(*data, request, sim->link), SessionDone);
         QCOMPARE(traces.count("KOB_CONFIG_REPLY_TIMEOUT"), 1);
         QCOMPARE(traces.count("Try once more"), 0);
+    }
+
+    // Told once per run that succeeded, with its bytes already marked; a run tried
+    // again is told once, a session that gives up tells nothing of the failed run.
+    void runDone_followsEachSuccessfulRun_data() {
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QList<int>>("markedAtEachCall");
+        QTest::newRow("second run retried once") << true << QList<int>{32, 64, 67, 92};
+        QTest::newRow("detector silent") << false << QList<int>{};
+    }
+    void runDone_followsEachSuccessfulRun() {
+        QFETCH(bool, answers);
+        QFETCH(QList<int>, markedAtEachCall);
+        markRead();
+        sim->kob->detector(0x1234).answers = answers;
+        sim->kob->addRule(Rule{Command::Poll, Action::Replace, "05", PollsPerRun});
+        QList<int> marked;
+        RunSession(*data, request, sim->link, [&] {
+            ProgData copy;
+            std::memcpy(copy.Marks, data->Marks, ProgData::ImageSize);
+            marked.append(copy.CountMarks(ProgData::MarkRead));
+        });
+        QCOMPARE(marked, markedAtEachCall);
     }
 
     void writeTimeout_triesOnceMore() {

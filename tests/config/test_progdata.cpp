@@ -70,6 +70,10 @@ private slots:
         QTest::newRow("single byte at 0") << QList<Run>{{0, 0}} << QList<Run>{{0, 1}} << 1;
         QTest::newRow("gap splits runs")
             << QList<Run>{{20, 28}, {32, 61}} << QList<Run>{{20, 9}, {32, 30}} << 62;
+        QTest::newRow("two full runs back to back")
+            << QList<Run>{{100, 163}} << QList<Run>{{100, 32}, {132, 32}} << 164;
+        QTest::newRow("one byte past a full run")
+            << QList<Run>{{0, 32}} << QList<Run>{{0, 32}, {32, 1}} << 33;
         QTest::newRow("nothing marked") << QList<Run>{} << QList<Run>{} << 0;
     }
 
@@ -81,8 +85,11 @@ private slots:
         for (const Run& r : marked)
             data.SetMarks(r.first, r.second, ProgData::MarkToRead);
         data.SetMarks(5, 3, ProgData::MarkToRead); // last < first marks nothing
+        QCOMPARE(data.CountRuns(ProgData::MarkToRead), expected.size());
         QCOMPARE(allRuns(data, ProgData::MarkToRead), expected);
         QCOMPARE(data.Cursor, cursorAfter);
+        // Counting from the start, wherever the finder's cursor stands.
+        QCOMPARE(data.CountRuns(ProgData::MarkToRead), expected.size());
     }
 
     void runFinder_otherMarksEndARun() {
@@ -90,6 +97,7 @@ private slots:
         data.SetMarks(10, 20, ProgData::MarkToWrite);
         data.SetMark(15, ProgData::MarkWritten);
         QCOMPARE(allRuns(data, ProgData::MarkToWrite), (QList<Run>{{10, 5}, {16, 5}}));
+        QCOMPARE(data.CountRuns(ProgData::MarkToWrite), 2);
     }
 
     void findNextRun_atEnd_returnsNotFound() {
@@ -334,7 +342,6 @@ private slots:
         QVERIFY(!ProgData::ReadConfigFile(fifo, buffer, &problem)); // without waiting for a writer
         QCOMPARE(problem.kind, FileProblem::Kind::NotRegularFile);
     }
-
 
     // The atomic replace renames a new file over the path, which would swap a pipe, a
     // device or a folder (or what a link leads to) for a regular file.

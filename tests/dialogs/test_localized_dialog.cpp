@@ -1,10 +1,12 @@
 // The localized message dialog: kinds, titles, buttons, default and Escape
 // buttons, results and placement.
 #include "dialogs/DialogCodes.h"
-#include "lang/Listini.h"
 #include "dialogs/LocalizedDialog.h"
+#include "lang/Listini.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -126,48 +128,57 @@ private slots:
     void keysAndCloseBox_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("asked");         // the default the caller asks for; 0: none
         QTest::addColumn<int>("defaultResult"); // -1: no default button
         QTest::addColumn<int>("enter");         // -1: not checked
         QTest::addColumn<int>("escape");
         QTest::addColumn<int>("closeBox");
         QTest::newRow("information yes/no/cancel")
-            << 2 << int(ButtonYes | ButtonNo | ButtonCancel) << int(ResultYes) << int(ResultYes)
+            << 2 << int(ButtonYes | ButtonNo | ButtonCancel) << 0 << int(ResultYes) << int(ResultYes)
             << int(ResultCancel) << int(ResultCancel);
-        QTest::newRow("error ok") << 1 << int(ButtonOk) << int(ResultOk) << int(ResultOk) << int(ResultOk)
-                                  << int(ResultCancel);
-        QTest::newRow("information yes/no") << 2 << int(ButtonYes | ButtonNo) << int(ResultYes)
+        QTest::newRow("error ok") << 1 << int(ButtonOk) << 0 << int(ResultOk) << int(ResultOk)
+                                  << int(ResultOk) << int(ResultCancel);
+        QTest::newRow("information yes/no") << 2 << int(ButtonYes | ButtonNo) << 0 << int(ResultYes)
                                             << int(ResultYes) << int(ResultNo) << int(ResultCancel);
-        QTest::newRow("error yes/cancel") << 1 << int(ButtonYes | ButtonCancel) << int(ResultYes)
+        // An overwrite question: Enter keeps the file.
+        QTest::newRow("yes/no with No asked for")
+            << 2 << int(ButtonYes | ButtonNo) << int(ResultNo) << int(ResultNo) << int(ResultNo)
+            << int(ResultNo) << int(ResultCancel);
+        QTest::newRow("a default asked for that is not shown")
+            << 1 << int(ButtonOk) << int(ResultNo) << int(ResultOk) << int(ResultOk) << int(ResultOk)
+            << int(ResultCancel);
+        QTest::newRow("error yes/cancel") << 1 << int(ButtonYes | ButtonCancel) << 0 << int(ResultYes)
                                           << int(ResultYes) << int(ResultCancel) << int(ResultCancel);
         QTest::newRow("abort/retry/ignore")
-            << 0 << int(ButtonAbort | ButtonRetry | ButtonIgnore) << int(ResultRetry) << int(ResultRetry)
+            << 0 << int(ButtonAbort | ButtonRetry | ButtonIgnore) << 0 << int(ResultRetry) << int(ResultRetry)
             << -1 << int(ResultCancel);
-        QTest::newRow("no buttons") << 4 << 0 << -1 << -1 << -1 << int(ResultCancel);
+        QTest::newRow("no buttons") << 4 << 0 << 0 << -1 << -1 << -1 << int(ResultCancel);
     }
     void keysAndCloseBox() {
         QFETCH(int, kind);
         QFETCH(int, buttons);
+        QFETCH(int, asked);
         QFETCH(int, defaultResult);
         QFETCH(int, enter);
         QFETCH(int, escape);
         QFETCH(int, closeBox);
         {
-            LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons));
+            LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons), nullptr, asked);
             QCOMPARE(box.defaultButton(), defaultResult < 0 ? nullptr : box.buttonFor(defaultResult));
             QCOMPARE(box.localizedEscapeButton(), escape < 0 ? nullptr : box.buttonFor(escape));
         }
         if (enter >= 0) {
-            LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons));
+            LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons), nullptr, asked);
             QCOMPARE(runAndClose(box, [](LocalizedMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }),
                      enter);
         }
         if (escape >= 0) {
-            LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons));
+            LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons), nullptr, asked);
             QCOMPARE(runAndClose(box, [](LocalizedMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }),
                      escape);
         } else {
             // Without Cancel, No or OK, Escape does nothing; the close box ends the box.
-            LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons));
+            LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons), nullptr, asked);
             bool stillOpen = false;
             QCOMPARE(runAndClose(box,
                                  [&stillOpen](LocalizedMessageBox& b) {
@@ -178,7 +189,7 @@ private slots:
                      int(ResultCancel));
             QVERIFY(stillOpen);
         }
-        LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons));
+        LocalizedMessageBox box(language, QStringLiteral("m"), kind, quint16(buttons), nullptr, asked);
         QCOMPARE(runAndClose(box, [](LocalizedMessageBox& b) { b.close(); }), closeBox);
     }
 
@@ -207,6 +218,23 @@ private slots:
         QFETCH(QSize, box);
         QFETCH(QPoint, expected);
         QCOMPARE(LocalizedMessageBox::centredOver(anchor, box), expected);
+    }
+
+    // A box over a window that reaches beyond the screen opens inside the screen's
+    // available area, where its buttons can be reached.
+    void shownBoxStaysInsideTheScreen() {
+        QWidget window;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        window.setGeometry(area.right() - 100, area.bottom() - 80, 900, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LocalizedMessageBox box(language, QStringLiteral("m"), KindError, ButtonOk, &window);
+        QRect where;
+        runAndClose(box, [&where](LocalizedMessageBox& b) {
+            where = b.frameGeometry();
+            b.buttonFor(ResultOk)->click();
+        });
+        QVERIFY(area.contains(where));
     }
 
     void shownBoxIsCentredOverTheWindow() {

@@ -57,6 +57,8 @@ const Key Keys[] = {
     {"COMMON", "TEXT-TRAINING_MODE", 0},
     {"COMMON", "TEXT-JOINED_PARTS_NN_NN", 2},   // the parts so far, one more part
     {"COMMON", "TEXT-LABELLED_VALUE_NN_NN", 2}, // a label, the value it labels
+    {"COMMON", "TEXT-HOUR", 0},
+    {"COMMON", "TEXT-MINUTE", 0},
 
     {"COMMUNICATION", "BUTTON-READ", 0},
     {"COMMUNICATION", "BUTTON-WRITE", 0},
@@ -92,6 +94,12 @@ const Key Keys[] = {
     {"COMMUNICATION", "STATUS-TRACE_SAVED_NN", 1},      // path of the file
     {"COMMUNICATION", "MESSAGE-TRACE_NOT_SAVED_NN", 1}, // path of the file
     {"COMMUNICATION", "MESSAGE-NO_TRACE_YET", 0},
+    {"COMMUNICATION", "TEXT-PHASE_READING", 0},
+    {"COMMUNICATION", "TEXT-PHASE_KEEPING_CURRENT", 0},
+    {"COMMUNICATION", "TEXT-PHASE_WRITING", 0},
+    {"COMMUNICATION", "TEXT-PHASE_VERIFYING", 0},
+    {"COMMUNICATION", "TEXT-PROGRESS_NN_NN_OF_NN", 3},       // phase, done, planned
+    {"COMMUNICATION", "STATUS-UNIT_ID_CODE_QUESTION_NN", 1}, // serial number
 
     {"COMPARE", "LABEL-PARAMETER", 0},
     {"COMPARE", "LABEL-SHOWN_VALUE", 0},
@@ -105,6 +113,7 @@ const Key Keys[] = {
     {"COMPARE", "TEXT-SWITCH_PRESET_NN", 1},          // the override's label
     {"COMPARE", "TITLE-COMPARE_WITH_NN", 1},          // file name
     {"COMPARE", "TEXT-PAGE_HOLDS_DIFFERENCES_NN", 1}, // the page's title
+    {"COMPARE", "TEXT-HIDDEN_DIFFERENCES_NN", 1},     // count
 
     {"FILE", "FILTER-PIR_CONFIGURATION_FILE", 0},
     {"FILE", "MESSAGE-CANNOT_DRAG_DROP_MORE_THAN_ONE_CONFIG_FILE", 0},
@@ -133,6 +142,7 @@ const Key Keys[] = {
     {"FILE", "MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS", 2}, // file name, its size
     {"FILE", "REASON-FILE_TOO_LARGE_NN", 1},               // the most bytes the file may hold
     {"FILE", "REASON-NOT_READ_BACK", 0},
+    {"FILE", "MESSAGE-NAME_NN_HAS_WILDCARD", 1},           // the name typed
 
     {"HELP-ABOUT", "FORM-CAPTION_ABOUT", 0},
     {"HELP-ABOUT", "MEMO-CONTACT", 0},
@@ -149,6 +159,7 @@ const Key Keys[] = {
     {"HISTORY", "LABEL-SERIAL_NUMBER", 0},
     {"HISTORY", "MESSAGE-NOTHING_KEPT_OF_NN_IN_NN", 2}, // serial number, folder
     {"HISTORY", "TEXT-FILE_NN", 1},                     // path of the entry
+    {"HISTORY", "MESSAGE-CANNOT_SHOW_NN_OF_PRODUCT_TYPE_NN", 2}, // entry's file name, product type
     {"HISTORY", "TEXT-KIND_BEFORE_WRITE", 0},
     {"HISTORY", "TEXT-KIND_READ", 0},
     {"HISTORY", "TEXT-NO_HISTORY", 0},

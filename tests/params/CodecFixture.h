@@ -17,6 +17,8 @@ struct CodecFixture {
                                        "MESSAGE-ENTERED_VALUE_MUST_BE_BETWEEN_N_AND_N=between %0:s and %1:s\n"
                                        "TEXT-MINUTES=minutes\n"
                                        "TEXT-HOURS=hours\n"
+                                       "TEXT-MINUTE=minute\n"
+                                       "TEXT-HOUR=hour\n"
                                        "[YesNo]\n0=No\n1=Yes\n"
                                        "[ActiveModes]\n0=Passive\n1=Static\n2=Power save\n3=Door out\n"
                                        "[PulseCount]\n1=1 pulse\n2=2 pulses\n3=3 pulses\n4=4 pulses\n"

@@ -53,11 +53,17 @@ void TestConfigCompare::compare_data() {
     QTest::newRow("120 minutes typed, 2 hours stored")
         << Changes{} << QStringList{"cbbxPIR_RadioTestIntervalUnits#0", "edtPIR_RadioTestInterval=120"}
         << Changes{{ParamMap::RadioTestInterval + 1, 120}} << QStringList{} << QList<int>{} << QStringList{};
+    // One of a unit in the singular, more in the plural.
     QTest::newRow("the same digits in other units")
         << Changes{{ParamMap::InactivityTime + 1, 60}} << QStringList{}
         << Changes{{ParamMap::InactivityTime + 1, 1}}
         << QStringList{"edtPIR_InactivityTime", "cbbxPIR_InactivityTimeUnits"} << QList<int>{}
-        << QStringList{"1 hours|1 minutes"};
+        << QStringList{"1 hour|1 minute"};
+    QTest::newRow("more than one of a unit")
+        << Changes{{ParamMap::InactivityTime + 1, 120}} << QStringList{}
+        << Changes{{ParamMap::InactivityTime + 1, 2}}
+        << QStringList{"edtPIR_InactivityTime", "cbbxPIR_InactivityTimeUnits"} << QList<int>{}
+        << QStringList{"2 hours|2 minutes"};
     QTest::newRow("a switch preset") << Changes{} << QStringList{}
                                      << Changes{{ParamMap::StaticPowerSaveTimePreset + 1, 90}}
                                      << QStringList{"edtPIR_StaticPowerSaveTime_Read"} << QList<int>{}
@@ -104,7 +110,7 @@ void TestConfigCompare::compare() {
     ConvertMemoryToForm(::bytes(otherImage), b.form, b.lists);
 
     const ConfigComparison comparison =
-        CompareConfigurations(a.form, ::bytes(shownImage), b.form, ::bytes(otherImage));
+        CompareConfigurations(a.form, ::bytes(shownImage), b.form, ::bytes(otherImage), a.language);
 
     QCOMPARE(names(comparison.markedControls()), marked);
     QList<int> offsets;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "VirtualKobClock.h"
 #include "comm/KobLink.h"
 #include "comm/KobTrace.h"
 #include "comm/SimulatedKob.h"
 #include "comm/SimulatedKobDriver.h"
-#include "VirtualKobClock.h"
 
 #include <QLoggingCategory>
 #include <QStringList>

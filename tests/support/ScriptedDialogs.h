@@ -6,6 +6,7 @@
 #include <QQueue>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 
 // Dialogs for tests: every answer is given in advance and every call is recorded.
 // A message without a prepared answer is closed by its close box (Cancel's result),
@@ -37,6 +38,7 @@ public:
         QString text;
         int kind = 0;
         quint16 buttons = 0;
+        int defaultResult = 0; // the button asked to be the default; 0: the usual one
     };
     struct FileRequest {
         bool save = false;
@@ -48,6 +50,8 @@ public:
     };
 
     QQueue<int> messageAnswers;
+    // Runs as a message comes, before it is answered: a test looks at the window there.
+    std::function<void(const Message&)> onMessage;
     QQueue<QString> fileAnswers; // an empty text cancels the chooser
 
     QList<Message> messages;
@@ -72,8 +76,11 @@ public:
         return texts;
     }
 
-    int showMessage(const ListIni&, const QString& text, int kind, quint16 buttons, QWidget*) override {
-        messages.append({text, kind, buttons});
+    int showMessage(const ListIni&, const QString& text, int kind, quint16 buttons, QWidget*,
+                    int defaultResult) override {
+        messages.append({text, kind, buttons, defaultResult});
+        if (onMessage)
+            onMessage(messages.last());
         if (messageAnswers.isEmpty()) {
             ++unexpected;
             return 2;

@@ -20,6 +20,8 @@ public:
     QList<QByteArray> sessionMarks;
     // Runs as a session starts, after it is recorded: a test changes the detector there.
     std::function<void(SessionKind)> onSessionStart;
+    // Every progress told, in order.
+    QList<TransferProgress> progress;
 
     std::optional<DeviceChoice> chooseDevice(bool writing) override {
         calls.append(writing ? QStringLiteral("choose write") : QStringLiteral("choose read"));
@@ -38,6 +40,16 @@ public:
             onSessionStart(kind);
     }
     void sessionEnded(SessionKind kind) override { calls.append(QStringLiteral("end ") + name(kind)); }
+    void progressed(const TransferProgress& told) override { progress.append(told); }
+
+    // The progress told as "K0/10", "W4/10"...: the phase's initial, done/planned.
+    QStringList progressSteps() const {
+        QStringList steps;
+        for (const TransferProgress& p : progress)
+            steps.append(
+                QStringLiteral("%1%2/%3").arg(QLatin1Char("RKWV"[int(p.phase)])).arg(p.done).arg(p.planned));
+        return steps;
+    }
 
 private:
     static QString name(SessionKind kind) {

@@ -3,8 +3,11 @@
 // A main window on temporary folders with scripted dialogs, and language files
 // whose texts name their own keys, so a test can tell which key a text came from.
 
-#include "window/Edit.h"
 #include "ScriptedDialogs.h"
+#include "about/About.h"
+#include "dialogs/ComWait.h"
+#include "dialogs/SelectDevice.h"
+#include "window/Edit.h"
 
 #include <QColor>
 #include <QDir>
@@ -20,7 +23,9 @@ namespace fixture {
 // The WCAG contrast ratio of two colours, by their relative luminance.
 inline double contrast(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& c) {
-        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
         return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
     };
     const double la = luminance(a);
@@ -125,6 +130,8 @@ inline QByteArray languageText(const QString& prefix, const Lists& lists, const 
                                 "FORM_CAPTION-READ_FROM_DEVICE",
                                 "TEXT-MINUTES",
                                 "TEXT-HOURS",
+                                "TEXT-MINUTE",
+                                "TEXT-HOUR",
                                 "TEXT-TRAINING_MODE"};
     QString text;
     auto section = [&](const char* name, const QStringList& keys) {
@@ -157,7 +164,8 @@ inline QByteArray languageText(const QString& prefix, const Lists& lists, const 
     for (const char* key :
          {"MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", "MESSAGE-CONFIG_NN_NOT_FOUND_SELECT_NEW_CONFIG",
           "MESSAGE-ERROR_SELECTED_CONFIG_FILE_NN_IS_INCORRECT_TYPE", "STATUS-CONFIGURATION_NN_LOADED",
-          "STATUS-CONFIGURATION_NN_SAVED", "STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN", "REASON-FILE_TOO_SHORT_NN"})
+          "STATUS-CONFIGURATION_NN_SAVED", "STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN", "REASON-FILE_TOO_SHORT_NN",
+          "MESSAGE-NAME_NN_HAS_WILDCARD"})
         text += QStringLiteral("%1=%1(%s)\n").arg(QLatin1String(key));
     text += QStringLiteral(
         "MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS=MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS(%0:s,%1:s)\n");
@@ -225,6 +233,30 @@ inline std::unique_ptr<TfrmEdit> makeWindow(const Folders& folders, ScriptedDial
     // in the middle of a test.
     options.presenceRunner = [](std::function<void()> look) { look(); };
     return std::make_unique<TfrmEdit>(options);
+}
+
+// The select-device dialog, wait window and About box handed to a window, as the
+// process entry does; they go before the window that is their parent.
+struct CompanionWindows {
+    std::unique_ptr<TfrmSelectDevice> selectDevice;
+    std::unique_ptr<TfrmWait> wait;
+    std::unique_ptr<TfrmAbout> about;
+    explicit CompanionWindows(TfrmEdit& window)
+        : selectDevice(std::make_unique<TfrmSelectDevice>(&window)),
+          wait(std::make_unique<TfrmWait>(&window)), about(std::make_unique<TfrmAbout>(&window)) {
+        window.SetCompanionWindows(selectDevice.get(), wait.get(), about.get());
+    }
+    ~CompanionWindows() {
+        about.reset();
+        wait.reset();
+        selectDevice.reset();
+    }
+};
+
+// A window made in `folders` starts in this shipped language, as one the user chose.
+inline void useShippedLanguage(const Folders& folders, const QString& language) {
+    QVERIFY(QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/lang/") + language, folders.data() + language));
+    writeFile(folders.data() + "Detvik.ini", "[Detvik]\nLanguage=" + language.toUtf8() + "\n");
 }
 
 inline QString iniValue(const Folders& folders, const QString& key) {

@@ -160,6 +160,8 @@ private slots:
     void write_freshReadStandsForTheBackup_data();
     void write_freshReadStandsForTheBackup();
     void write_cancelledAtTheUnitIdQuestion_keepsAPlainRead();
+    void progress_coversTheWholeTransfer_data();
+    void progress_coversTheWholeTransfer();
 
     void unpluggedMidTransfer_keepsNothingHalfDone_data();
     void unpluggedMidTransfer_keepsNothingHalfDone();
@@ -179,6 +181,7 @@ void TestWorkflows::read_bringsTheDetectorsBytesAndShowsThem() {
     QVERIFY(!result.error);
     QCOMPARE(keyOf(result.status), QStringLiteral("STATUS-DEVICE_NNNN_READ_OK(4660)"));
     QVERIFY(result.imageReplaced);
+    QVERIFY(result.imageShown);
     const Memory& memory = s.detector(0x1234);
     for (int i = 0; i < 256; ++i) {
         const bool read = i <= 66 || (i >= 112 && i <= 136);
@@ -270,6 +273,7 @@ void TestWorkflows::read_unknownProductType_keepsTheBytesAndReportsIt() {
     QCOMPARE(result.outcome, TransferOutcome::InvalidData);
     QCOMPARE(keyOf(result.error), QStringLiteral("MESSAGE-INVALID_PRODUCT_TYPE_NN(10)"));
     QVERIFY(result.imageReplaced);
+    QVERIFY(!result.imageShown);
     QCOMPARE(s.data.Image[ParamMap::ProductType], quint8(10));
     QCOMPARE(s.shown.form.text(Ctl::edtPIR_SerialNumber), QStringLiteral("1900005678"));
 }
@@ -766,11 +770,18 @@ void TestWorkflows::write_freshReadStandsForTheBackup() {
                         : ownRead == "other" ? s.entry("4660", "x.pir")
                                              : "";
 
+    s.host.progress.clear();
+
     const TransferResult result = RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(),
                                                    {s.sim.link, s.request, s.host, &s.history, reuse, own});
 
     QCOMPARE(result.outcome, TransferOutcome::Done);
     QCOMPARE(s.sim.kob->opens - opens, transactions);
+    // The progress planned what ran (a kept read that no longer holds adds the
+    // read of the whole configuration once it is found out) and ends full.
+    QCOMPARE(s.host.progress.first().planned, unitIdChanged ? transactions - 4 : transactions);
+    QCOMPARE(s.host.progress.last(),
+             (TransferProgress{TransferPhase::Verifying, transactions, transactions}));
     QCOMPARE(s.requests().first(),
              transactions == 10 ? QStringLiteral("read 0+32") : QStringLiteral("read 16+3"));
     QCOMPARE(s.detector(0x1234)[ParamMap::MaxBursts], quint8(7));
@@ -884,6 +895,56 @@ void TestWorkflows::unpluggedMidTransfer_keepsNothingHalfDone() {
     QCOMPARE(s.history.detectors().size(), kept.isEmpty() ? 0 : 1);
     const QStringList written = s.requests().filter("write");
     QCOMPARE(written.size(), runsWritten);
+}
+
+// The progress a host is told: a step as each session starts and as each of its
+// transactions completes ("K4/10": keeping the current configuration, 4 of 10
+// done), over the whole transfer from its first session on.
+void TestWorkflows::progress_coversTheWholeTransfer_data() {
+    QTest::addColumn<QString>("transfer");
+    QTest::addColumn<QStringList>("steps");
+    // Steps of one phase from `first` to `last` done, the phase's start told at `first`.
+    const auto phase = [](char initial, int first, int last, int planned) {
+        QStringList list;
+        for (int done = first; done <= last; ++done)
+            list.append(QStringLiteral("%1%2/%3").arg(QLatin1Char(initial)).arg(done).arg(planned));
+        return list;
+    };
+    QTest::newRow("read: four runs") << "read" << phase('R', 0, 4, 4);
+    QTest::newRow("write: keep, write, check")
+        << "write" << phase('K', 0, 4, 10) + phase('W', 4, 7, 10) + phase('V', 7, 10, 10);
+    QTest::newRow("write without verifying")
+        << "write, no verify" << phase('K', 0, 4, 7) + phase('W', 4, 7, 7);
+    // The unit id code is a run of its own, written and checked: two more once agreed.
+    QTest::newRow("write with a new unit id code")
+        << "write, new unit id" << phase('K', 0, 4, 10) + phase('W', 4, 8, 12) + phase('V', 8, 12, 12);
+    // Without a history only the unit id code and the product type are read first.
+    QTest::newRow("write without a history")
+        << "write, no history" << phase('W', 0, 2, 8) + phase('W', 2, 5, 8) + phase('V', 5, 8, 8);
+    QTest::newRow("read without an answer") << "read, silent" << QStringList{"R0/4"};
+}
+
+void TestWorkflows::progress_coversTheWholeTransfer() {
+    QFETCH(QString, transfer);
+    QFETCH(QStringList, steps);
+    Setup s;
+    s.shown.show(s.data, SimulatedKob::typicalMemory(0x1234, 25));
+    if (transfer.startsWith("read")) {
+        s.sim.kob->detector(0x1234).answers = !transfer.endsWith("silent");
+        RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory());
+    } else {
+        WriteOptions options;
+        options.verify = !transfer.endsWith("no verify");
+        if (transfer.endsWith("new unit id")) {
+            s.shown.form.setText(Ctl::edtPIR_UnitIdCode, QStringLiteral("ABCD"));
+            s.host.unitIdAnswers.enqueue(UnitIdAnswer::Yes);
+        }
+        const TransferResult result =
+            RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, options,
+                             transfer.endsWith("no history") ? s.context() : s.keepingHistory());
+        QCOMPARE(result.outcome, TransferOutcome::Done);
+    }
+    QCOMPARE(s.host.progressSteps(), steps);
 }
 
 void TestWorkflows::identify_data() {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -28,6 +29,7 @@ const char* const CompareTexts = "[COMPARE]\n"
                                  "TEXT-BYTE_NN_NOT_SHOWN=Byte %s\n"
                                  "TEXT-CONFIGURATIONS_EQUAL_NN=Same as %s\n"
                                  "TEXT-DIFFERENCES_NN=%s differences\n"
+                                 "TEXT-HIDDEN_DIFFERENCES_NN=(%s hidden)\n"
                                  "TEXT-NO_VALUE=(empty)\n"
                                  "TEXT-OTHER_VALUE_NN_NN=In %0:s: %1:s\n"
                                  "TEXT-SWITCH_PRESET_NN=%s (preset)\n"
@@ -108,8 +110,15 @@ private slots:
     void compare_marksTheDifferingControls_data();
     void compare_marksTheDifferingControls();
     void marks_stayReadableInEveryState();
-    void marks_go_data();
-    void marks_go();
+    void marks_followEveryEdit_data();
+    void marks_followEveryEdit();
+    void marks_goWithTheConfiguration_data();
+    void marks_goWithTheConfiguration();
+    void hiddenRows_areCountedNotListed();
+    void enterOnARow_goesToItsControl_data();
+    void enterOnARow_goesToItsControl();
+    void markFrame_setsTheMarkedFieldApart_data();
+    void markFrame_setsTheMarkedFieldApart();
     void compare_fileItCannotCompare_data();
     void compare_fileItCannotCompare();
 };
@@ -130,7 +139,7 @@ void TestCompare::compare_marksTheDifferingControls_data() {
     QTest::newRow("the same digits in other units")
         << QStringList{"cbbxPIR_RadioTestIntervalUnits#0"} << Changes{}
         << QStringList{"edtPIR_RadioTestInterval", "cbbxPIR_RadioTestIntervalUnits"}
-        << QStringList{"EN LABEL-RADIO_TEST_ALARM_INTERVAL|1 EN TEXT-MINUTES|1 EN TEXT-HOURS"};
+        << QStringList{"EN LABEL-RADIO_TEST_ALARM_INTERVAL|1 EN TEXT-MINUTE|1 EN TEXT-HOUR"};
     QTest::newRow("a switch preset") << QStringList{}
                                      << Changes{{ParamMap::StaticPowerSaveTimePreset + 1, 0x2D}}
                                      << QStringList{"edtPIR_StaticPowerSaveTime_Read"}
@@ -225,52 +234,212 @@ void TestCompare::marks_stayReadableInEveryState() {
                      greyed->palette().color(QPalette::Active, QPalette::Text)) >= 4.5);
 }
 
-void TestCompare::marks_go_data() {
-    QTest::addColumn<QString>("event");
-    QTest::addColumn<QStringList>("left");
-    QTest::newRow("typing in a marked edit")
-        << "type"
-        << QStringList{"edtPIR_RadioTestInterval", "cbbxPIR_RadioTestIntervalUnits",
-                       "cbbxPIR_AlarmTypeInactivity"};
-    QTest::newRow("picking in a units box ends its interval's mark")
-        << "units" << QStringList{"cbbxPIR_AlarmTypeInactivity", "edtPIR_MaxBursts"};
-    QTest::newRow("loading a file") << "load" << QStringList{};
-    QTest::newRow("New") << "new" << QStringList{};
+void TestCompare::marks_followEveryEdit_data() {
+    // The user's edits, one after the other: "control=text" typed, "control#index" picked.
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<int>("count");
+    const QStringList interval{"edtPIR_RadioTestInterval", "cbbxPIR_RadioTestIntervalUnits"};
+    QTest::newRow("another value that still differs")
+        << QStringList{"edtPIR_MaxBursts=5"}
+        << interval + QStringList{"cbbxPIR_AlarmTypeInactivity", "edtPIR_MaxBursts"} << 3;
+    QTest::newRow("the other file's value")
+        << QStringList{"edtPIR_MaxBursts=9"} << interval + QStringList{"cbbxPIR_AlarmTypeInactivity"} << 2;
+    QTest::newRow("the other file's value, then another again")
+        << QStringList{"edtPIR_MaxBursts=9", "edtPIR_MaxBursts=5"}
+        << interval + QStringList{"cbbxPIR_AlarmTypeInactivity", "edtPIR_MaxBursts"} << 3;
+    QTest::newRow("an unmarked control made to differ")
+        << QStringList{"edtPIR_MaxShort=12"}
+        << interval + QStringList{"cbbxPIR_AlarmTypeInactivity", "edtPIR_MaxShort", "edtPIR_MaxBursts"} << 4;
+    QTest::newRow("a list's item picked as the other file has it")
+        << QStringList{"cbbxPIR_AlarmTypeInactivity#2"} << interval + QStringList{"edtPIR_MaxBursts"} << 2;
 }
 
-void TestCompare::marks_go() {
-    QFETCH(QString, event);
-    QFETCH(QStringList, left);
+// After every edit the marks and the count in the status bar tell the differences
+// as they stand: a mark goes when the value equals the other file's, and comes
+// back, or comes new, when it differs.
+void TestCompare::marks_followEveryEdit() {
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, marked);
+    QFETCH(int, count);
     CompareWindow w;
-    writeFile(w.folders.config() + "Default_PIR.pir", bytesOf(w.shown));
     w.compareWith(
         {{ParamMap::MaxBursts, 9}, {ParamMap::AlarmTypeInactivity, 2}, {ParamMap::RadioTestInterval + 1, 1}});
-    QCOMPARE(w.marked(), (QStringList{"edtPIR_RadioTestInterval", "cbbxPIR_RadioTestIntervalUnits",
-                                      "cbbxPIR_AlarmTypeInactivity", "edtPIR_MaxBursts"}));
-    // All on the radio page, whose tab says so.
+    QCOMPARE(w.window->StatusText(), QStringLiteral("3 differences from other.pir"));
+    for (const QString& edit : typed) {
+        if (edit.contains(u'#')) {
+            QComboBox* list = w.window->Combo(edit.section(u'#', 0, 0));
+            const int index = edit.section(u'#', 1).toInt();
+            list->setCurrentIndex(index);
+            emit list->activated(index);
+            continue;
+        }
+        QLineEdit* control = w.window->Edit(edit.section(u'=', 0, 0));
+        control->selectAll();
+        QTest::keyClicks(control, edit.section(u'=', 1));
+    }
+    QCOMPARE(w.marked(), marked);
+    QCOMPARE(w.window->StatusText(), QStringLiteral("%1 differences from other.pir").arg(count));
+    for (const ParamControl& c : ParamControls::all()) {
+        const QWidget* control = w.window->Control(QString::fromLatin1(c.name));
+        QCOMPARE(control->toolTip().isEmpty(), !marked.contains(QString::fromLatin1(c.name)));
+    }
+    // Still on the radio page only, whose tab says so.
     const QTabWidget* pages = w.window->findChild<QTabWidget*>(QStringLiteral("pgcEdit"));
     QVERIFY(pages->tabIcon(0).isNull());
     QVERIFY(!pages->tabIcon(1).isNull());
+}
 
-    if (event == "type") {
-        QTest::keyClicks(w.window->Edit(QStringLiteral("edtPIR_MaxBursts")), "1");
-    } else if (event == "units") {
-        QTest::keyClick(w.window->Combo(QStringLiteral("cbbxPIR_RadioTestIntervalUnits")), Qt::Key_Up);
-    } else if (event == "load") {
-        QVERIFY(w.window->LoadConfigFile(w.otherPath));
-    } else if (event == "new") {
+void TestCompare::marks_goWithTheConfiguration_data() {
+    QTest::addColumn<QString>("event");
+    QTest::newRow("loading a file") << "load";
+    QTest::newRow("New") << "new";
+}
+
+// Another configuration ends the comparison: no marks, and an edit marks nothing.
+void TestCompare::marks_goWithTheConfiguration() {
+    QFETCH(QString, event);
+    CompareWindow w;
+    writeFile(w.folders.config() + "Default_PIR.pir", bytesOf(w.shown));
+    w.compareWith({{ParamMap::MaxBursts, 9}, {ParamMap::AlarmTypeInactivity, 2}});
+    QCOMPARE(w.marked().size(), 2);
+    if (event == "load")
+        QVERIFY(w.window->LoadConfigFile(w.shownPath));
+    else
         w.window->mnuFileNewClick();
-    }
+    QVERIFY(w.marked().isEmpty());
+    QLineEdit* bursts = w.window->Edit(QStringLiteral("edtPIR_MaxBursts"));
+    bursts->selectAll();
+    QTest::keyClicks(bursts, "5");
+    QVERIFY(w.marked().isEmpty());
+    QVERIFY(bursts->toolTip().isEmpty());
+    QCOMPARE(bursts->palette().color(QPalette::Active, QPalette::Base),
+             QApplication::palette(bursts).color(QPalette::Active, QPalette::Base));
+    const QTabWidget* pages = w.window->findChild<QTabWidget*>(QStringLiteral("pgcEdit"));
+    QVERIFY(pages->tabIcon(1).isNull());
+}
 
-    QCOMPARE(w.marked(), left);
-    QCOMPARE(pages->tabIcon(1).isNull(), left.isEmpty());
-    QVERIFY(w.window->Edit(QStringLiteral("edtPIR_MaxBursts"))->toolTip().isEmpty() ==
-            !left.contains("edtPIR_MaxBursts"));
-    // An unmarked edit is painted as before.
-    if (!left.contains("edtPIR_MaxBursts")) {
-        const QLineEdit* edit = w.window->Edit(QStringLiteral("edtPIR_MaxBursts"));
-        QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Base),
-                 QApplication::palette(edit).color(QPalette::Active, QPalette::Base));
+// The rows this view hides (here the service rows) are not listed or marked, but
+// counted, and the list says how many.
+void TestCompare::hiddenRows_areCountedNotListed() {
+    CompareWindow w;
+    QVERIFY(!w.window->IsControlShown(QStringLiteral("cbbxPIR_AlarmTypeTechnicalFailure")));
+    w.compareWith(
+        {{ParamMap::MaxBursts, 9}, {ParamMap::AlarmTypeTechnicalFailure, 3}, {ParamMap::RadioXtalError, 7}});
+    QCOMPARE(w.rows.size(), 1);
+    QVERIFY2(w.rows[0].startsWith(QStringLiteral("EN LABEL-MAX_NUMBER_OF_BURSTS|")), qPrintable(w.rows[0]));
+    QCOMPARE(w.marked(), QStringList{"edtPIR_MaxBursts"});
+    QCOMPARE(w.summary, QStringLiteral("3 differences (2 hidden)"));
+    QCOMPARE(w.window->StatusText(), QStringLiteral("3 differences from other.pir"));
+}
+
+void TestCompare::enterOnARow_goesToItsControl_data() {
+    QTest::addColumn<QString>("row"); // the row's label
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus"); // empty: the list only closes
+    QTest::newRow("a control on the other page")
+        << "EN LABEL-MAX_NUMBER_OF_BURSTS" << 1 << "edtPIR_MaxBursts";
+    // A preset takes no focus: its row's override takes it.
+    QTest::newRow("a switch preset") << "EN LABEL-STATIC_POWER_SAVE_TIME (preset)" << 0
+                                     << "edtPIR_StaticPowerSaveTime";
+    QTest::newRow("a byte no control shows") << "Byte 80" << 0 << "";
+}
+
+// Enter on a row of the list closes it and puts the focus on that row's control,
+// on its page, scrolled into view; a byte's row only closes the list.
+void TestCompare::enterOnARow_goesToItsControl() {
+    QFETCH(QString, row);
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    CompareWindow w;
+    QTabWidget* pages = w.window->findChild<QTabWidget*>(QStringLiteral("pgcEdit"));
+    pages->setCurrentIndex(0);
+    w.window->CompareWindow().setModalHook([row](TfrmCompare& c) {
+        const QList<QTreeWidgetItem*> found = c.lvDifferences->findItems(row, Qt::MatchExactly, 0);
+        if (found.size() != 1)
+            return -1;
+        c.show();
+        c.lvDifferences->setCurrentItem(found.first());
+        QTest::keyClick(c.lvDifferences, Qt::Key_Return);
+        return c.result();
+    });
+    w.compareWith({{ParamMap::MaxBursts, 9}, {ParamMap::StaticPowerSaveTimePreset + 1, 0x2D}, {80, 0x5A}});
+    QCOMPARE(w.window->CompareWindow().result(), int(QDialog::Accepted));
+    QCOMPARE(pages->currentIndex(), page);
+    if (!focus.isEmpty()) {
+        QWidget* control = w.window->Control(focus);
+        QCOMPARE(w.window->focusWidget(), control);
+        const QWidget* viewport = qobject_cast<QScrollArea*>(pages->currentWidget())->viewport();
+        QVERIFY(viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size())));
+    }
+}
+
+void TestCompare::markFrame_setsTheMarkedFieldApart_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("control");
+    const QStringList controls{"edtPIR_MaxBursts", "cbbxPIR_AlarmTypeInactivity",
+                               "edtPIR_StaticPowerSaveTime_Read", "edtPIR_DoorOutPassageTime",
+                               "cbbxPIR_PulseCount_Read"};
+    for (const char* language : {"English-1033.lang", "Svenska-1053.lang", "Deutsch-1031.lang"})
+        for (const QString& control : controls)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(control, language)))
+                << QString::fromLatin1(language) << control;
+}
+
+// Measured in a screenshot of the page: around a marked field, where an unmarked
+// one shows the page's background, the mark's frame differs from it by 3:1 or
+// more, on every side, whatever the field's own state (enabled, a switch preset,
+// greyed out by the active mode, a list) and the language.
+void TestCompare::markFrame_setsTheMarkedFieldApart() {
+    QFETCH(QString, language);
+    QFETCH(QString, control);
+    Folders folders;
+    ScriptedDialogs dialogs;
+    useShippedLanguage(folders, language);
+    const Memory shown = SimulatedKob::typicalMemory(0x1234, 25);
+    writeFile(folders.config() + "shown.pir", bytesOf(shown));
+    Memory other = shown;
+    for (const auto& [offset, value] : Changes{{ParamMap::MaxBursts, 9},
+                                               {ParamMap::AlarmTypeInactivity, 2},
+                                               {ParamMap::StaticPowerSaveTimePreset + 1, 0x2D},
+                                               {ParamMap::DoorOutPassageTime + 1, 45},
+                                               {ParamMap::PulseCountPresetDip5Off, 3}})
+        other[size_t(offset)] = quint8(value);
+    writeFile(folders.config() + "other.pir", bytesOf(other));
+    auto window = makeWindow(folders, dialogs);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->OpenConfigFile(folders.config() + "shown.pir"));
+    window->CompareWindow().setModalHook([](TfrmCompare&) { return int(QDialog::Accepted); });
+
+    QWidget* field = window->Control(control);
+    QWidget* group = field->parentWidget();
+    const auto screenshot = [&] {
+        window->findChild<QTabWidget*>(QStringLiteral("pgcEdit"))
+            ->setCurrentWidget(group->parentWidget()->parentWidget()->parentWidget());
+        return group->grab().toImage();
+    };
+    const QImage unmarked = screenshot();
+    dialogs.answerFile(folders.config() + "other.pir");
+    window->mnuFileCompareClick();
+    QVERIFY(window->IsMarked(ParamForm::idOf(control)));
+    const QImage marked = screenshot();
+
+    // Just outside the field, in the middle of each side.
+    const qreal ratio = marked.devicePixelRatio();
+    const QRect r = field->geometry();
+    const QPoint outside[] = {{r.left() - 2, r.center().y()},
+                              {r.right() + 2, r.center().y()},
+                              {r.center().x(), r.top() - 2},
+                              {r.center().x(), r.bottom() + 2}};
+    for (const QPoint& p : outside) {
+        const QPoint pixel(qRound(p.x() * ratio), qRound(p.y() * ratio));
+        const double ratioSeen = contrast(QColor(marked.pixel(pixel)), QColor(unmarked.pixel(pixel)));
+        QVERIFY2(ratioSeen >= 3.0, qPrintable(QStringLiteral("%1 at %2,%3: %4:1")
+                                                  .arg(control)
+                                                  .arg(p.x())
+                                                  .arg(p.y())
+                                                  .arg(ratioSeen, 0, 'f', 2)));
     }
 }
 

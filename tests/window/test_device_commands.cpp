@@ -9,6 +9,7 @@
 #include "comm/SerialKobDriver.h"
 #include "dialogs/ComWait.h"
 #include "dialogs/SelectDevice.h"
+#include "dialogs/WindowPlacement.h"
 #include "params/ParamCodec.h"
 #include "params/ParamMap.h"
 #include "window/Compare.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -72,7 +74,14 @@ const char* const DeviceSections =
     "STATUS-TRACE_SAVED_NN=Trace saved in %s\n"
     "MESSAGE-TRACE_NOT_SAVED_NN=Trace not saved in %s\n"
     "MESSAGE-NO_TRACE_YET=No trace yet\n"
+    "TEXT-PHASE_READING=reading\n"
+    "TEXT-PHASE_KEEPING_CURRENT=keeping\n"
+    "TEXT-PHASE_WRITING=writing\n"
+    "TEXT-PHASE_VERIFYING=checking\n"
+    "TEXT-PROGRESS_NN_NN_OF_NN=%0:s %1:s/%2:s\n"
+    "STATUS-UNIT_ID_CODE_QUESTION_NN=Question about %s\n"
     "[HISTORY]\n"
+    "MESSAGE-CANNOT_SHOW_NN_OF_PRODUCT_TYPE_NN=%0:s holds product type %1:s\n"
     "TITLE-HISTORY=History\n"
     "TEXT-KIND_READ=read\n"
     "TEXT-KIND_BEFORE_WRITE=before write\n"
@@ -106,6 +115,7 @@ struct BusySample {
     QString waitText;
     QPoint waitPos;
     bool hourglass;
+    QString progress; // the phase and count under the wait window's text, while its bar shows
 };
 
 // A block request the KOB received: direction, start address and length.
@@ -141,9 +151,10 @@ struct DeviceWindow {
     ScriptedDialogs dialogs;
     QDateTime now = FirstSecond;
     std::unique_ptr<TfrmEdit> window;
-    std::unique_ptr<TfrmSelectDevice> selectDevice;
-    std::unique_ptr<TfrmWait> wait;
-    std::unique_ptr<TfrmAbout> about;
+    std::unique_ptr<CompanionWindows> companions;
+    TfrmSelectDevice* selectDevice = nullptr;
+    TfrmWait* wait = nullptr;
+    TfrmAbout* about = nullptr;
 
     VirtualKobClock clock;
     std::shared_ptr<SimulatedKob> kob = std::make_shared<SimulatedKob>();
@@ -160,10 +171,10 @@ struct DeviceWindow {
     explicit DeviceWindow(const QStringList& arguments = {}) {
         writeFile(folders.data() + "English-1033.lang", deviceLanguage());
         window = makeWindow(folders, dialogs, arguments, noInstallCode, [this] { return now; });
-        selectDevice = std::make_unique<TfrmSelectDevice>(window.get());
-        wait = std::make_unique<TfrmWait>(window.get());
-        about = std::make_unique<TfrmAbout>(window.get());
-        window->SetCompanionWindows(selectDevice.get(), wait.get(), about.get());
+        companions = std::make_unique<CompanionWindows>(*window);
+        selectDevice = companions->selectDevice.get();
+        wait = companions->wait.get();
+        about = companions->about.get();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
@@ -184,13 +195,6 @@ struct DeviceWindow {
         show(startImage());
     }
 
-    ~DeviceWindow() {
-        // The windows go before the main window that is their parent.
-        about.reset();
-        wait.reset();
-        selectDevice.reset();
-    }
-
     void show(const std::array<quint8, 256>& image) {
         std::copy(image.begin(), image.end(), window->Data.Image);
         QCOMPARE(ConvertMemoryToForm(window->Data.Image, window->Form, window->Lists), ConvertSuccess);
@@ -202,10 +206,15 @@ struct DeviceWindow {
         if (duringSession)
             duringSession();
         const QCursor* cursor = QApplication::overrideCursor();
-        const BusySample now{window->isEnabled(), wait->isVisible(), wait->lblInformation->text(),
-                             wait->pos(), cursor && cursor->shape() == Qt::WaitCursor};
+        const BusySample now{window->isEnabled(),
+                             wait->isVisible(),
+                             wait->lblInformation->text(),
+                             wait->pos(),
+                             cursor && cursor->shape() == Qt::WaitCursor,
+                             wait->pbWait->isVisibleTo(wait) ? wait->lblProgress->text() : QString()};
         if (samples.isEmpty() || samples.last().mainEnabled != now.mainEnabled ||
-            samples.last().waitShown != now.waitShown || samples.last().waitText != now.waitText)
+            samples.last().waitShown != now.waitShown || samples.last().waitText != now.waitText ||
+            samples.last().progress != now.progress)
             samples.append(now);
     }
 
@@ -232,6 +241,14 @@ struct DeviceWindow {
     QString historyEntry(const QString& name) const {
         return folders.config() + "History/1900001234/" + name;
     }
+    // The progress the wait window showed during the sessions, each once as it changed.
+    QStringList progressTexts() const {
+        QStringList texts;
+        for (const BusySample& s : samples)
+            if (texts.isEmpty() || texts.last() != s.progress)
+                texts.append(s.progress);
+        return texts;
+    }
     // The texts the wait window showed, each once as it changed.
     QStringList waitTexts() const {
         QStringList texts;
@@ -252,9 +269,11 @@ struct DeviceWindow {
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    // Where a window goes over the main window: centred by its outer frame (which,
+    // before it is first shown, is taken to be the main window's).
     QPoint centred(const QWidget* over) const {
         const QRect main = window->frameGeometry();
-        const QSize size = over->frameGeometry().size();
+        const QSize size = over->size().grownBy(WindowFrame(over, window.get()));
         return {main.left() + (main.width() - size.width()) / 2,
                 main.top() + (main.height() - size.height()) / 2};
     }
@@ -267,7 +286,8 @@ private slots:
     void read_showsTheDetectorAndMarksTheOrigin();
     void read_failureLeavesWindowAndImageAsTheyWere_data();
     void read_failureLeavesWindowAndImageAsTheyWere();
-    void read_unknownProductTypeLandsInTheImageOnly();
+    void read_unknownProductTypeChangesNothingButIsKept();
+    void save_afterAReadProposesTheDetectorsName();
     void read_serialNumberEntry_data();
     void read_serialNumberEntry();
     void read_cancelledInTheDialogDoesNothing();
@@ -345,8 +365,12 @@ void TestDeviceCommands::read_showsTheDetectorAndMarksTheOrigin() {
         QVERIFY(s.waitShown);
         QVERIFY(s.hourglass);
         QCOMPARE(s.waitText, QStringLiteral("Reading from 4660"));
-        QCOMPARE(s.waitPos, w.centred(w.wait.get()));
+        QCOMPARE(s.waitPos, w.centred(w.wait));
     }
+    // The bar moved as each run arrived; it ended full.
+    QCOMPARE(w.progressTexts(), (QStringList{"reading 0/4", "reading 1/4", "reading 2/4", "reading 3/4"}));
+    QCOMPARE(w.wait->pbWait->value(), 4);
+    QCOMPARE(w.wait->pbWait->maximum(), 4);
     w.verifyIdle();
 }
 
@@ -413,23 +437,91 @@ void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere() {
     w.verifyIdle();
 }
 
-void TestDeviceCommands::read_unknownProductTypeLandsInTheImageOnly() {
+// A detector the window cannot show leaves the window wholly as it was, as a
+// failed read does; the read is kept in the history all the same, and opening that
+// entry says why it is not shown and changes nothing either.
+void TestDeviceCommands::read_unknownProductTypeChangesNothingButIsKept() {
     DeviceWindow w;
+    const QString file = w.folders.config() + "siteA.pir";
+    const auto before = startImage();
+    writeFile(file, QByteArray(reinterpret_cast<const char*>(before.data()), 256));
+    QVERIFY(w.window->LoadConfigFile(file));
+    const QString caption = w.window->windowTitle();
     w.entry = QStringLiteral("2576");
     w.dialogs.answerMessage(Dialog::ResultOk);
+
     w.window->mnuCommReadFromDeviceClick();
 
-    QCOMPARE(w.window->Data.Image[ParamMap::ProductType], quint8(10));
-    QCOMPARE(w.dialogs.messages.size(), 1);
-    QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("Unknown product type 10"));
+    QCOMPARE(w.dialogs.messageTexts(), QStringList{"Unknown product type 10"});
     QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
-    // The controls keep their values; the status bar tells why, as after every
-    // other failed read, rather than keep saying that the read is going on.
+    // The status bar tells why, rather than keep saying that the read is going on.
+    QCOMPARE(w.status(), QStringLiteral("Unknown product type 10"));
+    QVERIFY(std::equal(before.begin(), before.end(), w.window->Data.Image));
     QCOMPARE(w.text("edtPIR_UnitIdCode"), QStringLiteral("4321"));
     QCOMPARE(w.text("edtPIR_MotionTimeWindow"), QStringLiteral("7"));
-    QCOMPARE(w.status(), QStringLiteral("Unknown product type 10"));
+    QCOMPARE(w.window->ConfigOrigin, qint32(OriginOpened));
+    QCOMPARE(w.window->Data.FileName, file);
+    QCOMPARE(w.window->windowTitle(), caption);
+    QVERIFY(!w.window->IsConfigChanged());
+    w.verifyIdle();
+
+    // Kept: the detector's own bytes, under its own serial number.
+    const auto detector = w.kob->detector(0x0A10).memory;
+    const QList<HistoryDetector> detectors = w.window->History().detectors();
+    QCOMPARE(detectors.size(), 1);
+    const QList<HistoryEntry> entries = w.window->History().entries(detectors[0].serial);
+    QCOMPARE(entries.size(), 1);
+    QFile kept(entries[0].path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll().mid(0, 67), QByteArray(reinterpret_cast<const char*>(detector.data()), 67));
+
+    w.dialogs.clear();
+    w.dialogs.answerMessage(Dialog::ResultOk);
+    w.window->HistoryWindow().setModalHook([](TfrmHistory& h) {
+        h.btnOpen->click();
+        return h.result();
+    });
+    w.window->mnuFileHistoryClick();
+    QCOMPARE(w.dialogs.messageTexts(),
+             QStringList{QFileInfo(entries[0].path).fileName() + QStringLiteral(" holds product type 10")});
+    QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
+    QVERIFY(std::equal(before.begin(), before.end(), w.window->Data.Image));
+    QCOMPARE(w.window->Data.FileName, file);
+    QCOMPARE(w.window->ConfigOrigin, qint32(OriginOpened));
+    QCOMPARE(w.window->windowTitle(), caption);
+}
+
+// After Open siteA.pir and a read of another detector, Save proposes the
+// detector's own name in the folder of the files; Enter, Enter never overwrites a
+// file, since the overwrite question's default is No.
+void TestDeviceCommands::save_afterAReadProposesTheDetectorsName() {
+    DeviceWindow w;
+    const QString siteA = w.folders.config() + "siteA.pir";
+    const auto before = startImage();
+    const QByteArray siteBytes(reinterpret_cast<const char*>(before.data()), 256);
+    writeFile(siteA, siteBytes);
+    QVERIFY(w.window->LoadConfigFile(siteA));
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(w.text("edtPIR_SerialNumber"), QStringLiteral("1900001234"));
+
+    const QString named = w.folders.config() + "1900001234.pir";
+    writeFile(named, "an older file of the same detector, kept as it is");
+    w.dialogs.answerFile(named);
+    w.dialogs.answerMessage(Dialog::ResultNo);
+    w.window->MenuAction(QStringLiteral("mnuFileSave"))->trigger();
+
+    QCOMPARE(w.dialogs.fileRequests.size(), 1);
+    QCOMPARE(w.dialogs.fileRequests[0].request.fileName, QStringLiteral("1900001234.pir"));
+    QCOMPARE(w.dialogs.fileRequests[0].request.folder, w.window->OpenSaveDirectory);
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages[0].defaultResult, int(Dialog::ResultNo));
+    QFile older(named);
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QCOMPARE(older.readAll(), QByteArray("an older file of the same detector, kept as it is"));
+    QFile site(siteA);
+    QVERIFY(site.open(QIODevice::ReadOnly));
+    QCOMPARE(site.readAll(), siteBytes);
     QCOMPARE(w.window->ConfigOrigin, qint32(OriginDevice));
-    QCOMPARE(w.window->windowTitle(), QStringLiteral("EN FORM_CAPTION-READ_FROM_DEVICE - Detvik"));
 }
 
 void TestDeviceCommands::read_serialNumberEntry_data() {
@@ -679,9 +771,18 @@ void TestDeviceCommands::write_unitIdQuestion() {
     w.kob->payloads.clear();
     w.samples.clear();
     w.dialogs.answerMessage(answer);
+    QString statusAtQuestion;
+    QString waitAtQuestion;
+    w.dialogs.onMessage = [&](const ScriptedDialogs::Message&) {
+        statusAtQuestion = w.status();
+        waitAtQuestion = w.wait->isVisible() ? w.wait->lblInformation->text() : QString();
+    };
 
     w.window->mnuCommWriteToDeviceClick();
 
+    // While the question waits, the status bar and the wait window behind it name its subject.
+    QCOMPARE(statusAtQuestion, QStringLiteral("Question about 4660"));
+    QCOMPARE(waitAtQuestion, QStringLiteral("Question about 4660"));
     QCOMPARE(w.dialogTitle, QStringLiteral("Write title"));
     QCOMPARE(w.dialogs.messages.size(), 1);
     QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("Change the id code from 1234 to ABCD?"));
@@ -851,7 +952,7 @@ void TestDeviceCommands::about_showsTheKobIdentification() {
     QVERIFY(w.about->lblApplicationVersion->text().startsWith(QStringLiteral("Version ")));
     QCOMPARE(w.about->mmoInfo->toPlainText(), QStringLiteral("Tarv Electronics\nService\nwww.example.com"));
     QCOMPARE(w.about->btnOk->text(), QStringLiteral("EN BUTTON-OK"));
-    QCOMPARE(w.about->pos(), w.centred(w.about.get()));
+    QCOMPARE(w.about->pos(), w.centred(w.about));
     // One identification question and no reset pulse before it.
     QCOMPARE(w.kob->count(SimulatedKob::Command::Version), attached ? 1 : 0);
     QVERIFY(w.clock.nowMs() < KobLink::DtrHighMs);
@@ -960,6 +1061,13 @@ void TestDeviceCommands::write_showsEachStepAndKeepsTheOldConfiguration() {
              (QStringList{"Keeping the old configuration", "Writing to 4660", "Checking 4660"}));
     for (const BusySample& sample : w.samples)
         QVERIFY(!sample.mainEnabled);
+    // One bar over the whole write, 4 + 3 + 3 transactions, each phase named; it
+    // moved as each transaction completed, seen while the next one waited.
+    QCOMPARE(w.progressTexts(), (QStringList{"keeping 0/10", "keeping 1/10", "keeping 2/10", "keeping 3/10",
+                                             "writing 4/10", "writing 5/10", "writing 6/10", "checking 7/10",
+                                             "checking 8/10", "checking 9/10"}));
+    QCOMPARE(w.wait->lblProgress->text(), QStringLiteral("checking 10/10"));
+    QCOMPARE(w.wait->pbWait->value(), w.wait->pbWait->maximum());
     QCOMPARE(w.status(), QStringLiteral("Device 4660 written"));
     QFile entry(w.historyEntry("20260315-101500-before-write.pir"));
     QVERIFY(entry.open(QIODevice::ReadOnly));

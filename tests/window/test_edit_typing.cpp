@@ -431,12 +431,25 @@ private slots:
         check("edtPIR_ExitCloseDoorTime", groupB);
         check("edtPIR_MotionTimeWindow", groupB);
 
-        // The preset column is only painted; it stays disabled.
+        // The preset column is only painted; it stays disabled, and where the mode
+        // does not grey it out it has the read-only look of the other presets
+        // (the lists of the column), not the white of a field one can change.
         w->Form.setIndex("cbbxPIR_ActiveMode_Read", position);
         w->Form.cbbxPIR_ActiveMode_ReadChange();
-        QLineEdit* preset = w->Edit("edtPIR_DoorOutPassageTime_Read");
-        QVERIFY(!preset->isEnabled());
-        QCOMPARE(preset->palette().color(QPalette::Disabled, QPalette::Base), groupB ? normal : grey);
+        const QColor readOnly =
+            w->Combo("cbbxPIR_PulseCount_Read")->palette().color(QPalette::Disabled, QPalette::Base);
+        QVERIFY(readOnly != normal);
+        const struct {
+            const char* name;
+            bool on;
+        } presets[] = {{"edtPIR_StaticPowerSaveTime_Read", groupA},
+                       {"edtPIR_StaticPowerSaveAlarmDelay_Read", groupA},
+                       {"edtPIR_DoorOutPassageTime_Read", groupB}};
+        for (const auto& p : presets) {
+            QLineEdit* preset = w->Edit(p.name);
+            QVERIFY2(!preset->isEnabled(), p.name);
+            QCOMPARE(preset->palette().color(QPalette::Disabled, QPalette::Base), p.on ? readOnly : grey);
+        }
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -314,8 +315,7 @@ private slots:
     void shippedTextsFitAndNothingOverlaps() {
         QFETCH(QString, language);
         Folders folders;
-        QVERIFY(QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/lang/") + language, folders.data() + language));
-        fixture::writeFile(folders.data() + "Detvik.ini", "[Detvik]\nLanguage=" + language.toUtf8() + "\n");
+        useShippedLanguage(folders, language);
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs, {"-svcdetails", "-externaltransmitter"});
         w->show();
@@ -324,7 +324,8 @@ private slots:
         QVERIFY(text(*w, "lblPIR_ActiveMode") != QStringLiteral("active mode")); // the language was applied
         for (int p = 0; p < pages->count(); ++p) {
             pages->setCurrentIndex(p);
-            QWidget* page = pages->widget(p);
+            // The page scrolls; its groups lie on the panel it scrolls.
+            QWidget* page = qobject_cast<QScrollArea*>(pages->widget(p))->widget();
             const QList<QGroupBox*> groups = page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
             QVERIFY(!groups.isEmpty());
             for (QGroupBox* group : groups) {

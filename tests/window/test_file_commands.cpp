@@ -530,7 +530,8 @@ private slots:
     }
 
     // A name with a wildcard, as the chooser returns a pattern taken for a name,
-    // is never written: the chooser comes again.
+    // is never written: the user is told why, and the chooser comes again with
+    // the name as typed, to be corrected.
     void saveAsNeverWritesAWildcardName_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("star") << "*.pir";
@@ -540,10 +541,14 @@ private slots:
         QFETCH(QString, name);
         start();
         dialogs->answerFile(configPath(name));
+        dialogs->answerMessage(ResultOk);
         dialogs->answerFile(configPath("unit8"));
         w->MenuAction("mnuFileSaveAs")->trigger();
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-NAME_NN_HAS_WILDCARD(" + name + ")"});
+        QCOMPARE(dialogs->messages[0].buttons, quint16(ButtonOk));
         QCOMPARE(dialogs->fileRequests.size(), 2);
-        QCOMPARE(dialogs->fileRequests[1].request.fileName, QString());
+        QCOMPARE(dialogs->fileRequests[1].request.fileName, name);
+        QCOMPARE(dialogs->fileRequests[1].request.folder + u'/', folders->config());
         QCOMPARE(QDir(folders->config()).entryList(QDir::Files),
                  (QStringList{"Default_PIR.pir", "unit8.pir"}));
         QCOMPARE(w->windowTitle(), QStringLiteral("unit8.pir - Detvik"));
@@ -551,6 +556,39 @@ private slots:
         dialogs->answerFile(QString());
         w->MenuAction("mnuFileSaveAs")->trigger();
         QCOMPARE(dialogs->fileRequests[2].request.fileName, QStringLiteral("unit8.pir"));
+    }
+
+    // Every configuration is saved as a .pir file, so that Open lists it; typing
+    // the same name in Open finds it again.
+    void saveAsGivesEveryNameTheConfigurationSuffix_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("no suffix") << "unit7"
+                                   << "unit7.pir";
+        QTest::newRow("another suffix") << "site 3.unit8"
+                                        << "site 3.unit8.pir";
+        QTest::newRow("the suffix already") << "unit7.pir"
+                                            << "unit7.pir";
+        QTest::newRow("the suffix in capitals") << "UNIT7.PIR"
+                                                << "UNIT7.PIR";
+        QTest::newRow("the suffix inside the name") << "unit7.pir.old"
+                                                    << "unit7.pir.old.pir";
+    }
+    void saveAsGivesEveryNameTheConfigurationSuffix() {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        start();
+        edit();
+        dialogs->answerFile(configPath(typed));
+        w->MenuAction("mnuFileSaveAs")->trigger();
+        QCOMPARE(w->Data.FileName, configPath(saved));
+        QCOMPARE(QDir(folders->config()).entryList(QDir::Files).contains(saved), true);
+        QCOMPARE(QDir(folders->config()).entryList(QDir::Files).size(), 2);
+        w->MenuAction("mnuFileNew")->trigger();
+        dialogs->answerFile(configPath(typed));
+        w->MenuAction("mnuFileOpen")->trigger();
+        QCOMPARE(w->Data.FileName, configPath(saved));
+        QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
     }
 
     void saveAsOntoAnExistingFileAnsweredNoWritesNothing() {
@@ -568,6 +606,8 @@ private slots:
         QCOMPARE(dialogs->messageTexts(),
                  QStringList{"MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE(existing.pir)"});
         QCOMPARE(dialogs->messages[0].buttons, quint16(ButtonYes | ButtonNo));
+        // Enter keeps the file: No is the default.
+        QCOMPARE(dialogs->messages[0].defaultResult, int(ResultNo));
         QCOMPARE(readAll(other), existing);
         QCOMPARE(w->Data.FileName, opened);
         QCOMPARE(w->windowTitle(), QStringLiteral("opened.pir - Detvik"));
