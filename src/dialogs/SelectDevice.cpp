@@ -155,7 +155,8 @@ TfrmSelectDevice::TfrmSelectDevice(QWidget* parent)
 }
 
 void TfrmSelectDevice::FitInto(const QSize& room) {
-    setFixedSize(FittedSize(DesignedSize, room, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
+    setFixedSize(
+        FittedSize(DesignedSize, room, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
 }
 
 int TfrmSelectDevice::ShowModal() {

@@ -160,10 +160,10 @@ void TfrmEdit::FitToScreen(bool centre) {
     // the available area and its pages scroll. A page that scrolls one way gets the
     // room of that scroll bar the other way, where there is room, so that it need
     // not scroll both ways.
-    const QSize size =
-        area.isEmpty() ? designedSize_
-                       : FittedSize(designedSize_, RoomInside(area, frame),
-                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    const QSize size = area.isEmpty()
+                           ? designedSize_
+                           : FittedSize(designedSize_, RoomInside(area, frame),
+                                        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
     const QRect before = frameGeometry();
     setFixedSize(size);
     // Centred by the frame known so far, and kept inside the area with the frame

@@ -142,7 +142,7 @@ const Key Keys[] = {
     {"FILE", "MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS", 2}, // file name, its size
     {"FILE", "REASON-FILE_TOO_LARGE_NN", 1},               // the most bytes the file may hold
     {"FILE", "REASON-NOT_READ_BACK", 0},
-    {"FILE", "MESSAGE-NAME_NN_HAS_WILDCARD", 1},           // the name typed
+    {"FILE", "MESSAGE-NAME_NN_HAS_WILDCARD", 1}, // the name typed
 
     {"HELP-ABOUT", "FORM-CAPTION_ABOUT", 0},
     {"HELP-ABOUT", "MEMO-CONTACT", 0},
@@ -157,8 +157,8 @@ const Key Keys[] = {
     {"HISTORY", "LABEL-KIND", 0},
     {"HISTORY", "LABEL-LAST_ENTRY", 0},
     {"HISTORY", "LABEL-SERIAL_NUMBER", 0},
-    {"HISTORY", "MESSAGE-NOTHING_KEPT_OF_NN_IN_NN", 2}, // serial number, folder
-    {"HISTORY", "TEXT-FILE_NN", 1},                     // path of the entry
+    {"HISTORY", "MESSAGE-NOTHING_KEPT_OF_NN_IN_NN", 2},          // serial number, folder
+    {"HISTORY", "TEXT-FILE_NN", 1},                              // path of the entry
     {"HISTORY", "MESSAGE-CANNOT_SHOW_NN_OF_PRODUCT_TYPE_NN", 2}, // entry's file name, product type
     {"HISTORY", "TEXT-KIND_BEFORE_WRITE", 0},
     {"HISTORY", "TEXT-KIND_READ", 0},
