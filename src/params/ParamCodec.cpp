@@ -161,12 +161,7 @@ void Decoder::generalInformation() {
     show(Ctl::edtPIR_ProductionDate, ByteToHex(image_[ProductionYear]) + ByteToHex(image_[ProductionMonth]) +
                                          ByteToHex(image_[ProductionDay]));
     show(Ctl::edtPIR_Firmwaretype, image_[FirmwareType]);
-    const int major = image_[FirmwareVersion] >> 4;
-    const int minor = image_[FirmwareVersion] & 0x0F;
-    QString version = QStringLiteral("v%1.%2").arg(major).arg(minor);
-    if (image_[ReleaseCandidate] != 0)
-        version += QStringLiteral(" rc%1").arg(image_[ReleaseCandidate]);
-    show(Ctl::edtPIR_FirmwareVersion, version);
+    show(Ctl::edtPIR_FirmwareVersion, FirmwareVersionText(image_));
     show(Ctl::edtPIR_ProductName, ListIni::ListTextOfCode(lists_.ProductTypes, image_[ProductType]));
     show(Ctl::edtPIR_SerialNumber, SerialNumberText(image_));
     show(Ctl::edtPIR_WatchdogReset, ReadU16(image_, WatchdogReset));
@@ -500,6 +495,15 @@ int ShowImageInForm(const quint8* image, ParamForm& form, const ParamLists& list
 
 int ConvertFormToMemory(quint8* image, const ParamForm& form, const ParamLists& lists) {
     return Encoder(image, form, lists).run();
+}
+
+QString FirmwareVersionText(const quint8* image) {
+    const int major = image[FirmwareVersion] >> 4;
+    const int minor = image[FirmwareVersion] & 0x0F;
+    QString version = QStringLiteral("v%1.%2").arg(major).arg(minor);
+    if (image[ReleaseCandidate] != 0)
+        version += QStringLiteral(" rc%1").arg(image[ReleaseCandidate]);
+    return version;
 }
 
 QString SerialNumberText(const quint8* image) {

@@ -34,3 +34,7 @@ int ConvertFormToMemory(quint8* image, const ParamForm& form, const ParamLists& 
 // The serial number as the window shows it: ten hex digits for radio protocols 1-4,
 // a decimal number for protocol 5, and an empty text for any other protocol.
 QString SerialNumberText(const quint8* image);
+
+// The firmware version as the window shows it: "v1.2", with " rc3" for a release
+// candidate.
+QString FirmwareVersionText(const quint8* image);

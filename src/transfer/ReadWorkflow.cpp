@@ -8,6 +8,7 @@
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
 #include "params/ParamForm.h"
+#include "params/ParamMap.h"
 
 #include <cstring>
 
@@ -50,6 +51,8 @@ TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists
     result.imageReplaced = true;
     result.imageShown = decoded != ConvertInvalidProductType;
     result.keptEntry = kept;
+    result.productType = received.Image[ParamMap::ProductType];
+    result.firmware = FirmwareVersionText(received.Image);
     const auto report = ConversionReport(decoded, data.Image, Conversion::Decoding);
     if (notKept) {
         if (report)

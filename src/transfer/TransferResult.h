@@ -37,6 +37,11 @@ struct TransferResult {
     // ... and the form shows it: its product type is one the program knows (a value
     // that could not be shown is reported, the others are shown).
     bool imageShown = false;
-    // The history entry a read kept; empty when it kept none.
+    // The history entry the transfer kept: what a read brought, or what the
+    // detector held before a write; empty when it kept none.
     QString keptEntry;
+    // The detector's product type and firmware version (as the window shows it),
+    // when the transfer read them.
+    std::optional<quint8> productType;
+    QString firmware;
 };

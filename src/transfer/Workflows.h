@@ -4,6 +4,7 @@
 #include "TransferResult.h"
 
 #include <QString>
+#include <optional>
 
 class ConfigHistory;
 class KobLink;
@@ -57,6 +58,12 @@ struct WriteOptions {
     bool externalTransmitter = false; // byte 62
     bool verify = true;
 };
+
+// What a write checks before it asks for the detector: the configuration's product
+// type is one the program knows, every edit holds a text a user could have typed
+// there, and `form` encodes into `data` without a failure. Returns the failure to
+// report, or nothing when `data` holds the configuration as it would be sent.
+std::optional<TransferResult> EncodeForWrite(ProgData& data, const ParamForm& form, const ParamLists& lists);
 
 // Write to device: `form` is encoded into `data` (a file the program would refuse,
 // or values it tidies, never reach a detector as they stand). With a history the

@@ -134,25 +134,28 @@ std::optional<TransferResult> readDetector(DetectorBefore& before, const DeviceC
 }
 
 // A whole configuration read for a write that does not go ahead is kept as what
-// it is: a plain read. Returns the failure to report when it could not be kept.
+// it is: a plain read (`kept` names the entry). Returns the failure to report when
+// it could not be kept.
 std::optional<TransferResult> keepAsRead(const DetectorBefore& before, const DeviceChoice& device,
-                                         const TransferContext& context) {
+                                         const TransferContext& context, QString& kept) {
     if (!context.history || !before.whole || !before.keptRead.isEmpty())
         return std::nullopt;
-    return KeepRead(before.data.Image, device.entry, *context.history);
+    return KeepRead(before.data.Image, device.entry, *context.history, &kept);
 }
 
-// Keeps the detector's configuration as the one the write replaces. A fresh read
-// that stands for it is kept again, in its own detector's folder: the history
-// shows every write, and the next write finds the read no longer fresh.
+// Keeps the detector's configuration as the one the write replaces (`kept` names
+// the entry). A fresh read that stands for it is kept again, in its own detector's
+// folder: the history shows every write, and the next write finds the read no
+// longer fresh.
 std::optional<TransferResult> keepBeforeWrite(const DetectorBefore& before, const DeviceChoice& device,
-                                              const TransferContext& context) {
+                                              const TransferContext& context, QString& kept) {
     if (!context.history)
         return std::nullopt;
     const QString serial = before.keptRead.isEmpty() ? HistorySerial(before.data.Image, device.entry)
                                                      : QFileInfo(before.keptRead).dir().dirName();
     FileProblem problem;
-    if (context.history->save(serial, HistoryKind::BeforeWrite, before.data.Image, &problem).isEmpty())
+    kept = context.history->save(serial, HistoryKind::BeforeWrite, before.data.Image, &problem);
+    if (kept.isEmpty())
         return backupFailure(device.entry, HistoryProblem(context.history->folder(), problem));
     return std::nullopt;
 }
@@ -188,10 +191,66 @@ int writeAndVerifyRuns(const ProgData& data, bool verify) {
     return verify ? 2 * runs : runs;
 }
 
+// The write once the detector has been read: refused for another product type,
+// the unit id code as the user decides, the detector's configuration kept, the
+// write and its read-back.
+TransferResult writeReadDetector(ProgData& data, const DetectorBefore& before, quint8 configType,
+                                 const WriteOptions& options, const DeviceChoice& device,
+                                 const TransferContext& context, ProgressCounter& progress) {
+    QString kept;
+    const quint8 detectorType = before.data.Image[ParamMap::ProductType];
+    if (before.productTypeKnown && detectorType != configType) {
+        TransferResult refusal = productTypeRefusal(device.entry, detectorType, configType);
+        if (const auto notKept = keepAsRead(before, device, context, kept))
+            refusal.details = QList<LanguageMessage>{*notKept->error} + notKept->details;
+        refusal.keptEntry = kept;
+        return refusal;
+    }
+
+    MarkWriteArea(data, options.batteryThresholds, options.externalTransmitter);
+    const QString newCode = WordToHex(data.Image + ParamMap::UnitIdCode);
+    const QString oldCode = WordToHex(before.data.Image + ParamMap::UnitIdCode);
+    if (!newCode.isEmpty() && newCode != oldCode) {
+        const LanguageMessage question{
+            QStringLiteral("COMMUNICATION"),
+            QStringLiteral("MESSAGE-DO_YOU_WANT_TO_CHANGE_ID_CODE_FROM_XXXX_TO_YYYY"),
+            {oldCode, newCode},
+            {}};
+        switch (context.host.confirmUnitIdChange(question)) {
+        case UnitIdAnswer::Cancel: {
+            if (auto notKept = keepAsRead(before, device, context, kept))
+                return *notKept;
+            TransferResult cancelled = CancelledTransfer(LanguageMessage::fixed(QString()));
+            cancelled.keptEntry = kept;
+            return cancelled;
+        }
+        case UnitIdAnswer::Yes: {
+            const int runsBefore = writeAndVerifyRuns(data, options.verify);
+            data.SetMarks(ParamMap::UnitIdCode, ParamMap::UnitIdCode + 1, ProgData::MarkToWrite);
+            progress.plan(writeAndVerifyRuns(data, options.verify) - runsBefore);
+            break;
+        }
+        case UnitIdAnswer::No:
+            break;
+        }
+    }
+
+    if (auto failure = keepBeforeWrite(before, device, context, kept))
+        return *failure;
+    TransferResult result;
+    if (auto failure = RunWorkflowSession(SessionKind::Write, data, device, context, progress))
+        result = *failure;
+    else if (auto unconfirmed = options.verify ? verifyWritten(data, device, context, progress) : std::nullopt)
+        result = *unconfirmed;
+    else
+        result.status = CommunicationMessage("STATUS-DEVICE_NNNN_WRITE_OK", device.entry);
+    result.keptEntry = kept;
+    return result;
+}
+
 } // namespace
 
-TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const ParamLists& lists,
-                                const WriteOptions& options, const TransferContext& context) {
+std::optional<TransferResult> EncodeForWrite(ProgData& data, const ParamForm& form, const ParamLists& lists) {
     // An image the program cannot decode is never encoded, nor sent.
     const quint8 configType = data.Image[ParamMap::ProductType];
     if (!ParamMap::IsKnownProductType(configType))
@@ -202,6 +261,14 @@ TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const Par
     const int encoded = ConvertFormToMemory(data.Image, form, lists);
     if (const auto report = ConversionReport(encoded, data.Image, Conversion::Encoding))
         return FailedTransfer(TransferOutcome::InvalidData, *report);
+    return std::nullopt;
+}
+
+TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const ParamLists& lists,
+                                const WriteOptions& options, const TransferContext& context) {
+    if (auto refused = EncodeForWrite(data, form, lists))
+        return *refused;
+    const quint8 configType = data.Image[ParamMap::ProductType];
 
     const std::optional<DeviceChoice> device = context.host.chooseDevice(true);
     if (!device)
@@ -225,48 +292,10 @@ TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const Par
     DetectorBefore before;
     if (auto failure = readDetector(before, *device, context, progress))
         return *failure;
-    const quint8 detectorType = before.data.Image[ParamMap::ProductType];
-    if (before.productTypeKnown && detectorType != configType) {
-        TransferResult refusal = productTypeRefusal(device->entry, detectorType, configType);
-        if (const auto notKept = keepAsRead(before, *device, context))
-            refusal.details = QList<LanguageMessage>{*notKept->error} + notKept->details;
-        return refusal;
-    }
-
-    MarkWriteArea(data, options.batteryThresholds, options.externalTransmitter);
-    const QString newCode = WordToHex(data.Image + ParamMap::UnitIdCode);
-    const QString oldCode = WordToHex(before.data.Image + ParamMap::UnitIdCode);
-    if (!newCode.isEmpty() && newCode != oldCode) {
-        const LanguageMessage question{
-            QStringLiteral("COMMUNICATION"),
-            QStringLiteral("MESSAGE-DO_YOU_WANT_TO_CHANGE_ID_CODE_FROM_XXXX_TO_YYYY"),
-            {oldCode, newCode},
-            {}};
-        switch (context.host.confirmUnitIdChange(question)) {
-        case UnitIdAnswer::Cancel:
-            if (auto notKept = keepAsRead(before, *device, context))
-                return *notKept;
-            return CancelledTransfer(LanguageMessage::fixed(QString()));
-        case UnitIdAnswer::Yes: {
-            const int runsBefore = writeAndVerifyRuns(data, options.verify);
-            data.SetMarks(ParamMap::UnitIdCode, ParamMap::UnitIdCode + 1, ProgData::MarkToWrite);
-            progress.plan(writeAndVerifyRuns(data, options.verify) - runsBefore);
-            break;
-        }
-        case UnitIdAnswer::No:
-            break;
-        }
-    }
-
-    if (auto failure = keepBeforeWrite(before, *device, context))
-        return *failure;
-    if (auto failure = RunWorkflowSession(SessionKind::Write, data, *device, context, progress))
-        return *failure;
-    if (options.verify) {
-        if (auto failure = verifyWritten(data, *device, context, progress))
-            return *failure;
-    }
-    TransferResult result;
-    result.status = CommunicationMessage("STATUS-DEVICE_NNNN_WRITE_OK", device->entry);
+    TransferResult result = writeReadDetector(data, before, configType, options, *device, context, progress);
+    if (before.productTypeKnown)
+        result.productType = before.data.Image[ParamMap::ProductType];
+    if (before.whole)
+        result.firmware = FirmwareVersionText(before.data.Image);
     return result;
 }
