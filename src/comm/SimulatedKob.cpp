@@ -355,15 +355,40 @@ void SimulatedKob::loadDefaultDetectors() {
     Detector otherProduct;
     otherProduct.memory = typicalMemory(0x0A10, 10);
     detectors.insert(0x0A10, otherProduct);
+
+    loadSiteDetectors();
+}
+
+void SimulatedKob::loadSiteDetectors() {
+    // Each detector's unit id code is its address, so that a write shows whether
+    // the code was kept or replaced.
+    const auto add = [this](quint16 serial, quint8 productType) -> Detector& {
+        Detector& added = detectors[serial];
+        added.memory = typicalMemory(serial, productType);
+        added.memory[16] = quint8(serial >> 8);
+        added.memory[17] = quint8(serial);
+        return added;
+    };
+    for (quint16 serial = 0x2001; serial <= 0x2005; ++serial)
+        add(serial, 25);
+    add(0x3001, 9);
+    add(0x3002, 9);
+    add(0x4001, 25).answers = false;
+    add(0x5001, 25).storesWrong = {21};
 }
 
 QString SimulatedKob::defaultSetHelp() {
     return QStringLiteral(
-        "The simulated KOB (identification \"17-1 SIMKOB\", band 8 = 868.2 MHz) reaches three detectors:\n"
+        "The simulated KOB (identification \"17-1 SIMKOB\", band 8 = 868.2 MHz) reaches twelve detectors:\n"
         "  1900001234 or 4660: product type 25 (PIR), unit id code 1234, a typical configuration\n"
         "                      (868.2 MHz bands, radio protocol 1, motion time window 5, DIP1 on).\n"
         "  1900005678 or 22136: the same configuration without a unit id code (bytes 16-17 zero).\n"
         "  0A00000A10 or 2576: product type 10, which the program refuses to show.\n"
+        "  1900002001 to 1900002005 (8193, 8194, 8195, 8196, 8197): product type 25, the typical\n"
+        "                      configuration with the last four digits as unit id code.\n"
+        "  0900003001, 0900003002 (12289, 12290): product type 9 (BQT540), the same way.\n"
+        "  1900004001 (16385): a detector of the site that never answers.\n"
+        "  1900005001 (20481): product type 25 that stores byte 21 wrongly (its bits inverted).\n"
         "Any other serial number does not answer: the KOB reports a time-out.\n"
         "Writes change the simulated memories for as long as the command runs.");
 }

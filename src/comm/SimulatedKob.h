@@ -93,8 +93,12 @@ public:
     void addRule(const Rule& rule) { rules.push_back(rule); }
     Detector& detector(quint16 serial) { return detectors[serial]; }
 
-    // The detectors of training mode and `detvik-cli --simulate` (see defaultSetHelp).
+    // The detectors of training mode and `detvik-cli --simulate` (see defaultSetHelp):
+    // three of different kinds and the site set.
     void loadDefaultDetectors();
+    // A site of nine more: five of product type 25, two of type 9, one that never
+    // answers and one that stores a byte wrongly.
+    void loadSiteDetectors();
     static QString defaultSetHelp();
     static std::array<quint8, 256> typicalMemory(quint16 serial, quint8 productType);
 

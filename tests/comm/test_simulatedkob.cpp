@@ -19,14 +19,25 @@ private slots:
         QTest::addColumn<int>("serial");
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("unitId");
-        QTest::newRow("typical") << 0x1234 << ConvertSuccess << "1234";
-        QTest::newRow("without unit id code") << 0x5678 << ConvertSuccess << "";
-        QTest::newRow("product type 10") << 0x0A10 << ConvertInvalidProductType << "";
+        QTest::addColumn<QString>("serialText");
+        QTest::newRow("typical") << 0x1234 << ConvertSuccess << "1234"
+                                 << "1900001234";
+        QTest::newRow("without unit id code") << 0x5678 << ConvertSuccess << ""
+                                              << "1900005678";
+        QTest::newRow("product type 10") << 0x0A10 << ConvertInvalidProductType << ""
+                                         << "";
+        QTest::newRow("site, product type 25") << 0x2003 << ConvertSuccess << "2003"
+                                               << "1900002003";
+        QTest::newRow("site, product type 9") << 0x3002 << ConvertSuccess << "3002"
+                                              << "0900003002";
+        QTest::newRow("site, stores a byte wrongly") << 0x5001 << ConvertSuccess << "5001"
+                                                     << "1900005001";
     }
     void defaultDetectors_decode() {
         QFETCH(int, serial);
         QFETCH(int, result);
         QFETCH(QString, unitId);
+        QFETCH(QString, serialText);
         SimulatedKob kob;
         kob.loadDefaultDetectors();
         QVERIFY(kob.detectors.contains(quint16(serial)));
@@ -45,8 +56,7 @@ private slots:
         QCOMPARE(messages, 0);
         if (result == ConvertSuccess) {
             QCOMPARE(form.text(QStringLiteral("edtPIR_UnitIdCode")), unitId);
-            QCOMPARE(form.text(QStringLiteral("edtPIR_SerialNumber")),
-                     QStringLiteral("19%1").arg(serial, 8, 16, QLatin1Char('0')).toUpper());
+            QCOMPARE(form.text(QStringLiteral("edtPIR_SerialNumber")), serialText);
             QCOMPARE(form.text(QStringLiteral("cbbxPIR_AlarmFrequencyBand")), QStringLiteral(" 868.2 MHz"));
         }
     }
@@ -108,6 +118,20 @@ private slots:
         // The event was signalled for what was handed over; nothing is left to come.
         QVERIFY(driver.waitForReceived(0));
         QVERIFY(!driver.waitForReceived(1000));
+    }
+
+    // The site set as its help tells it: twelve detectors, one of which never answers.
+    void siteSet_answersAsTold() {
+        SimulatedKob kob;
+        kob.loadDefaultDetectors();
+        QCOMPARE(kob.detectors.size(), 12);
+        QVERIFY(SimulatedKob::defaultSetHelp().contains(QStringLiteral("twelve detectors")));
+        for (auto it = kob.detectors.cbegin(); it != kob.detectors.cend(); ++it) {
+            QCOMPARE(it->answers, it.key() != 0x4001);
+            QCOMPARE(it->storesWrong.isEmpty(), it.key() != 0x5001);
+            QVERIFY2(SimulatedKob::defaultSetHelp().contains(QString::number(it.key())),
+                     qPrintable(QString::number(it.key())));
+        }
     }
 };
 
