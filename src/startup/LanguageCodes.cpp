@@ -47,3 +47,8 @@ QString InstallCodeOfLocale(const QLocale& locale) {
             return QString::number(l.code);
     return QString();
 }
+
+QString LanguageTagOfFile(const QString& fileName) {
+    const QLocale::Language language = LanguageOfCode(CodeOfLanguageFile(fileName));
+    return language == QLocale::AnyLanguage ? QString() : QLocale::languageToCode(language);
+}

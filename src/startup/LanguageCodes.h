@@ -19,3 +19,8 @@ int CodeOfLanguageFile(const QString& fileName);
 // "1033" for every English and for the "C" locale of a desktop that names no
 // language); empty for a language not known here.
 QString InstallCodeOfLocale(const QLocale& locale);
+
+// The language tag of a language file, as a document in that language names its
+// language ("sv" for "Svenska-1053.lang"); empty when the file's name carries no
+// identifier known here.
+QString LanguageTagOfFile(const QString& fileName);

@@ -183,6 +183,103 @@ const Key Keys[] = {
     {"MENU", "HELP", 0},
     {"MENU", "HELP-ABOUT", 0},
     {"MENU", "HELP-SAVE_TRACE", 0},
+    {"MENU", "COMM-SITE", 0},
+
+    {"SITE", "TITLE-SITE", 0},
+    {"SITE", "TITLE-SITE_NN", 1}, // the list's name
+    {"SITE", "LABEL-DETECTORS", 0},
+    {"SITE", "BUTTON-ADD", 0},
+    {"SITE", "BUTTON-REMOVE", 0},
+    {"SITE", "BUTTON-CONFIGURATION", 0},
+    {"SITE", "BUTTON-SHOWN_CONFIGURATION", 0},
+    {"SITE", "BUTTON-OPEN_LIST", 0},
+    {"SITE", "BUTTON-SAVE_LIST", 0},
+    {"SITE", "BUTTON-READ_ALL", 0},
+    {"SITE", "BUTTON-WRITE_ALL", 0},
+    {"SITE", "BUTTON-STOP", 0},
+    {"SITE", "BUTTON-RETRY_FAILED", 0},
+    {"SITE", "BUTTON-SAVE_REPORT", 0},
+    {"SITE", "BUTTON-OPEN_REPORT", 0},
+    {"SITE", "TITLE-ADD_DETECTOR", 0},
+    {"SITE", "BUTTON-ADD_DETECTOR", 0},
+    {"SITE", "MEMO-ADD_INSTRUCTIONS", 1}, // button text
+    {"SITE", "TITLE-OPEN_LIST", 0},
+    {"SITE", "TITLE-SAVE_LIST", 0},
+    {"SITE", "TITLE-CHOOSE_CONFIGURATION", 0},
+    {"SITE", "FILTER-SITE_LIST", 0},
+    {"SITE", "LABEL-SERIAL_NUMBER", 0},
+    {"SITE", "LABEL-LOCATION", 0},
+    {"SITE", "LABEL-CONFIGURATION", 0},
+    {"SITE", "LABEL-PRODUCT_TYPE", 0},
+    {"SITE", "LABEL-FIRMWARE", 0},
+    {"SITE", "LABEL-ACTION", 0},
+    {"SITE", "LABEL-RESULT", 0},
+    {"SITE", "LABEL-READ_BACK", 0},
+    {"SITE", "LABEL-HISTORY_ENTRY", 0},
+    {"SITE", "LABEL-TIME", 0},
+    {"SITE", "LABEL-DETAILS", 0},
+    {"SITE", "LABEL-DATE", 0},
+    {"SITE", "LABEL-PROGRAM_VERSION", 0},
+    {"SITE", "LABEL-KOB", 0},
+    {"SITE", "LABEL-BAND", 0},
+    {"SITE", "LABEL-RUN", 0},
+    {"SITE", "LABEL-TOTALS", 0},
+    {"SITE", "LABEL-ALL_DETECTORS", 0},
+    {"SITE", "LABEL-SUCCEEDED", 0},
+    {"SITE", "LABEL-FAILED", 0},
+    {"SITE", "LABEL-NOT_RUN", 0},
+    {"SITE", "TITLE-SITE_REPORT_NN", 1}, // the list's name
+    {"SITE", "TEXT-YES", 0},
+    {"SITE", "TEXT-NO", 0},
+    {"SITE", "TEXT-NOT_KNOWN", 0},
+    {"SITE", "TEXT-SHOWN_CONFIGURATION", 0},
+    {"SITE", "TEXT-UNNAMED_LIST", 0},
+    {"SITE", "TEXT-ACTION_READ", 0},
+    {"SITE", "TEXT-ACTION_WRITE", 0},
+    {"SITE", "TEXT-RESULT_NOT_RUN", 0},
+    {"SITE", "TEXT-RESULT_READ", 0},
+    {"SITE", "TEXT-RESULT_WRITTEN_CHECKED", 0},
+    {"SITE", "TEXT-RESULT_WRITTEN", 0},
+    {"SITE", "TEXT-RESULT_NO_ANSWER", 0},
+    {"SITE", "TEXT-RESULT_INCOMPLETE", 0},
+    {"SITE", "TEXT-RESULT_OTHER_PRODUCT_TYPE", 0},
+    {"SITE", "TEXT-RESULT_UNKNOWN_PRODUCT_TYPE", 0},
+    {"SITE", "TEXT-RESULT_INVALID_DATA", 0},
+    {"SITE", "TEXT-RESULT_STORED_OTHER_VALUES", 0},
+    {"SITE", "TEXT-RESULT_NOT_CONFIRMED", 0},
+    {"SITE", "TEXT-RESULT_NOT_KEPT_NOT_WRITTEN", 0},
+    {"SITE", "TEXT-RESULT_READ_NOT_KEPT", 0},
+    {"SITE", "TEXT-RESULT_KOB_PROBLEM", 0},
+    {"SITE", "TEXT-RESULT_FAILED", 0},
+    {"SITE", "TEXT-UNIT_ID_CODE_NN_KEPT_NOT_NN", 2}, // detector's code, configuration's code
+    {"SITE", "TEXT-RUN_COMPLETED", 0},
+    {"SITE", "TEXT-RUN_STOPPED", 0},
+    {"SITE", "TEXT-RUN_STOPPED_BY_KOB_NN", 1},   // the KOB's message
+    {"SITE", "TEXT-LINE_NN_NN", 2},              // line number, reason
+    {"SITE", "TEXT-ROW_NN_NN", 2},               // row number, reason
+    {"SITE", "TEXT-DETECTOR_AT_NN_NN", 2},       // serial number, location
+    {"SITE", "TEXT-DETECTOR_NN_OF_NN_NN", 3},    // position, count, detector
+    {"SITE", "TEXT-ELAPSED_NN", 1},              // time taken
+    {"SITE", "TEXT-ELAPSED_REMAINING_NN_NN", 2}, // time taken, time left
+    {"SITE", "REASON-NOT_UTF8", 0},
+    {"SITE", "REASON-QUOTE_NOT_CLOSED", 0},
+    {"SITE", "REASON-TOO_MANY_FIELDS_NN", 1}, // fields
+    {"SITE", "REASON-NO_SERIAL_NUMBER", 0},
+    {"SITE", "REASON-SERIAL_NUMBER_NN_NOT_TAKEN", 1},  // the field
+    {"SITE", "REASON-SAME_DETECTOR_AS_LINE_NN_NN", 2}, // line, its serial number
+    {"SITE", "REASON-SAME_DETECTOR_AS_ROW_NN_NN", 2},  // row, its serial number
+    {"SITE", "REASON-CONFIGURATION_NN_NOT_READ", 1},   // file
+    {"SITE", "REASON-NO_CONFIGURATION", 0},
+    {"SITE", "MESSAGE-LIST_NAMES_NO_DETECTOR", 0},
+    {"SITE", "MESSAGE-LIST_NN_NOT_READ", 1},  // list file
+    {"SITE", "MESSAGE-LIST_NN_NOT_VALID", 1}, // list file
+    {"SITE", "MESSAGE-ROWS_NOT_VALID", 0},
+    {"SITE", "MESSAGE-LIST_NOT_SAVED_NN", 1},     // list file
+    {"SITE", "MESSAGE-ALREADY_IN_LIST_NN_NN", 2}, // serial number, row
+    {"SITE", "MESSAGE-WRITE_UNIT_ID_CODE", 0},
+    {"SITE", "MESSAGE-REPORT_NOT_SAVED_IN_NN", 1}, // reports folder
+    {"SITE", "STATUS-RUN_ENDED_NN_NN_NN", 3},      // succeeded, failed, not run
+    {"SITE", "STATUS-REPORT_SAVED_NN", 1},         // report file
 
     {"TAB_1", "TAB-SETTINGS", 0},
     {"TAB_1", "GROUP-SETTINGS", 0},
@@ -363,7 +460,7 @@ private slots:
         for (const auto& s : Shortcuts)
             known.insert("MENU/" + s.first);
         for (const char* section : {"COMMON", "COMMUNICATION", "COMPARE", "FILE", "HELP-ABOUT", "HISTORY",
-                                    "MENU", "TAB_1", "TAB_2"}) {
+                                    "MENU", "SITE", "TAB_1", "TAB_2"}) {
             QStringList entries;
             ini.ReadList(section, entries);
             QVERIFY2(!entries.isEmpty(), section);
@@ -424,7 +521,9 @@ private slots:
         const ListIni ini = load(file);
         const QString instructions = FormatText(ini.LookupText("COMMUNICATION", "MEMO-INSTRUCTIONS"),
                                                 {ini.LookupText("COMMUNICATION", "BUTTON-READ")});
-        for (const QString& text : {instructions, ini.LookupText("HELP-ABOUT", "MEMO-CONTACT")}) {
+        const QString adding = FormatText(ini.LookupText("SITE", "MEMO-ADD_INSTRUCTIONS"),
+                                          {ini.LookupText("SITE", "BUTTON-ADD_DETECTOR")});
+        for (const QString& text : {instructions, adding, ini.LookupText("HELP-ABOUT", "MEMO-CONTACT")}) {
             const QStringList lines = ListIni::SplitLines(text);
             QVERIFY2(lines.size() >= 2, qPrintable(text));
             for (const QString& line : lines)
@@ -445,6 +544,36 @@ private slots:
                 QCOMPARE(ini.LookupText("MENU", key), ListIni::UndefinedText("MENU", key));
             else
                 QCOMPARE(ini.LookupText("MENU", key), shortcut);
+        }
+    }
+
+    void accessKeys_data() { addFileRows(); }
+
+    // Alt and a letter reaches each control of a window; two controls with one
+    // letter would leave one of them out of reach by keyboard.
+    void accessKeys() {
+        QFETCH(QString, file);
+        const ListIni ini = load(file);
+        const QList<QPair<QString, QStringList>> windows = {
+            {"MENU",
+             {"COMM-READ_FROM_DEVICE", "COMM-WRITE_TO_DEVICE", "COMM-VERIFY_AFTER_WRITE", "COMM-KEEP_HISTORY",
+              "COMM-SITE"}},
+            {"SITE",
+             {"LABEL-DETECTORS", "BUTTON-ADD", "BUTTON-REMOVE", "BUTTON-CONFIGURATION",
+              "BUTTON-SHOWN_CONFIGURATION", "BUTTON-OPEN_LIST", "BUTTON-SAVE_LIST", "BUTTON-READ_ALL",
+              "BUTTON-WRITE_ALL", "BUTTON-STOP", "BUTTON-RETRY_FAILED", "BUTTON-SAVE_REPORT",
+              "BUTTON-OPEN_REPORT"}},
+        };
+        for (const auto& [section, keys] : windows) {
+            QSet<QChar> used;
+            for (const QString& key : keys) {
+                const QString text = ini.LookupText(section, key);
+                const qsizetype amp = text.indexOf(u'&');
+                QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(key + ": " + text));
+                const QChar letter = text.at(amp + 1).toLower();
+                QVERIFY2(!used.contains(letter), qPrintable(key + ": " + text));
+                used.insert(letter);
+            }
         }
     }
 

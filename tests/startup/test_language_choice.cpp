@@ -290,20 +290,24 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("code");
         QTest::addColumn<QLocale::Language>("language");
-        QTest::newRow("Svenska") << "Svenska-1053.lang" << 1053 << QLocale::Swedish;
-        QTest::newRow("Deutsch") << "Deutsch-1031.lang" << 1031 << QLocale::German;
-        QTest::newRow("Swedish of Finland") << "Svenska (Finland)-2077.lang" << 2077 << QLocale::Swedish;
-        QTest::newRow("English") << "English-1033.lang" << 1033 << QLocale::English;
-        QTest::newRow("an unknown code") << "Klingon-9999.lang" << 9999 << QLocale::AnyLanguage;
-        QTest::newRow("no code") << "Mine.lang" << -1 << QLocale::AnyLanguage;
+        QTest::addColumn<QString>("tag"); // what a document in the language names it
+        QTest::newRow("Svenska") << "Svenska-1053.lang" << 1053 << QLocale::Swedish << "sv";
+        QTest::newRow("Deutsch") << "Deutsch-1031.lang" << 1031 << QLocale::German << "de";
+        QTest::newRow("Swedish of Finland")
+            << "Svenska (Finland)-2077.lang" << 2077 << QLocale::Swedish << "sv";
+        QTest::newRow("English") << "English-1033.lang" << 1033 << QLocale::English << "en";
+        QTest::newRow("an unknown code") << "Klingon-9999.lang" << 9999 << QLocale::AnyLanguage << "";
+        QTest::newRow("no code") << "Mine.lang" << -1 << QLocale::AnyLanguage << "";
     }
 
     void languageOfAFilesCode() {
         QFETCH(QString, file);
         QFETCH(int, code);
         QFETCH(QLocale::Language, language);
+        QFETCH(QString, tag);
         QCOMPARE(CodeOfLanguageFile(file), code);
         QCOMPARE(LanguageOfCode(code), language);
+        QCOMPARE(LanguageTagOfFile(file), tag);
     }
 };
 

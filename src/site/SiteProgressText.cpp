@@ -1,0 +1,44 @@
+#include "SiteProgressText.h"
+
+#include "lang/Listini.h"
+#include "lang/TextFormat.h"
+#include "transfer/WorkflowSession.h"
+
+namespace {
+
+QString siteText(const ListIni& language, const char* key, const QStringList& values) {
+    return FormatText(language.LookupText(QStringLiteral("SITE"), QString::fromLatin1(key)), values);
+}
+
+} // namespace
+
+QString SiteDetectorText(const SiteProgress& progress, const SiteRow& row, const ListIni& language) {
+    const QString detector = row.location.isEmpty()
+                                 ? row.serial
+                                 : siteText(language, "TEXT-DETECTOR_AT_NN_NN", {row.serial, row.location});
+    return siteText(language, "TEXT-DETECTOR_NN_OF_NN_NN",
+                    {QString::number(progress.position), QString::number(progress.count), detector});
+}
+
+LanguageMessage SitePhaseText(const SiteProgress& progress, const SiteRow& row) {
+    return SessionStatus(progress.session, row.serial);
+}
+
+QString SiteDurationText(qint64 milliseconds) {
+    const qint64 seconds = qMax<qint64>(0, milliseconds) / 1000;
+    const auto twoDigits = [](qint64 value) {
+        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    };
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + u':' + twoDigits(seconds % 60);
+    return QString::number(seconds / 3600) + u':' + twoDigits(seconds / 60 % 60) + u':' +
+           twoDigits(seconds % 60);
+}
+
+QString SiteTimesText(const SiteTimes& times, const ListIni& language) {
+    const QString elapsed = SiteDurationText(times.elapsedMs);
+    if (!times.remainingMs)
+        return siteText(language, "TEXT-ELAPSED_NN", {elapsed});
+    return siteText(language, "TEXT-ELAPSED_REMAINING_NN_NN",
+                    {elapsed, SiteDurationText(*times.remainingMs)});
+}

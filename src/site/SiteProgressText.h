@@ -1,0 +1,19 @@
+#pragma once
+
+#include "SiteList.h"
+#include "SiteRun.h"
+
+#include <QString>
+
+class ListIni;
+
+// What both faces show of a run in progress, in the given language.
+
+// "Detector 3 of 12: 1900002003 (Entrance hall)".
+QString SiteDetectorText(const SiteProgress& progress, const SiteRow& row, const ListIni& language);
+// What the current detector's transfer is doing, as a single transfer tells it.
+LanguageMessage SitePhaseText(const SiteProgress& progress, const SiteRow& row);
+// "Elapsed: 2:05, about 10:40 left", or the elapsed time alone before an estimate.
+QString SiteTimesText(const SiteTimes& times, const ListIni& language);
+// A duration as "m:ss", or "h:mm:ss" from an hour on.
+QString SiteDurationText(qint64 milliseconds);

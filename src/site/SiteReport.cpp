@@ -1,0 +1,281 @@
+#include "SiteReport.h"
+
+#include "config/NewFile.h"
+#include "lang/Listini.h"
+#include "lang/TextFormat.h"
+#include "params/ParamMap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString Site = QStringLiteral("SITE");
+const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+// One format in every language, as the history shows times: it is compared with
+// file names and other machines' clocks.
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// More reports of one list in one second would mean a runaway caller.
+constexpr int MaxReportsPerSecond = 1000;
+
+// The texts of one report, looked up once.
+class ReportTexts {
+public:
+    ReportTexts(const QList<SiteRow>& rows, const SiteRunSummary& summary, const SiteReportInfo& info,
+                const ListIni& language)
+        : rows_(rows), summary_(summary), info_(info), language_(language) {}
+
+    QString text(const char* key, const QStringList& values = {}) const {
+        return FormatText(language_.LookupText(Site, QString::fromLatin1(key)), values);
+    }
+
+    QString title() const { return text("TITLE-SITE_REPORT_NN", {info_.listName}); }
+
+    // The run as label and value.
+    QList<QPair<QString, QString>> runFacts() const {
+        const QString unknown = text("TEXT-NOT_KNOWN");
+        return {
+            {text("LABEL-DATE"), summary_.started.toString(TimeFormat)},
+            {text("LABEL-PROGRAM_VERSION"), info_.programVersion},
+            {text("LABEL-KOB"), summary_.kobIdentification.isEmpty() ? unknown : summary_.kobIdentification},
+            {text("LABEL-BAND"), bandText(unknown)},
+            {text("LABEL-RUN"), endingText()}};
+    }
+
+    QStringList headers() const {
+        return {text("LABEL-SERIAL_NUMBER"), text("LABEL-LOCATION"),  text("LABEL-CONFIGURATION"),
+                text("LABEL-PRODUCT_TYPE"),  text("LABEL-FIRMWARE"),  text("LABEL-ACTION"),
+                text("LABEL-RESULT"),        text("LABEL-READ_BACK"), text("LABEL-HISTORY_ENTRY"),
+                text("LABEL-TIME"),          text("LABEL-DETAILS")};
+    }
+
+    QStringList cells(const SiteRow& row) const {
+        const SiteRowResult& result = row.result;
+        const bool write = result.action == SiteAction::Write;
+        const bool ran = result.state != SiteRowState::NotRun;
+        QString confirmed;
+        if (write && ran)
+            confirmed = result.confirmed ? text("TEXT-YES") : text("TEXT-NO");
+        return {row.serial,
+                row.location,
+                write ? configurationName(row) : QString(),
+                SiteProductTypeText(result.productType),
+                result.firmware,
+                SiteActionText(result.action).text(language_),
+                SiteResultText(result).text(language_),
+                confirmed,
+                QDir::toNativeSeparators(result.historyEntry),
+                result.time.isValid() ? result.time.toString(TimeFormat) : QString(),
+                SiteResultMessage(result, language_)};
+    }
+
+    QList<QPair<QString, int>> totals() const {
+        const SiteTotals totals = SiteTotalsOf(rows_);
+        return {{text("LABEL-ALL_DETECTORS"), totals.detectors},
+                {text("LABEL-SUCCEEDED"), totals.succeeded},
+                {text("LABEL-FAILED"), totals.failed},
+                {text("LABEL-NOT_RUN"), totals.notRun}};
+    }
+
+    QString totalsTitle() const { return text("LABEL-TOTALS"); }
+
+private:
+    QString bandText(const QString& unknown) const {
+        if (summary_.band == 0)
+            return unknown;
+        const QString frequency = ListIni::ListTextOfCode(FrequencyBandList(), summary_.band).trimmed();
+        const QString code = QString::number(summary_.band);
+        return frequency.isEmpty() ? code : code + QStringLiteral(" = ") + frequency;
+    }
+
+    QString endingText() const {
+        switch (summary_.end) {
+        case SiteRunEnd::Completed:
+            return text("TEXT-RUN_COMPLETED");
+        case SiteRunEnd::Stopped:
+            return text("TEXT-RUN_STOPPED");
+        case SiteRunEnd::KobProblem:
+            break;
+        }
+        return text("TEXT-RUN_STOPPED_BY_KOB_NN",
+                    {summary_.kobProblem ? summary_.kobProblem->text(language_) : QString()});
+    }
+
+    QString configurationName(const SiteRow& row) const {
+        return row.configuration.isEmpty() ? text("TEXT-SHOWN_CONFIGURATION")
+                                           : QFileInfo(row.configuration).fileName();
+    }
+
+    const QList<SiteRow>& rows_;
+    const SiteRunSummary& summary_;
+    const SiteReportInfo& info_;
+    const ListIni& language_;
+};
+
+// A CSV field: in double quotes when it holds a comma, a quote or a line break,
+// or has blanks at its ends. A field that begins like a formula ("=", "+", "-",
+// "@") gets an apostrophe in front, so that opening the report never runs a
+// formula that came in with a location.
+QString csvField(const QString& value) {
+    QString field = value;
+    if (!field.isEmpty() && QStringLiteral("=+-@\t\r").contains(field.at(0)))
+        field.prepend(u'\'');
+    const bool quoted = field.contains(u',') || field.contains(u'"') || field.contains(u'\n') ||
+                        field.contains(u'\r') || field != field.trimmed();
+    if (!quoted)
+        return field;
+    field.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + field + u'"';
+}
+
+QString csvLine(const QStringList& fields) {
+    QStringList quoted;
+    for (const QString& field : fields)
+        quoted.append(csvField(field));
+    return quoted.join(u',') + QStringLiteral("\r\n");
+}
+
+QString escaped(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+// Printed on A4 across: eleven columns need the width. The header row repeats on
+// every page, and a row is never split between two.
+const char* const ReportStyle = R"(@page { size: A4 landscape; margin: 12mm 10mm; }
+body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 9pt; color: #000; background: #fff; margin: 0; }
+h1 { font-size: 15pt; margin: 0 0 3mm 0; }
+h2 { font-size: 11pt; margin: 5mm 0 2mm 0; }
+table { border-collapse: collapse; }
+th, td { border: 0.25mm solid #555; padding: 1mm 1.5mm; text-align: left; vertical-align: top; }
+th { background: #e6e6e6; }
+table.detectors { width: 100%; }
+thead { display: table-header-group; }
+tr { page-break-inside: avoid; break-inside: avoid; }
+td.succeeded { background: #dff0df; }
+td.failed { background: #f8dcdc; font-weight: bold; }
+td.path { font-size: 7pt; word-break: break-all; }
+td.number { text-align: right; }
+)";
+
+QString resultClass(SiteRowState state) {
+    switch (state) {
+    case SiteRowState::Succeeded:
+        return QStringLiteral("succeeded");
+    case SiteRowState::Failed:
+        return QStringLiteral("failed");
+    case SiteRowState::NotRun:
+        break;
+    }
+    return QStringLiteral("notrun");
+}
+
+// A report's file name part: the list's name with the characters no file system
+// takes in a name replaced.
+QString fileNamePart(const QString& listName) {
+    QString part;
+    for (const QChar c : listName)
+        part += (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) ? u'_' : c;
+    return part;
+}
+
+} // namespace
+
+QByteArray SiteReportCsv(const QList<SiteRow>& rows, const SiteRunSummary& summary,
+                         const SiteReportInfo& info, const ListIni& language) {
+    const ReportTexts texts(rows, summary, info, language);
+    QString csv = csvLine({texts.title()});
+    for (const auto& fact : texts.runFacts())
+        csv += csvLine({fact.first, fact.second});
+    csv += QStringLiteral("\r\n") + csvLine(texts.headers());
+    for (const SiteRow& row : rows)
+        csv += csvLine(texts.cells(row));
+    csv += QStringLiteral("\r\n") + csvLine({texts.totalsTitle()});
+    for (const auto& total : texts.totals())
+        csv += csvLine({total.first, QString::number(total.second)});
+    return QByteArray("\xEF\xBB\xBF") + csv.toUtf8();
+}
+
+QByteArray SiteReportHtml(const QList<SiteRow>& rows, const SiteRunSummary& summary,
+                          const SiteReportInfo& info, const ListIni& language) {
+    const ReportTexts texts(rows, summary, info, language);
+    const QString lang = info.languageCode.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" lang=\"%1\" xml:lang=\"%1\"").arg(escaped(info.languageCode));
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"") + lang +
+                   QStringLiteral(">\n<head>\n<meta charset=\"utf-8\"/>\n<title>") + escaped(texts.title()) +
+                   QStringLiteral("</title>\n<style>\n") + QString::fromLatin1(ReportStyle) +
+                   QStringLiteral("</style>\n</head>\n<body>\n<h1>") + escaped(texts.title()) +
+                   QStringLiteral("</h1>\n<table class=\"run\">\n");
+    for (const auto& fact : texts.runFacts())
+        html += QStringLiteral("<tr><th scope=\"row\">%1</th><td>%2</td></tr>\n")
+                    .arg(escaped(fact.first), escaped(fact.second));
+    html += QStringLiteral("</table>\n<table class=\"detectors\">\n<thead><tr>");
+    for (const QString& header : texts.headers())
+        html += QStringLiteral("<th scope=\"col\">%1</th>").arg(escaped(header));
+    html += QStringLiteral("</tr></thead>\n<tbody>\n");
+    constexpr int ResultColumn = 6;
+    constexpr int HistoryColumn = 8;
+    for (const SiteRow& row : rows) {
+        html += QStringLiteral("<tr>");
+        const QStringList cells = texts.cells(row);
+        for (int column = 0; column < cells.size(); ++column) {
+            QString cssClass;
+            if (column == ResultColumn)
+                cssClass = resultClass(row.result.state);
+            else if (column == HistoryColumn)
+                cssClass = QStringLiteral("path");
+            html += (cssClass.isEmpty() ? QStringLiteral("<td>")
+                                        : QStringLiteral("<td class=\"%1\">").arg(cssClass)) +
+                    escaped(cells.at(column)) + QStringLiteral("</td>");
+        }
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</tbody>\n</table>\n<h2>") + escaped(texts.totalsTitle()) +
+            QStringLiteral("</h2>\n<table class=\"totals\">\n");
+    for (const auto& total : texts.totals())
+        html += QStringLiteral("<tr><th scope=\"row\">%1</th><td class=\"number\">%2</td></tr>\n")
+                    .arg(escaped(total.first), QString::number(total.second));
+    html += QStringLiteral("</table>\n</body>\n</html>\n");
+    return html.toUtf8();
+}
+
+QString SiteReportFolder(const QString& configFolder, bool training) {
+    const QDir folder(configFolder);
+    return training ? folder.filePath(QStringLiteral("Training/Reports"))
+                    : folder.filePath(QStringLiteral("Reports"));
+}
+
+std::optional<SiteReportFiles> SaveSiteReport(const QString& folder, const QDateTime& time,
+                                              const QString& listName, const QByteArray& csv,
+                                              const QByteArray& html, FileProblem* problem) {
+    if (!MakeFolder(folder, problem))
+        return std::nullopt;
+    NewFile csvFile(folder, csv, false);
+    NewFile htmlFile(folder, html, false);
+    if (!csvFile.prepare(problem) || !htmlFile.prepare(problem))
+        return std::nullopt;
+    const QString stem = folder + u'/' + time.toString(StampFormat) + u'-' + fileNamePart(listName);
+    // The two files of a report share their name; both must be free.
+    for (int sequence = 1; sequence <= MaxReportsPerSecond; ++sequence) {
+        const QString name = sequence > 1 ? stem + u'-' + QString::number(sequence) : stem;
+        const SiteReportFiles files{name + QStringLiteral(".csv"), name + QStringLiteral(".html")};
+        if (NewFile::isTaken(files.csv) || NewFile::isTaken(files.html))
+            continue;
+        const NewFile::Claim csvClaim = csvFile.claim(files.csv, problem);
+        if (csvClaim == NewFile::Claim::NotFree)
+            continue;
+        if (csvClaim == NewFile::Claim::Failed)
+            return std::nullopt;
+        const NewFile::Claim htmlClaim = htmlFile.claim(files.html, problem);
+        if (htmlClaim == NewFile::Claim::Taken)
+            return files;
+        // The CSV file was made here a moment ago; without its HTML it is no report.
+        QFile::remove(files.csv);
+        if (htmlClaim == NewFile::Claim::Failed)
+            return std::nullopt;
+    }
+    if (problem)
+        *problem = {FileProblem::Kind::TooManyInOneSecond, {}, 0};
+    return std::nullopt;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "lang/LanguageMessage.h"
+#include "transfer/TransferResult.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class ListIni;
+
+// What a site run does to each detector.
+enum class SiteAction { Read, Write };
+
+enum class SiteRowState {
+    NotRun,    // not reached yet: no run, or a run that stopped before it
+    Succeeded, // read, or written (and confirmed when the write reads back)
+    Failed,    // the detector's transfer failed; its message says why
+};
+
+// How the last run that reached a detector came out.
+struct SiteRowResult {
+    SiteRowState state = SiteRowState::NotRun;
+    SiteAction action = SiteAction::Read;
+    TransferOutcome outcome = TransferOutcome::Done;
+    // Read from the detector during the transfer; unknown when it gave none.
+    std::optional<quint8> productType;
+    QString firmware;
+    // A write whose read-back found every byte as it was written.
+    bool confirmed = false;
+    // The history entry the transfer kept; empty when it kept none.
+    QString historyEntry;
+    // When the detector's transfer ended.
+    QDateTime time;
+    // Why it failed, or the status of a success; then what led to it.
+    std::optional<LanguageMessage> message;
+    QList<LanguageMessage> details;
+};
+
+// The short result a table cell shows ("Written and checked", "No answer",
+// "Other product type"...), in section "SITE".
+LanguageMessage SiteResultText(const SiteRowResult& result);
+// The result's message and its details on one line, in the given language.
+QString SiteResultMessage(const SiteRowResult& result, const ListIni& language);
+// The action as the report names it ("Read", "Write").
+LanguageMessage SiteActionText(SiteAction action);
+// The detector's product type as its number, with the product's name when the
+// program knows it ("25 PIR", "10"); empty when unknown.
+QString SiteProductTypeText(const std::optional<quint8>& productType);
