@@ -210,6 +210,8 @@ SiteList SiteList::parse(const QByteArray& text, const QString& folder, QList<Si
         if (problem.row >= 0 || problems.isEmpty())
             problems.append(problem);
     }
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const SiteListProblem& a, const SiteListProblem& b) { return a.line < b.line; });
     return list;
 }
 

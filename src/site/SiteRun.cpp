@@ -268,6 +268,7 @@ SiteRunSummary SiteRun::run(QList<SiteRow>& rows, const QList<int>& which, const
 
         SiteRow& row = rows[index];
         row.result = runDetector(row, options, progress, host);
+        ++summary.tried;
         ++progress.finished;
         progress.finishedMs += clock.nowMs() - progress.detectorStartedMs;
         if (context_.request.band != 0)

@@ -78,6 +78,9 @@ struct SiteRunSummary {
     quint8 band = 0;
     QDateTime started;
     QDateTime ended;
+    // The detectors the run tried; none when the KOB was missing from the start or
+    // the user stopped the run before it began, and then there is nothing to report.
+    int tried = 0;
 };
 
 // The detectors of a list by how their last run came out.

@@ -124,6 +124,11 @@ private slots:
         QTest::newRow("the same detector twice, once in full")
             << QByteArray("4660;Hall\n22136;Stairs\n1900001234;Cellar\n")
             << QStringList{"3: REASON-SAME_DETECTOR_AS_LINE_NN_NN(1,4660)"} << 3;
+        QTest::newRow("told in the order of the lines")
+            << QByteArray("4660;Hall\n1900001234;Cellar\n12AB;Stairs\n")
+            << QStringList{"2: REASON-SAME_DETECTOR_AS_LINE_NN_NN(1,4660)",
+                           "3: REASON-SERIAL_NUMBER_NN_NOT_TAKEN(12AB)"}
+            << 2;
         QTest::newRow("a configuration file that is missing or too short")
             << QByteArray("4660;Hall;gone.pir\n22136;Stairs;short.pir\n")
             << QStringList{"1: REASON-CONFIGURATION_NN_NOT_READ(%1/gone.pir) [system]",

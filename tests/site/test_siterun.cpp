@@ -305,6 +305,7 @@ private slots:
         QCOMPARE(summary.kobOutcome, outcome);
         QVERIFY(summary.kobProblem.has_value());
         QCOMPARE(summary.kobProblem->key, message);
+        QCOMPARE(summary.tried, triedRows);
         for (int row = 0; row < site.rows.size(); ++row)
             QCOMPARE(site.rows.at(row).result.state != SiteRowState::NotRun, row < triedRows);
         if (triedRows > 0)
