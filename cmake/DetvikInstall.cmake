@@ -43,6 +43,9 @@ install(TARGETS detvik detvik-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 file(GLOB DETVIK_LANG_FILES CONFIGURE_DEPENDS ${DETVIK_DATA}/lang/*.lang)
 install(FILES ${DETVIK_LANG_FILES} ${DETVIK_DATA}/config/Default_PIR.pir
         DESTINATION ${DETVIK_INSTALL_PKGDATADIR})
+# The training site's list and its configuration, for training mode and --simulate.
+install(FILES ${DETVIK_DATA}/examples/training-site.txt ${DETVIK_DATA}/examples/corridor.pir
+        DESTINATION ${DETVIK_INSTALL_PKGDATADIR}/examples)
 
 install(FILES ${DETVIK_DATA}/desktop/${DETVIK_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

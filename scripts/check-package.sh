@@ -39,6 +39,8 @@ expected=(
   ./usr/share/detvik/Svenska-1053.lang
   ./usr/share/detvik/Deutsch-1031.lang
   ./usr/share/detvik/Default_PIR.pir
+  ./usr/share/detvik/examples/training-site.txt
+  ./usr/share/detvik/examples/corridor.pir
   "./usr/share/applications/$id.desktop"
   "./usr/share/icons/hicolor/scalable/apps/$id.svg"
   "./usr/share/mime/packages/$id.xml"

@@ -14,9 +14,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-void DeviceRun::configure(QCommandLineParser& parser, bool transfer) {
-    if (transfer) {
+void DeviceRun::configure(QCommandLineParser& parser, Use use) {
+    if (use == Use::Transfer)
         parser.addOption(CommonOptions::serial());
+    if (use != Use::Identify) {
         parser.addOption(CommonOptions::band());
         parser.addOption(CommonOptions::noHistory());
         parser.addOption(CommonOptions::historyDir());
@@ -51,19 +52,21 @@ void enableTraces() {
 
 } // namespace
 
-QString DeviceRun::setUp(const QCommandLineParser& parser, bool transfer) {
+QString DeviceRun::setUp(const QCommandLineParser& parser, Use use) {
     const bool simulate = parser.isSet(CommonOptions::simulate());
     const QString port = parser.value(CommonOptions::port());
     if (simulate && parser.isSet(CommonOptions::port()))
         return QStringLiteral("--port and --simulate exclude each other");
     if (parser.isSet(CommonOptions::port()) && port.isEmpty())
         return QStringLiteral("--port needs a device");
-    if (transfer) {
+    if (use == Use::Transfer) {
         if (!parser.isSet(CommonOptions::serial()))
             return QStringLiteral("--serial is required");
         serialEntry = parser.value(CommonOptions::serial());
         if (!SerialEntryAccepted(serialEntry))
             return QStringLiteral("invalid serial number '%1'").arg(serialEntry);
+    }
+    if (use != Use::Identify) {
         const QString bandText = parser.value(CommonOptions::band());
         bool ok = false;
         const int code = bandText.toInt(&ok);
@@ -87,6 +90,7 @@ QString DeviceRun::setUp(const QCommandLineParser& parser, bool transfer) {
     if (parser.isSet(CommonOptions::trace()))
         enableTraces();
     link.setDriver(simulate ? MakeTrainingKobDriver() : MakeSerialKobDriver(port));
+    simulated_ = simulate;
     return QString();
 }
 

@@ -20,14 +20,19 @@
 // questions, with progress on a terminal and the result told on standard error.
 class DeviceRun : public TransferHost {
 public:
-    // Adds the device options; `transfer` adds --serial and --band.
-    static void configure(QCommandLineParser& parser, bool transfer);
+    // What a command does with the KOB: ask for its identification; transfer to one
+    // detector (--serial, --band and the history options); or run a site, whose
+    // list names the detectors (--band and the history options).
+    enum class Use { Identify, Transfer, Site };
+
+    // Adds the device options of that use.
+    static void configure(QCommandLineParser& parser, Use use);
     // The help text for --simulate: which detectors answer and what they hold.
     static QString simulationHelp();
 
     // Checks the options and gives the link its driver. Returns an empty text, or
     // what is wrong with the command line.
-    QString setUp(const QCommandLineParser& parser, bool transfer);
+    QString setUp(const QCommandLineParser& parser, Use use);
 
     // With --trace-file: checks that the file can be written (before the KOB is
     // woken for nothing) and starts keeping the trace. Needs the language. Returns
@@ -40,6 +45,10 @@ public:
     // What a workflow works with: the link, the request, this host and the history
     // (none with --no-history).
     TransferContext context();
+    // The history the transfers keep; null with --no-history.
+    ConfigHistory* history() { return history_ ? &*history_ : nullptr; }
+    // Whether the link runs the simulated KOB (--simulate).
+    bool simulated() const { return simulated_; }
 
     // Prints the result's status, error and details; returns the exit status it calls for.
     int report(const TransferResult& result) const;
@@ -71,4 +80,5 @@ private:
     bool progressShown_ = false; // a progress line is drawn and not yet ended
     std::optional<ConfigHistory> history_;
     QString lastStatus_;
+    bool simulated_ = false;
 };

@@ -14,6 +14,8 @@ constexpr int VerifyFailed = 6; // the detector holds other bytes than were writ
 // Written, but the read-back that checks it got no answer: the detector may hold
 // the new configuration or not.
 constexpr int WrittenNotVerified = 7;
+// A site run in which at least one detector failed; the report says which.
+constexpr int SiteDetectorsFailed = 8;
 constexpr int Differ = 1; // diff: the two configurations differ
 constexpr int UsageError = 64;
 constexpr int FileError = 65; // a file that cannot be read or written

@@ -7,12 +7,12 @@
 
 void InfoCommand::configure(QCommandLineParser& parser) {
     parser.setApplicationDescription(description() + QStringLiteral("\n\n") + DeviceRun::simulationHelp());
-    DeviceRun::configure(parser, false);
+    DeviceRun::configure(parser, DeviceRun::Use::Identify);
 }
 
 int InfoCommand::execute(const QCommandLineParser& parser) {
     DeviceRun run;
-    if (const QString problem = run.setUp(parser, false); !problem.isEmpty())
+    if (const QString problem = run.setUp(parser, DeviceRun::Use::Identify); !problem.isEmpty())
         return usageError(problem);
     if (const int status = run.config.loadLanguage(parser); status != ExitStatus::Success)
         return status;

@@ -22,14 +22,14 @@ const QCommandLineOption& baseOption() {
 void ReadCommand::configure(QCommandLineParser& parser) {
     parser.setApplicationDescription(description() + QStringLiteral(" -o - writes standard output.\n\n") +
                                      DeviceRun::simulationHelp());
-    DeviceRun::configure(parser, true);
+    DeviceRun::configure(parser, DeviceRun::Use::Transfer);
     parser.addOption(CommonOptions::output());
     parser.addOption(baseOption());
 }
 
 int ReadCommand::execute(const QCommandLineParser& parser) {
     DeviceRun run;
-    if (const QString problem = run.setUp(parser, true); !problem.isEmpty())
+    if (const QString problem = run.setUp(parser, DeviceRun::Use::Transfer); !problem.isEmpty())
         return usageError(problem);
     const QString target = parser.value(CommonOptions::output());
     if (target.isEmpty())

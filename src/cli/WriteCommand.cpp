@@ -40,7 +40,7 @@ const QCommandLineOption& noVerifyOption() {
 void WriteCommand::configure(QCommandLineParser& parser) {
     parser.setApplicationDescription(description() + QStringLiteral("\n\n") + DeviceRun::simulationHelp());
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The configuration file (.pir)."));
-    DeviceRun::configure(parser, true);
+    DeviceRun::configure(parser, DeviceRun::Use::Transfer);
     parser.addOption(unitIdOption());
     parser.addOption(batteryOption());
     parser.addOption(externalTransmitterOption());
@@ -49,7 +49,7 @@ void WriteCommand::configure(QCommandLineParser& parser) {
 
 int WriteCommand::execute(const QCommandLineParser& parser) {
     DeviceRun run;
-    if (const QString problem = run.setUp(parser, true); !problem.isEmpty())
+    if (const QString problem = run.setUp(parser, DeviceRun::Use::Transfer); !problem.isEmpty())
         return usageError(problem);
     if (const int status = run.config.loadLanguage(parser); status != ExitStatus::Success)
         return status;

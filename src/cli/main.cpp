@@ -15,6 +15,7 @@
     X("info", InfoCommand) \
     X("read", ReadCommand) \
     X("write", WriteCommand) \
+    X("site", SiteCommand) \
     X("history", HistoryCommand) \
     X("diff", DiffCommand) \
     X("languages", LanguagesCommand) \
@@ -55,6 +56,7 @@ void printOverview(QTextStream& stream) {
            << "      than the file's (nothing written), a value that cannot be converted\n"
            << "  6   the detector holds other bytes than were written (verify after write)\n"
            << "  7   written, not confirmed: the read-back after the write got no answer\n"
+           << "  8   site: at least one detector failed (the report says which)\n"
            << "  64  usage error\n"
            << "  65  a file that cannot be read or written\n"
            << "\nRun 'detvik-cli <command> --help' for the options of a command,\n"

@@ -378,14 +378,15 @@ void SimulatedKob::loadSiteDetectors() {
 }
 
 QString SimulatedKob::defaultSetHelp() {
+    // One line per detector: help texts are wrapped to the terminal line by line.
     return QStringLiteral(
         "The simulated KOB (identification \"17-1 SIMKOB\", band 8 = 868.2 MHz) reaches twelve detectors:\n"
-        "  1900001234 or 4660: product type 25 (PIR), unit id code 1234, a typical configuration\n"
-        "                      (868.2 MHz bands, radio protocol 1, motion time window 5, DIP1 on).\n"
+        "  1900001234 or 4660: product type 25 (PIR), unit id code 1234, a typical configuration (868.2 MHz "
+        "bands, radio protocol 1, motion time window 5, DIP1 on).\n"
         "  1900005678 or 22136: the same configuration without a unit id code (bytes 16-17 zero).\n"
         "  0A00000A10 or 2576: product type 10, which the program refuses to show.\n"
-        "  1900002001 to 1900002005 (8193, 8194, 8195, 8196, 8197): product type 25, the typical\n"
-        "                      configuration with the last four digits as unit id code.\n"
+        "  1900002001 to 1900002005 (8193, 8194, 8195, 8196, 8197): product type 25, the typical "
+        "configuration with the last four digits as unit id code.\n"
         "  0900003001, 0900003002 (12289, 12290): product type 9 (BQT540), the same way.\n"
         "  1900004001 (16385): a detector of the site that never answers.\n"
         "  1900005001 (20481): product type 25 that stores byte 21 wrongly (its bits inverted).\n"

@@ -635,6 +635,166 @@ private slots:
         QVERIFY(!QFile::exists(out));
     }
 
+    // How a site run ends: its exit status, the detectors told on standard output,
+    // the report it leaves and what standard error says.
+    void site_endings_data() {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("arguments"); // LIST stands for the list file
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("report");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("every detector read")
+            << QByteArray("4660;Hall\n22136;Stairs\n") << QStringList{"read", "LIST", "--simulate"} << 0 << 2
+            << true << "2 succeeded, 0 failed, 0 not run.";
+        QTest::newRow("one does not answer")
+            << QByteArray("4660;Hall\n16385;Roof\n") << QStringList{"read", "LIST", "--simulate"} << 8 << 2
+            << true << "No answer from the device with serial number 16385.";
+        QTest::newRow("a detector of another product type is not written")
+            << QByteArray("2576;Store\n") << QStringList{"write", "LIST", "--simulate", "--file", "DEFAULT"}
+            << 8 << 1 << true << "is of product type 10, but the configuration is for product type 25";
+        QTest::newRow("no KOB: every detector not run, no report")
+            << QByteArray("4660;Hall\n22136;Stairs\n") << QStringList{"read", "LIST", "--port", "NOPORT"} << 1
+            << 2 << false << "0 succeeded, 0 failed, 2 not run.";
+        QTest::newRow("a line refused: nothing runs")
+            << QByteArray("4660;Hall\n12AB;Stairs\n") << QStringList{"read", "LIST", "--simulate"} << 65 << 0
+            << false << "Line 2: '12AB' is not a serial number";
+        QTest::newRow("a line without a configuration and no --file")
+            << QByteArray("# ground floor\n4660;Hall\n") << QStringList{"write", "LIST", "--simulate"} << 64
+            << 0 << false << "line 2 names no configuration file; give --file";
+        QTest::newRow("--unit-id is for a write")
+            << QByteArray("4660\n") << QStringList{"read", "LIST", "--simulate", "--unit-id", "write"} << 64
+            << 0 << false << "--unit-id is for site write";
+        QTest::newRow("a folder where the list should be")
+            << QByteArray() << QStringList{"read", "FOLDER", "--simulate"} << 65 << 0 << false
+            << "This is not a regular file.";
+    }
+    void site_endings() {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(int, lines);
+        QFETCH(bool, report);
+        QFETCH(QString, message);
+        const QString listFile = dir.filePath("site-list.txt");
+        writeFile(listFile, list);
+        for (QString& argument : arguments) {
+            if (argument == "LIST")
+                argument = listFile;
+            else if (argument == "DEFAULT")
+                argument = QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir");
+            else if (argument == "NOPORT")
+                argument = dir.filePath("no-such-port");
+            else if (argument == "FOLDER")
+                argument = dir.path();
+        }
+        const QDir reports(dir.filePath("home/Documents/TARV/PIR Config/Training/Reports"));
+        const qsizetype reportsBefore = reports.entryList(QDir::Files).size();
+
+        const Run run = cli(QStringList{"site"} + arguments);
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out.count('\n'), lines);
+        QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+        QCOMPARE(reports.entryList(QDir::Files).size() - reportsBefore, report ? 2 : 0);
+    }
+
+    // One JSON object per detector as it is done, then the totals with the report's files.
+    void site_json() {
+        const QString listFile = dir.filePath("json-site.txt");
+        writeFile(listFile, "Serial;Location\n4660;Hall\n16385;\"Roof; north\"\n");
+        const Run run = cli({"site", "read", listFile, "--simulate", "--json"});
+        QCOMPARE(run.status, 8);
+        const QList<QByteArray> lines = run.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QList<QJsonObject> objects;
+        for (const QByteArray& line : lines) {
+            QJsonParseError error;
+            objects.append(QJsonDocument::fromJson(line, &error).object());
+            QCOMPARE(error.error, QJsonParseError::NoError);
+        }
+        QCOMPARE(objects.at(0).value("serial").toString(), QStringLiteral("4660"));
+        QCOMPARE(objects.at(0).value("state").toString(), QStringLiteral("succeeded"));
+        QCOMPARE(objects.at(0).value("productType").toInt(), 25);
+        QCOMPARE(objects.at(0).value("firmware").toString(), QStringLiteral("v1.2"));
+        QVERIFY(QFile::exists(objects.at(0).value("historyEntry").toString()));
+        QCOMPARE(objects.at(1).value("location").toString(), QStringLiteral("Roof; north"));
+        QCOMPARE(objects.at(1).value("outcome").toString(), QStringLiteral("no-answer"));
+        QVERIFY(objects.at(1).value("productType").isNull());
+        const QJsonObject totals = objects.at(2).value("totals").toObject();
+        QCOMPARE(totals.value("detectors").toInt(), 2);
+        QCOMPARE(totals.value("succeeded").toInt(), 1);
+        QCOMPARE(totals.value("failed").toInt(), 1);
+        QCOMPARE(objects.at(2).value("kob").toString(), QStringLiteral("17-1 SIMKOB"));
+        const QJsonObject files = objects.at(2).value("report").toObject();
+        QVERIFY(QFileInfo(files.value("csv").toString()).fileName().endsWith("-json-site.csv"));
+        QVERIFY(QFile::exists(files.value("html").toString()));
+    }
+
+    void site_reportWhereAsked_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::newRow("HTML") << "report.html" << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("CSV") << "report.csv" << QByteArray("\xEF\xBB\xBFSite report: asked");
+        QTest::newRow("standard output") << "-" << QByteArray("\xEF\xBB\xBFSite report: asked");
+    }
+    // --report puts the report where it says, and nothing into the Reports folder.
+    void site_reportWhereAsked() {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, begins);
+        const QString listFile = dir.filePath("asked.txt");
+        writeFile(listFile, "4660\n");
+        const QString path = target == "-" ? target : dir.filePath(target);
+        const QDir reports(dir.filePath("home/Documents/TARV/PIR Config/Training/Reports"));
+        const qsizetype reportsBefore = reports.entryList(QDir::Files).size();
+        const Run run = cli({"site", "read", listFile, "--simulate", "--report", path});
+        QCOMPARE(run.status, 0);
+        const QByteArray written =
+            target == "-" ? run.out.mid(run.out.indexOf("\xEF\xBB\xBF")) : readFile(path);
+        QVERIFY2(written.startsWith(begins), written.left(40).constData());
+        QCOMPARE(reports.entryList(QDir::Files).size(), reportsBefore);
+    }
+
+    // A line's own configuration wins over --file; --unit-id write gives each
+    // detector its configuration's unit id code.
+    void site_write_eachLineItsConfiguration() {
+        QByteArray own = typical;
+        own[21] = 4;
+        own[16] = 0x03;
+        own[17] = 0x25;
+        QByteArray other = typical;
+        other[21] = 5;
+        writeFile(dir.filePath("own.pir"), own);
+        writeFile(dir.filePath("other.pir"), other);
+        const QString listFile = dir.filePath("configured.txt");
+        writeFile(listFile, "4660;Hall;own.pir\n22136;Stairs\n");
+        KobPeer peer;
+        peer.start();
+        const Run run = cli({"site", "write", listFile, "--port", peer.pty.slaveName, "--file",
+                             dir.filePath("other.pir"), "--unit-id", "write", "--no-history"});
+        peer.stop();
+        QCOMPARE(run.status, 0);
+        QCOMPARE(peer.kob.detector(0x1234).memory[21], quint8(4));
+        QCOMPARE(peer.kob.detector(0x5678).memory[21], quint8(5));
+        QCOMPARE(peer.kob.detector(0x1234).memory[16], quint8(0x03));
+        QCOMPARE(peer.kob.detector(0x1234).memory[17], quint8(0x25));
+        QCOMPARE(peer.kob.detector(0x5678).memory[16], quint8(0x12));
+        QCOMPARE(peer.kob.detector(0x5678).memory[17], quint8(0x34));
+    }
+
+    // A KOB whose firmware the program refuses stops the run at its first detector.
+    void site_kobFirmwareTooOld() {
+        const QString listFile = dir.filePath("old-kob.txt");
+        writeFile(listFile, "4660\n22136\n");
+        KobPeer peer;
+        peer.kob.identification = "16-1 SIMKOB";
+        peer.start();
+        const Run run = cli({"site", "read", listFile, "--port", peer.pty.slaveName});
+        peer.stop();
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("1 failed, 1 not run."), run.err.constData());
+        QVERIFY(run.err.contains("Please upgrade the KOB firmware."));
+    }
+
 private:
     // Runs detvik-cli; its standard error goes to `errorFile` (a terminal) when given.
     Run cli(const QStringList& arguments, const QString& errorFile = QString()) {

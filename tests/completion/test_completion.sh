@@ -40,11 +40,20 @@ complete_case() {
   fi
 }
 
-complete_case "--help --version diff edit history info languages read show write" detvik-cli ''
+complete_case "--help --version diff edit history info languages read show site write" detvik-cli ''
 complete_case "--help --version" detvik-cli --
 complete_case "--history-dir" detvik-cli history --hi
 complete_case "-o" detvik-cli edit -o
 complete_case "--no-history --no-verify" detvik-cli write --no-
+# site: what to do, then the list (any file); the values of its options.
+complete_case "read write" detvik-cli site ''
+complete_case "write" detvik-cli site w
+complete_case "folder notes.txt other.pir read.pir unit.pir" detvik-cli site read ''
+complete_case "" detvik-cli site read notes.txt ''
+complete_case "keep write" detvik-cli site write --unit-id ''
+complete_case "folder other.pir read.pir unit.pir" detvik-cli site write notes.txt --file ''
+complete_case "folder notes.txt other.pir read.pir unit.pir" detvik-cli site read notes.txt --report ''
+complete_case "--file" detvik-cli site write notes.txt --fi
 # Files: configuration files and folders, not other files.
 complete_case "folder other.pir read.pir unit.pir" detvik-cli show ''
 complete_case "unit.pir" detvik-cli diff other.pir u
