@@ -35,6 +35,7 @@ const MenuText kMenuTexts[] = {
     {"mnuComm", "COMM", nullptr},
     {"mnuCommReadFromDevice", "COMM-READ_FROM_DEVICE", "COMM-READ_FROM_DEVICE-SHORTCUT"},
     {"mnuCommWriteToDevice", "COMM-WRITE_TO_DEVICE", "COMM-WRITE_TO_DEVICE-SHORTCUT"},
+    {"mnuCommSite", "COMM-SITE", nullptr},
     {"mnuCommVerifyAfterWrite", "COMM-VERIFY_AFTER_WRITE", nullptr},
     {"mnuCommKeepHistory", "COMM-KEEP_HISTORY", nullptr},
     {"mnuHelp", "HELP", nullptr},

@@ -1,5 +1,6 @@
 #include "Edit.h"
 #include "KeyFilterValidator.h"
+#include "SiteCommands.h"
 
 #include "accessibility/StatusNotice.h"
 #include "dialogs/LocalizedDialog.h"

@@ -35,6 +35,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
+class SiteCommands;
 class StatusNotice;
 class TfrmAbout;
 class TfrmCompare;
@@ -193,6 +194,11 @@ public:
     TfrmHistory& HistoryWindow();
     TfrmCompare& CompareWindow();
 
+    // --- a whole site (SiteCommands.cpp) ---
+    void mnuCommSiteClick();
+    // The site window's commands and the list they work on, made at their first use.
+    SiteCommands& Site();
+
     // --- Compare with file (CompareCommands.cpp) ---
     void mnuFileCompareClick();
     // Marks the differing controls, each with the other value as its tool tip; the
@@ -242,6 +248,28 @@ public:
     QAction* MenuAction(const QString& name) const;
     // Whether a control is shown on its page (the page itself may be behind the other).
     bool IsControlShown(const QString& name) const;
+
+    // The language and formats a file chooser is prepared with: those of the
+    // language in use.
+    QLocale DialogLocale() const { return qtTranslations_.locale(); }
+    // The file a name chosen in a file dialog means, as File Open finds it: the file
+    // itself, or for a name without a suffix the .pir file of that name; empty when
+    // neither exists.
+    static QString ChosenConfigFile(const QString& chosen);
+    // Places a window of the main window's over its middle, sized and moved to lie
+    // inside the screen's available area.
+    void PlaceCentred(QWidget* window) const;
+
+    // Marks a transfer for as long as it lives: close and quit wait for its end, and
+    // the focus goes back where it was.
+    struct TransferGuard {
+        explicit TransferGuard(TfrmEdit& window) : window_(window) {
+            window_.transferring_ = true;
+            window_.RememberFocusBeforeTransfer();
+        }
+        ~TransferGuard() { window_.EndTransfer(); }
+        TfrmEdit& window_;
+    };
 
     // The colour an edit of the active-mode groups is painted in when switched off.
     static QColor InactiveCaptionColour();
@@ -295,10 +323,6 @@ private:
     QString FileText(const char* key, const QStringList& values = {}) const;
     FileDialogRequest FileDialog(const char* titleKey) const;
     void RunActiveModeHandlers();
-    // The file a name chosen in a file dialog means, as File Open finds it: the file
-    // itself, or for a name without a suffix the .pir file of that name; empty when
-    // neither exists.
-    static QString ChosenConfigFile(const QString& chosen);
     bool ReadIntoImage(const QString& path, FileProblem* problem = nullptr);
     // The message of a configuration file that could not be read: the file and why.
     void ShowLoadFailure(const QString& path, const FileProblem& problem);
@@ -352,9 +376,6 @@ private:
     // Shows the mark's colour on the tab of every page with marked controls.
     void ShowMarkedPages();
     bool IsHistoryEntry(const QString& path) const;
-    // Places a window of the main window's over its middle, sized and moved to lie
-    // inside the screen's available area.
-    void PlaceCentred(QWidget* window) const;
 
     QtTranslations qtTranslations_;
     std::unique_ptr<UserDialogs> ownedDialogs_;
@@ -378,6 +399,7 @@ private:
     QHash<QWidget*, class CompareMarkFrame*> markFrames_;
     TfrmHistory* frmHistory_ = nullptr;
     TfrmCompare* frmCompare_ = nullptr;
+    std::unique_ptr<SiteCommands> site_;
     int mirroring_ = 0;
     bool shown_ = false;
     QSize designedSize_;
@@ -386,15 +408,6 @@ private:
     bool quitting_ = false;
     bool busy_ = false;
     bool transferring_ = false;
-    // Marks a transfer for as long as it lives.
-    struct TransferGuard {
-        explicit TransferGuard(TfrmEdit& window) : window_(window) {
-            window_.transferring_ = true;
-            window_.RememberFocusBeforeTransfer();
-        }
-        ~TransferGuard() { window_.EndTransfer(); }
-        TfrmEdit& window_;
-    };
     void EndTransfer();
     // However a transfer ends, the focus goes back to the control that had it, on
     // its page, rather than to wherever disabling the window left it.

@@ -368,6 +368,7 @@ void TfrmEdit::BuildMenu() {
          &TfrmEdit::mnuCommReadFromDeviceClick);
     item(comm, "mnuCommWriteToDevice", "Write to device", QKeySequence(Qt::CTRL | Qt::Key_W),
          &TfrmEdit::mnuCommWriteToDeviceClick);
+    item(comm, "mnuCommSite", "Site...", QKeySequence(), &TfrmEdit::mnuCommSiteClick);
     separator(comm, "mnuDelimiter4");
     // Both on until the settings say otherwise.
     for (QAction* setting : {item(comm, "mnuCommVerifyAfterWrite", "Verify after write", QKeySequence(),

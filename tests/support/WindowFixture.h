@@ -67,6 +67,7 @@ inline QByteArray languageText(const QString& prefix, const Lists& lists, const 
                               "COMM",
                               "COMM-READ_FROM_DEVICE",
                               "COMM-WRITE_TO_DEVICE",
+                              "COMM-SITE",
                               "COMM-VERIFY_AFTER_WRITE",
                               "COMM-KEEP_HISTORY",
                               "HELP",

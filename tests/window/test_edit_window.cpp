@@ -379,7 +379,7 @@ private slots:
                               "mnuFileCompare", "mnuFileHistory", "mnuDelimiter1", "mnuFileLanguage",
                               "mnuFileChangeDefaultConfig", "mnuDelimiter2", "mnuFileExit"}));
         QCOMPARE(actionNames(w->findChild<QMenu*>("mnuComm")),
-                 QStringList({"mnuCommReadFromDevice", "mnuCommWriteToDevice", "mnuDelimiter4",
+                 QStringList({"mnuCommReadFromDevice", "mnuCommWriteToDevice", "mnuCommSite", "mnuDelimiter4",
                               "mnuCommVerifyAfterWrite", "mnuCommKeepHistory"}));
         // The two safeguards are settings, on until Detvik.ini says otherwise.
         for (const char* setting : {"mnuCommVerifyAfterWrite", "mnuCommKeepHistory"}) {

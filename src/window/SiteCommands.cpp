@@ -1,0 +1,486 @@
+// Communication > Site...: the site window's buttons, the runs over its list and
+// their reports.
+#include "SiteCommands.h"
+
+#include "Edit.h"
+#include "Site.h"
+#include "dialogs/LocalizedDialog.h"
+#include "dialogs/SelectDevice.h"
+#include "dialogs/UserDialogs.h"
+#include "lang/TextFormat.h"
+#include "site/SiteProgressText.h"
+#include "startup/LanguageCodes.h"
+#include "startup/VersionResource.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+
+namespace {
+
+const QString Section = QStringLiteral("SITE");
+// A message lists at most this many of the lines that keep a list from running;
+// the rest are the same kind of mistake and would only push the buttons off screen.
+constexpr int MaxProblemsTold = 20;
+
+// How far a detector's transfer has come, by its session: a read is one step; a
+// write keeps the detector's configuration, writes and checks.
+int sessionStep(SessionKind kind) {
+    switch (kind) {
+    case SessionKind::Read:
+    case SessionKind::BackupRead:
+    case SessionKind::UnitIdCheck:
+        return 0;
+    case SessionKind::Write:
+        return 1;
+    case SessionKind::Verify:
+        return 2;
+    }
+    return 0;
+}
+
+int sessionSteps(SiteAction action) {
+    return action == SiteAction::Read ? 1 : 3;
+}
+
+} // namespace
+
+SiteCommands::SiteCommands(TfrmEdit& window) : window_(window) {
+    clock_.setInterval(1000);
+    connect(&clock_, &QTimer::timeout, this, &SiteCommands::showTimes);
+}
+
+SiteCommands::~SiteCommands() = default;
+
+QString SiteCommands::text(const char* key, const QStringList& values) const {
+    return FormatText(window_.LookupText(Section, QString::fromLatin1(key)), values);
+}
+
+QString SiteCommands::listName() const {
+    return listPath_.isEmpty() ? text("TEXT-UNNAMED_LIST") : SiteList::nameOf(listPath_);
+}
+
+TfrmSite& SiteCommands::Window() {
+    if (site_)
+        return *site_;
+    site_ = new TfrmSite(&window_);
+    const QList<QPair<QPushButton*, void (SiteCommands::*)()>> handlers = {
+        {site_->btnAdd, &SiteCommands::btnAddClick},
+        {site_->btnRemove, &SiteCommands::btnRemoveClick},
+        {site_->btnConfiguration, &SiteCommands::btnConfigurationClick},
+        {site_->btnShownConfiguration, &SiteCommands::btnShownConfigurationClick},
+        {site_->btnOpenList, &SiteCommands::btnOpenListClick},
+        {site_->btnSaveList, &SiteCommands::btnSaveListClick},
+        {site_->btnReadAll, &SiteCommands::btnReadAllClick},
+        {site_->btnWriteAll, &SiteCommands::btnWriteAllClick},
+        {site_->btnStop, &SiteCommands::btnStopClick},
+        {site_->btnRetryFailed, &SiteCommands::btnRetryFailedClick},
+        {site_->btnSaveReport, &SiteCommands::btnSaveReportClick},
+        {site_->btnOpenReport, &SiteCommands::btnOpenReportClick},
+    };
+    for (const auto& [button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+    connect(site_, &TfrmSite::locationEdited, this, [this](int row, const QString& location) {
+        if (row >= 0 && row < rows_.size())
+            rows_[row].location = location;
+    });
+    return *site_;
+}
+
+void SiteCommands::Open() {
+    TfrmSite& site = Window();
+    site.ApplyTexts(window_.Language);
+    site.setWindowTitle(listPath_.isEmpty() ? text("TITLE-SITE") : text("TITLE-SITE_NN", {listName()}));
+    showRows();
+    resetProgress();
+    afterRun();
+    // Never larger than the screen's room, so that no button is out of reach.
+    if (const QScreen* screen = window_.screen()) {
+        constexpr int FrameRoom = 64;
+        site.resize(site.size().boundedTo(screen->availableGeometry().size() - QSize(FrameRoom, FrameRoom)));
+    }
+    window_.PlaceCentred(&site);
+    site.ShowModal();
+}
+
+void SiteCommands::showRows() {
+    site_->ShowRows(rows_, window_.Language);
+}
+
+void SiteCommands::showError(const QString& message, const QStringList& details) {
+    window_.ShowLocalizedDialog(details.isEmpty() ? message
+                                                  : message + QStringLiteral("\n\n") + details.join(u'\n'),
+                                Dialog::KindError, Dialog::ButtonOk);
+}
+
+bool SiteCommands::rowsRunnable(const QList<SiteListProblem>& problems, const QString& intro) {
+    if (problems.isEmpty())
+        return true;
+    QStringList lines;
+    for (const SiteListProblem& problem : problems.mid(0, MaxProblemsTold))
+        lines.append(problem.text(window_.Language));
+    if (problems.size() > MaxProblemsTold)
+        lines.append(QStringLiteral("..."));
+    showError(intro, lines);
+    if (problems.first().row >= 0)
+        site_->ChooseRow(problems.first().row);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The rows
+
+void SiteCommands::btnAddClick() {
+    TfrmSelectDevice& dialog = *window_.frmSelectDevice;
+    const QString communication = QStringLiteral("COMMUNICATION");
+    const QString button = text("BUTTON-ADD_DETECTOR");
+    dialog.setWindowTitle(text("TITLE-ADD_DETECTOR"));
+    dialog.gbSelectDeviceInfo->setTitle(
+        window_.LookupText(communication, QStringLiteral("GROUP-DEVICE_INFORMATION")));
+    dialog.lblSerialNumber->setText(
+        window_.LookupText(communication, QStringLiteral("LABEL-DEVICE_SERIAL_NUMBER")));
+    dialog.mmoInstructions->clear();
+    for (const QString& line : ListIni::SplitLines(text("MEMO-ADD_INSTRUCTIONS", {button})))
+        dialog.mmoInstructions->appendPlainText(line);
+    // A row of the list has no band of its own: the run has one for all.
+    dialog.lblFrequencyBand->setVisible(false);
+    dialog.cbbxFrequencyBand->setVisible(false);
+    dialog.btnWriteOrRead->setText(button);
+    dialog.btnCancel->setText(window_.LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-CANCEL")));
+    // The last serial number typed is chosen whole, so that the next one replaces it.
+    dialog.edtSerialNumber->selectAll();
+    dialog.move(LocalizedMessageBox::centredOver(site_->frameGeometry(), dialog.frameGeometry().size()));
+    if (dialog.ShowModal() != QDialog::Accepted)
+        return;
+
+    const QString entry = dialog.edtSerialNumber->text();
+    const std::optional<QString> serial = SiteList::serialOf(entry);
+    if (!serial) {
+        showError(text("REASON-SERIAL_NUMBER_NN_NOT_TAKEN", {entry}));
+        return;
+    }
+    SiteList list;
+    list.rows = rows_;
+    if (const int existing = list.rowAddressing(*serial); existing >= 0) {
+        showError(text("MESSAGE-ALREADY_IN_LIST_NN_NN", {*serial, QString::number(existing + 1)}));
+        site_->ChooseRow(existing);
+        return;
+    }
+    rows_.append(SiteRow{*serial, QString(), QString(), 0, {}});
+    showRows();
+    site_->ChooseRow(int(rows_.size()) - 1);
+    afterRun();
+}
+
+void SiteCommands::btnRemoveClick() {
+    const QList<int> chosen = site_->SelectedRows();
+    for (auto it = chosen.crbegin(); it != chosen.crend(); ++it)
+        rows_.removeAt(*it);
+    showRows();
+    afterRun();
+}
+
+void SiteCommands::btnConfigurationClick() {
+    const QList<int> chosen = site_->SelectedRows();
+    if (chosen.isEmpty())
+        return;
+    FileDialogRequest request;
+    request.title = text("TITLE-CHOOSE_CONFIGURATION");
+    request.filterName =
+        window_.LookupText(QStringLiteral("FILE"), QStringLiteral("FILTER-PIR_CONFIGURATION_FILE"));
+    request.filterPattern = QStringLiteral("*.pir");
+    request.folder = window_.OpenSaveDirectory;
+    request.locale = window_.DialogLocale();
+    const QString picked = window_.Dialogs().getOpenFileName(request, site_);
+    if (picked.isEmpty())
+        return;
+    const QString path = TfrmEdit::ChosenConfigFile(picked);
+    quint8 image[ProgData::ImageSize];
+    FileProblem problem;
+    if (!ProgData::ReadConfigFile(path.isEmpty() ? picked : path, image, &problem)) {
+        showError(text("REASON-CONFIGURATION_NN_NOT_READ", {QDir::toNativeSeparators(picked)}),
+                  {problem.reason().text(window_.Language)});
+        return;
+    }
+    for (const int row : chosen)
+        rows_[row].configuration = QFileInfo(path).absoluteFilePath();
+    showRows();
+}
+
+void SiteCommands::btnShownConfigurationClick() {
+    for (const int row : site_->SelectedRows())
+        rows_[row].configuration.clear();
+    showRows();
+}
+
+// ---------------------------------------------------------------------------
+// The list file
+
+void SiteCommands::btnOpenListClick() {
+    FileDialogRequest request;
+    request.title = text("TITLE-OPEN_LIST");
+    request.filterName = text("FILTER-SITE_LIST");
+    request.filterPattern = QStringLiteral("*.txt *.csv");
+    request.folder = listPath_.isEmpty() ? window_.ConfigFolder : QFileInfo(listPath_).absolutePath();
+    request.locale = window_.DialogLocale();
+    const QString path = window_.Dialogs().getOpenFileName(request, site_);
+    if (path.isEmpty())
+        return;
+    QList<SiteListProblem> problems;
+    FileProblem problem;
+    SiteList list = SiteList::load(path, problems, &problem);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (problem.kind != FileProblem::Kind::None) {
+        showError(text("MESSAGE-LIST_NN_NOT_READ", {shown}), {problem.reason().text(window_.Language)});
+        return;
+    }
+    // A list with a mistake is not taken at all: the table never runs part of a
+    // list as if it were the whole.
+    if (!rowsRunnable(problems, text("MESSAGE-LIST_NN_NOT_VALID", {shown})))
+        return;
+    rows_ = list.rows;
+    listPath_ = path;
+    lastSummary_.reset();
+    lastReport_.reset();
+    site_->setWindowTitle(text("TITLE-SITE_NN", {listName()}));
+    site_->lblStatus->clear();
+    resetProgress();
+    showRows();
+    afterRun();
+}
+
+void SiteCommands::btnSaveListClick() {
+    FileDialogRequest request;
+    request.title = text("TITLE-SAVE_LIST");
+    request.filterName = text("FILTER-SITE_LIST");
+    request.filterPattern = QStringLiteral("*.txt *.csv");
+    request.folder = listPath_.isEmpty() ? window_.ConfigFolder : QFileInfo(listPath_).absolutePath();
+    request.fileName = listName() + QStringLiteral(".txt");
+    request.locale = window_.DialogLocale();
+    QString path = window_.Dialogs().getSaveFileName(request, site_);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".txt");
+    const QString shown = QDir::toNativeSeparators(path);
+    if (QFileInfo::exists(path) &&
+        QFileInfo(path).absoluteFilePath() != QFileInfo(listPath_).absoluteFilePath() &&
+        window_.ShowLocalizedDialog(
+            FormatText(window_.LookupText(QStringLiteral("FILE"),
+                                          QStringLiteral("MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE")),
+                       {shown}),
+            Dialog::KindConfirmation, Dialog::ButtonYes | Dialog::ButtonNo) != Dialog::ResultYes)
+        return;
+    SiteList list;
+    list.rows = rows_;
+    FileProblem problem;
+    if (!list.save(path, {text("LABEL-SERIAL_NUMBER"), text("LABEL-LOCATION"), text("LABEL-CONFIGURATION")},
+                   &problem)) {
+        showError(text("MESSAGE-LIST_NOT_SAVED_NN", {shown}), {problem.reason().text(window_.Language)});
+        return;
+    }
+    listPath_ = path;
+    site_->setWindowTitle(text("TITLE-SITE_NN", {listName()}));
+}
+
+// ---------------------------------------------------------------------------
+// The runs
+
+void SiteCommands::btnReadAllClick() {
+    run(SiteAction::Read, SiteRun::allRows(rows_));
+}
+
+void SiteCommands::btnWriteAllClick() {
+    run(SiteAction::Write, SiteRun::allRows(rows_));
+}
+
+void SiteCommands::btnRetryFailedClick() {
+    run(lastAction_, SiteRun::rowsToRetry(rows_));
+}
+
+void SiteCommands::btnStopClick() {
+    stop_ = true;
+    site_->btnStop->setEnabled(false);
+}
+
+bool SiteCommands::decideUnitId(SiteRunOptions& options, const SiteRun& run) {
+    options.unitId = UnitIdAnswer::No;
+    if (!run.writesUnitIdCode())
+        return true;
+    const int answer =
+        window_.ShowLocalizedDialog(text("MESSAGE-WRITE_UNIT_ID_CODE"), Dialog::KindConfirmation,
+                                    Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel);
+    if (answer == Dialog::ResultYes)
+        options.unitId = UnitIdAnswer::Yes;
+    return answer == Dialog::ResultYes || answer == Dialog::ResultNo;
+}
+
+// In the service view, the band chosen in the select-device dialog, which stays
+// chosen from one use to the next; otherwise every transaction asks the KOB.
+quint8 SiteCommands::band() const {
+    if (!window_.ServiceView)
+        return 0;
+    return quint8(ListIni::TextToListCode(window_.Lists.FrequencyBands,
+                                          window_.frmSelectDevice->cbbxFrequencyBand->currentText()));
+}
+
+void SiteCommands::run(SiteAction action, const QList<int>& which) {
+    if (which.isEmpty() || site_->IsRunning())
+        return;
+    SiteList list;
+    list.rows = rows_;
+    if (!rowsRunnable(list.problems(), text("MESSAGE-ROWS_NOT_VALID")))
+        return;
+    ConfigHistory history = window_.History();
+    SiteRun siteRun({window_.Link, window_.Request, window_.KeepHistory() ? &history : nullptr,
+                     window_.Language, window_.Lists, [&history] { return history.now(); }});
+    SiteRunOptions options;
+    options.action = action;
+    options.band = band();
+    if (action == SiteAction::Write) {
+        if (!rowsRunnable(siteRun.prepareWrite(rows_, which, {window_.Data.Image, &window_.Form}),
+                          text("MESSAGE-ROWS_NOT_VALID")))
+            return;
+        // Each byte behind an optional row is written only while its row is shown,
+        // as a single write has it.
+        options.write.batteryThresholds =
+            window_.IsControlShown(QStringLiteral("edtPIR_LowBatteryThreshold"));
+        options.write.externalTransmitter =
+            window_.IsControlShown(QStringLiteral("cbbxPIR_ExternalTransmitter"));
+        options.write.verify = window_.VerifyAfterWrite();
+        if (!decideUnitId(options, siteRun))
+            return;
+    }
+
+    const TfrmEdit::TransferGuard guard(window_);
+    stop_ = false;
+    lastAction_ = action;
+    resetProgress();
+    site_->lblStatus->clear();
+    site_->SetRunning(true);
+    clock_.start();
+    lastSummary_ = siteRun.run(rows_, which, options, *this);
+    clock_.stop();
+    showTimes();
+    // A run that reached no detector did nothing to report.
+    if (lastSummary_->tried > 0)
+        saveReport();
+    afterRun();
+    if (lastSummary_->end == SiteRunEnd::KobProblem)
+        showError(
+            text("TEXT-RUN_STOPPED_BY_KOB_NN",
+                 {lastSummary_->kobProblem ? lastSummary_->kobProblem->text(window_.Language) : QString()}));
+}
+
+void SiteCommands::resetProgress() {
+    progress_ = SiteProgress();
+    site_->lblDetector->clear();
+    site_->lblPhase->clear();
+    site_->lblTimes->clear();
+    site_->pbSite->setRange(0, 1);
+    site_->pbSite->setValue(0);
+    site_->pbDetector->setRange(0, 1);
+    site_->pbDetector->setValue(0);
+}
+
+void SiteCommands::afterRun() {
+    site_->SetRunning(false);
+    site_->SetAvailable(lastSummary_ && !SiteRun::rowsToRetry(rows_).isEmpty(), lastSummary_.has_value(),
+                        lastReport_.has_value());
+}
+
+void SiteCommands::showTimes() {
+    if (progress_.count == 0)
+        return;
+    site_->lblTimes->setText(
+        SiteTimesText(SiteTimesAt(progress_, window_.Link.clock().nowMs()), window_.Language));
+}
+
+void SiteCommands::detectorStarting(const SiteProgress& progress) {
+    progress_ = progress;
+    const SiteRow& row = rows_.at(progress.row);
+    site_->lblDetector->setText(SiteDetectorText(progress, row, window_.Language));
+    site_->pbSite->setRange(0, progress.count);
+    site_->pbSite->setValue(progress.finished);
+    site_->pbSite->setAccessibleName(site_->lblDetector->text());
+    site_->ChooseRow(progress.row);
+    detectorProgressed(progress);
+    showTimes();
+}
+
+void SiteCommands::detectorProgressed(const SiteProgress& progress) {
+    progress_ = progress;
+    const SiteRow& row = rows_.at(progress.row);
+    site_->lblPhase->setText(SitePhaseText(progress, row).text(window_.Language));
+    site_->pbDetector->setRange(0, sessionSteps(row.result.action));
+    site_->pbDetector->setValue(sessionStep(progress.session));
+    site_->pbDetector->setAccessibleName(site_->lblPhase->text());
+}
+
+void SiteCommands::detectorDone(const SiteProgress& progress, const SiteRow& row) {
+    progress_ = progress;
+    site_->pbSite->setValue(progress.finished);
+    site_->pbDetector->setValue(site_->pbDetector->maximum());
+    site_->ShowRow(progress.row, row, window_.Language);
+    showTimes();
+}
+
+// ---------------------------------------------------------------------------
+// The report
+
+void SiteCommands::saveReport() {
+    if (!lastSummary_)
+        return;
+    const SiteReportInfo info{listName(), VersionResource::Embedded().fileVersion,
+                              LanguageTagOfFile(window_.LanguageFile)};
+    const QString folder = SiteReportFolder(window_.ConfigFolder, window_.Switches.simulateKob);
+    FileProblem problem;
+    const auto saved = SaveSiteReport(folder, lastSummary_->started, info.listName,
+                                      SiteReportCsv(rows_, *lastSummary_, info, window_.Language),
+                                      SiteReportHtml(rows_, *lastSummary_, info, window_.Language), &problem);
+    const SiteTotals totals = SiteTotalsOf(rows_);
+    const QString ended =
+        text("STATUS-RUN_ENDED_NN_NN_NN", {QString::number(totals.succeeded), QString::number(totals.failed),
+                                           QString::number(totals.notRun)});
+    window_.SetStatusText(ended);
+    if (!saved) {
+        site_->lblStatus->setText(ended);
+        showError(text("MESSAGE-REPORT_NOT_SAVED_IN_NN", {QDir::toNativeSeparators(folder)}),
+                  {problem.reason().text(window_.Language)});
+        return;
+    }
+    lastReport_ = saved;
+    site_->lblStatus->setText(ended + u' ' +
+                              text("STATUS-REPORT_SAVED_NN", {QDir::toNativeSeparators(saved->html)}));
+}
+
+void SiteCommands::btnSaveReportClick() {
+    saveReport();
+    afterRun();
+}
+
+void SiteCommands::btnOpenReportClick() {
+    if (lastReport_)
+        site_->openUrl(QUrl::fromLocalFile(lastReport_->html));
+}
+
+// ---------------------------------------------------------------------------
+// The menu item
+
+SiteCommands& TfrmEdit::Site() {
+    if (!site_)
+        site_ = std::make_unique<SiteCommands>(*this);
+    return *site_;
+}
+
+void TfrmEdit::mnuCommSiteClick() {
+    Site().Open();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "site/SiteList.h"
+#include "site/SiteReport.h"
+#include "site/SiteRun.h"
+
+#include <QObject>
+#include <QTimer>
+#include <optional>
+
+class TfrmEdit;
+class TfrmSite;
+
+// The main window's side of Communication > Site...: the list the site window
+// shows, the runs over it and their reports. The rules of the list, the run and
+// the report are the site library's, as detvik-cli has them; this answers their
+// questions with the window's dialogs and shows a run's progress in the site window.
+class SiteCommands : public QObject, public SiteRunHost {
+    Q_OBJECT
+public:
+    explicit SiteCommands(TfrmEdit& window);
+    ~SiteCommands() override;
+
+    // The site window, made at its first use as a child of the main window.
+    TfrmSite& Window();
+    // Shows the site window over the main window until the user closes it.
+    void Open();
+
+    const QList<SiteRow>& Rows() const { return rows_; }
+    // The files of the last report saved; none before the first.
+    const std::optional<SiteReportFiles>& LastReport() const { return lastReport_; }
+
+    // The buttons of the site window.
+    void btnAddClick();
+    void btnRemoveClick();
+    void btnConfigurationClick();
+    void btnShownConfigurationClick();
+    void btnOpenListClick();
+    void btnSaveListClick();
+    void btnReadAllClick();
+    void btnWriteAllClick();
+    void btnStopClick();
+    void btnRetryFailedClick();
+    void btnSaveReportClick();
+    void btnOpenReportClick();
+
+    // SiteRunHost: the progress in the site window, Stop between two detectors.
+    bool stopRequested() override { return stop_; }
+    void detectorStarting(const SiteProgress& progress) override;
+    void detectorProgressed(const SiteProgress& progress) override;
+    void detectorDone(const SiteProgress& progress, const SiteRow& row) override;
+
+private:
+    void run(SiteAction action, const QList<int>& which);
+    quint8 band() const;
+    // Asks for the unit id decision of a write; false when the user cancelled.
+    bool decideUnitId(SiteRunOptions& options, const SiteRun& run);
+    // Tells the problems that keep the rows from running; true when there are none.
+    bool rowsRunnable(const QList<SiteListProblem>& problems, const QString& intro);
+    void saveReport();
+    void showRows();
+    void showTimes();
+    void resetProgress();
+    void afterRun();
+    void showError(const QString& text, const QStringList& details = {});
+    QString text(const char* key, const QStringList& values = {}) const;
+    QString listName() const;
+
+    TfrmEdit& window_;
+    TfrmSite* site_ = nullptr;
+    QList<SiteRow> rows_;
+    QString listPath_;
+    SiteAction lastAction_ = SiteAction::Read;
+    std::optional<SiteRunSummary> lastSummary_;
+    std::optional<SiteReportFiles> lastReport_;
+    SiteProgress progress_;
+    bool stop_ = false;
+    QTimer clock_;
+};

@@ -1,0 +1,299 @@
+// Communication > Site... driven through the main window against the simulated
+// KOB's training site on a virtual clock: the list opened, a write of the whole
+// site with its report, Stop, Retry failed after the KOB came back, refused rows,
+// and the keyboard.
+#include "CommTestSupport.h"
+#include "WindowFixture.h"
+#include "about/About.h"
+#include "dialogs/ComWait.h"
+#include "dialogs/SelectDevice.h"
+#include "params/ParamCodec.h"
+#include "window/Site.h"
+#include "window/SiteCommands.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace fixture;
+
+namespace {
+
+const QDateTime FirstSecond(QDate(2026, 3, 15), QTime(10, 15, 0));
+
+// A main window on temporary folders in English, its KOB simulated on a virtual
+// clock, and the site window answered by the test.
+struct SiteWindow {
+    Folders folders;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TfrmEdit> window;
+    std::unique_ptr<TfrmSelectDevice> selectDevice;
+    std::unique_ptr<TfrmWait> wait;
+    std::unique_ptr<TfrmAbout> about;
+    VirtualKobClock clock;
+    std::shared_ptr<SimulatedKob> kob = std::make_shared<SimulatedKob>();
+    std::shared_ptr<SimulatedKobDriver> driver = std::make_shared<SimulatedKobDriver>(kob, clock);
+    // What the select-device dialog is answered with when a row is added.
+    QString entry;
+    // Runs whenever the link lets the windows process events during a run.
+    std::function<void()> duringRun;
+    QList<QUrl> opened;
+
+    SiteWindow() {
+        QVERIFY(QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang"),
+                            folders.data() + "English-1033.lang"));
+        window = makeWindow(folders, dialogs, {}, noInstallCode, [] { return FirstSecond; });
+        selectDevice = std::make_unique<TfrmSelectDevice>(window.get());
+        wait = std::make_unique<TfrmWait>(window.get());
+        about = std::make_unique<TfrmAbout>(window.get());
+        window->SetCompanionWindows(selectDevice.get(), wait.get(), about.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        kob->loadDefaultDetectors();
+        window->Link.setDriver(driver);
+        window->Link.setEventProcessing([this] {
+            QCoreApplication::processEvents();
+            if (duringRun)
+                duringRun();
+        });
+        selectDevice->setModalHook([this](TfrmSelectDevice& dialog) {
+            dialog.edtSerialNumber->setText(entry);
+            dialog.btnWriteOrReadClick();
+            return dialog.result();
+        });
+        site().openUrl = [this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        };
+        // The typical configuration shown, with five bursts where the site's detectors have three.
+        const auto typical = SimulatedKob::typicalMemory(0x1234, 25);
+        std::copy(typical.begin(), typical.end(), window->Data.Image);
+        ShowImageInForm(window->Data.Image, window->Form, window->Lists);
+        window->Form.setText(Ctl::edtPIR_MaxBursts, QStringLiteral("5"));
+    }
+    ~SiteWindow() {
+        about.reset();
+        wait.reset();
+        selectDevice.reset();
+    }
+
+    TfrmSite& site() { return window->Site().Window(); }
+    // Opens the site window and runs `user` in it, as the user would while it is shown.
+    void inSiteWindow(const std::function<void(TfrmSite&)>& user) {
+        site().setModalHook([&user](TfrmSite& shown) {
+            shown.show();
+            user(shown);
+            return int(QDialog::Rejected);
+        });
+        window->MenuAction(QStringLiteral("mnuCommSite"))->trigger();
+    }
+    // The training site's list and its configuration in a folder of their own.
+    QString trainingList() {
+        const QString folder = folders.root.filePath("lists");
+        QDir().mkpath(folder);
+        for (const char* name : {"training-site.txt", "corridor.pir"})
+            QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/examples/") + name, folder + u'/' + name);
+        return folder + "/training-site.txt";
+    }
+    QString cellText(int row, int column) { return site().tblSite->item(row, column)->text(); }
+    QStringList column(int column) {
+        QStringList texts;
+        for (int row = 0; row < site().tblSite->rowCount(); ++row)
+            texts.append(cellText(row, column));
+        return texts;
+    }
+    // The detectors the KOB was asked about since `from`, by their addresses.
+    QSet<quint16> addressed(qsizetype from = 0) const {
+        QSet<quint16> serials;
+        for (qsizetype i = from; i < kob->payloads.size(); ++i) {
+            const QByteArray& payload = kob->payloads.at(i);
+            if (payload.size() >= 19 && payload.startsWith('Q'))
+                serials.insert(quint16(payload.mid(5, 6).toUInt(nullptr, 16)));
+        }
+        return serials;
+    }
+};
+
+} // namespace
+
+class TestSiteWindow : public QObject {
+    Q_OBJECT
+private slots:
+    // The whole training site written: every row tells its detector's result, the
+    // report is saved and opens in the browser.
+    void writeAll_trainingSite() {
+        SiteWindow w;
+        const QString list = w.trainingList();
+        w.dialogs.answerFile(list);
+        w.dialogs.answerMessage(Dialog::ResultNo); // each detector keeps its unit id code
+        QStringList detectorTexts;
+        w.duringRun = [&w, &detectorTexts] {
+            const QString text = w.site().lblDetector->text();
+            if (!text.isEmpty() && (detectorTexts.isEmpty() || detectorTexts.last() != text))
+                detectorTexts.append(text);
+            // A run cannot be left, nor the program: the window stays.
+            QVERIFY(!w.site().close());
+            QVERIFY(!w.window->close());
+            QVERIFY(!w.site().btnReadAll->isEnabled());
+        };
+        w.inSiteWindow([&w](TfrmSite& site) {
+            site.btnOpenList->click();
+            QCOMPARE(site.tblSite->rowCount(), 12);
+            QCOMPARE(site.windowTitle(), QStringLiteral("Site: training-site"));
+            site.btnWriteAll->click();
+        });
+        QCOMPARE(w.column(TfrmSite::ColResult),
+                 (QStringList{"Written and checked", "Written and checked", "Other product type",
+                              "Written and checked", "Written and checked", "Written and checked",
+                              "Written and checked", "Written and checked", "Other product type",
+                              "Other product type", "No answer", "Holds other values"}));
+        QCOMPARE(w.column(TfrmSite::ColConfiguration).mid(0, 3),
+                 (QStringList{"corridor.pir", "shown configuration", "shown configuration"}));
+        QCOMPARE(w.cellText(0, TfrmSite::ColProductType), QStringLiteral("25 PIR"));
+        QCOMPARE(w.cellText(0, TfrmSite::ColHistoryEntry), QStringLiteral("20260315-101500-before-write.pir"));
+        QCOMPARE(detectorTexts.first(), QStringLiteral("Detector 1 of 12: 1900001234 (Entrance hall)"));
+        QCOMPARE(detectorTexts.last(), QStringLiteral("Detector 12 of 12: 1900005001 (Server room)"));
+        // The corridor file's alarm delay went to its rows, the shown bursts to the others.
+        QCOMPARE(w.kob->detector(0x2001).memory[63], quint8(20));
+        QCOMPARE(w.kob->detector(0x2003).memory[21], quint8(5));
+        QCOMPARE(w.kob->detector(0x2001).memory[16], quint8(0x20));
+        QCOMPARE(w.window->StatusText(), QStringLiteral("7 succeeded, 5 failed, 0 not run."));
+
+        const auto report = w.window->Site().LastReport();
+        QVERIFY(report.has_value());
+        QCOMPARE(QFileInfo(report->html).absolutePath(), QDir(w.folders.config() + "Reports").absolutePath());
+        QCOMPARE(QFileInfo(report->html).fileName(), QStringLiteral("20260315-101500-training-site.html"));
+        QVERIFY(QFileInfo::exists(report->csv));
+        w.inSiteWindow([](TfrmSite& site) {
+            QVERIFY(site.btnOpenReport->isEnabled());
+            site.btnOpenReport->click();
+        });
+        QCOMPARE(w.opened, QList<QUrl>{QUrl::fromLocalFile(report->html)});
+    }
+
+    // Stop ends the run after the detector in progress; Retry failed then runs the rest.
+    void stop_thenRetry() {
+        SiteWindow w;
+        w.inSiteWindow([&w](TfrmSite& site) {
+            for (const char* serial : {"8193", "8194", "8195", "8196"}) {
+                w.entry = QString::fromLatin1(serial);
+                site.btnAdd->click();
+            }
+            QCOMPARE(site.tblSite->rowCount(), 4);
+            w.duringRun = [&site] {
+                if (site.lblDetector->text().startsWith(QStringLiteral("Detector 2 of 4")) && site.btnStop->isEnabled())
+                    site.btnStop->click();
+            };
+            site.btnReadAll->click();
+            w.duringRun = {};
+            QCOMPARE(site.lblStatus->text().left(32), QStringLiteral("2 succeeded, 0 failed, 2 not run"));
+            QVERIFY(site.btnRetryFailed->isEnabled());
+            const qsizetype before = w.kob->payloads.size();
+            site.btnRetryFailed->click();
+            QCOMPARE(w.addressed(before), (QSet<quint16>{0x2003, 0x2004}));
+        });
+        QCOMPARE(w.column(TfrmSite::ColResult), (QStringList{"Read", "Read", "Read", "Read"}));
+        QVERIFY(!w.window->Site().Window().btnRetryFailed->isEnabled());
+    }
+
+    // A KOB unplugged during the run stops it with the KOB's message; plugged in
+    // again, Retry failed takes the detector that failed and those not reached.
+    void kobUnplugged_stopsTheRun() {
+        SiteWindow w;
+        w.kob->unplugAfterOpens = 1 + 4 + 2; // the identification, a read, two runs of the second
+        w.dialogs.answerMessage(Dialog::ResultOk);
+        w.inSiteWindow([&w](TfrmSite& site) {
+            for (const char* serial : {"8193", "8194", "8195"}) {
+                w.entry = QString::fromLatin1(serial);
+                site.btnAdd->click();
+            }
+            site.btnReadAll->click();
+            QCOMPARE(SiteRun::rowsToRetry(w.window->Site().Rows()), (QList<int>{1, 2}));
+            w.kob->attached = true;
+            w.kob->unplugAfterOpens = -1;
+            site.btnRetryFailed->click();
+        });
+        QCOMPARE(w.dialogs.messageTexts(),
+                 QStringList{"Stopped, since no further detector can be reached: The KOB was not found. Check that "
+                             "it is connected to a USB port."});
+        QCOMPARE(w.column(TfrmSite::ColResult), (QStringList{"Read", "Read", "Read"}));
+    }
+
+    // Rows that cannot run are refused before anything is sent, and told.
+    void refusedRows() {
+        SiteWindow w;
+        const QString list = w.folders.root.filePath("bad.txt");
+        writeFile(list, "4660;Hall\n12AB;Stairs\n");
+        w.dialogs.answerFile(list);
+        w.dialogs.answerMessage(Dialog::ResultOk); // the list's refused line
+        w.dialogs.answerMessage(Dialog::ResultOk); // the same detector twice
+        w.inSiteWindow([&w](TfrmSite& site) {
+            site.btnOpenList->click();
+            QCOMPARE(site.tblSite->rowCount(), 0);
+            w.entry = QStringLiteral("4660");
+            site.btnAdd->click();
+            w.entry = QStringLiteral("1900001234");
+            site.btnAdd->click();
+            QCOMPARE(site.tblSite->rowCount(), 1);
+        });
+        const QStringList messages = w.dialogs.messageTexts();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.at(0).contains(QStringLiteral("Line 2: '12AB' is not a serial number")), qPrintable(messages.at(0)));
+        QCOMPARE(messages.at(1), QStringLiteral("1900001234 addresses the same detector as row 1, so it is not added again."));
+        QVERIFY(w.kob->payloads.isEmpty());
+    }
+
+    // A list saved from the window reads back with its rows; the file is the user's.
+    void saveList_readsBack() {
+        SiteWindow w;
+        const QString saved = w.folders.root.filePath("saved");
+        w.dialogs.answerFile(saved);
+        w.dialogs.answerFile(saved + ".txt");
+        w.inSiteWindow([&w](TfrmSite& site) {
+            w.entry = QStringLiteral("4660");
+            site.btnAdd->click();
+            site.tblSite->item(0, TfrmSite::ColLocation)->setText(QStringLiteral("Hall; north"));
+            w.entry = QStringLiteral("0a00000a10");
+            site.btnAdd->click();
+            site.btnSaveList->click();
+            site.btnOpenList->click();
+        });
+        QCOMPARE(w.column(TfrmSite::ColSerial), (QStringList{"4660", "0A00000A10"}));
+        QCOMPARE(w.column(TfrmSite::ColLocation), (QStringList{"Hall; north", ""}));
+        QCOMPARE(w.site().windowTitle(), QStringLiteral("Site: saved"));
+    }
+
+    // Tab reaches the table and every button in order; Escape closes the window
+    // when no run goes.
+    void keyboard() {
+        SiteWindow w;
+        QStringList reached;
+        bool closedByEscape = false;
+        w.site().setModalHook([&](TfrmSite& site) {
+            site.show();
+            site.activateWindow();
+            if (!QTest::qWaitForWindowActive(&site))
+                return int(QDialog::Rejected);
+            w.entry = QStringLiteral("4660");
+            site.btnAdd->click();
+            site.tblSite->setFocus();
+            for (int i = 0; i < 14 && site.focusWidget(); ++i) {
+                reached.append(site.focusWidget()->objectName());
+                QTest::keyClick(site.focusWidget(), Qt::Key_Tab);
+            }
+            QTest::keyClick(site.focusWidget(), Qt::Key_Escape);
+            closedByEscape = !site.isVisible();
+            return site.result();
+        });
+        w.window->MenuAction(QStringLiteral("mnuCommSite"))->trigger();
+        QCOMPARE(reached.mid(0, 11),
+                 (QStringList{"tblSite", "btnAdd", "btnRemove", "btnConfiguration", "btnShownConfiguration",
+                              "btnOpenList", "btnSaveList", "btnReadAll", "btnWriteAll", "btnClose", "tblSite"}));
+        QVERIFY(closedByEscape);
+    }
+};
+
+QTEST_MAIN(TestSiteWindow)
+#include "test_site_window.moc"
