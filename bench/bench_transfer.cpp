@@ -13,6 +13,13 @@
 // serial driver set 1 ms). The rows with an adapter latency run the full read and the
 // default write through such an adapter: their floor adds one timer per reply, and
 // elapsed over it is again what the program itself adds.
+//
+// A whole site written is the training site of twelve detectors as its example list
+// has it, on a virtual clock: a real-time run would take minutes an iteration. Its
+// elapsed time is the virtual time the run took, against the sum of its detectors'
+// floors; what the program adds there are waits of its own between transactions.
+// The processor time is real, measured against that virtual elapsed time, which is
+// what the run would take against a real KOB.
 #include "comm/KobLink.h"
 #include "comm/Session.h"
 #include "comm/SimulatedKob.h"
@@ -25,6 +32,9 @@
 #include "transfer/ConfigHistory.h"
 #include "transfer/TransferAreas.h"
 #include "transfer/Workflows.h"
+#include "VirtualKobClock.h"
+#include "site/SiteList.h"
+#include "site/SiteRun.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -51,11 +61,12 @@ double steadySeconds() {
 struct ProtocolFloor {
     const SimulatedKob& kob;
     const SimulatedKobDriver& driver;
-    int opens = kob.opens;
+    int pulses = driver.dtrPulses;
     qint64 bytes = driver.bytesSent + driver.bytesReceived;
     qsizetype commands = kob.payloads.size();
 
-    int transactions() const { return kob.opens - opens; }
+    // Each starts with the reset pulse.
+    int transactions() const { return driver.dtrPulses - pulses; }
     qint64 lineBytes() const { return driver.bytesSent + driver.bytesReceived - bytes; }
     qsizetype replies() const { return kob.payloads.size() - commands; }
     double adapterSeconds() const { return double(replies()) * driver.latencyMs / 1000.0; }
@@ -241,6 +252,81 @@ void throughAdapter(benchmark::internal::Benchmark* b) {
     b->ArgName("latency_ms")->Arg(16)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 }
 
+// Goes through every detector of the list and stops for none.
+class SiteBenchHost : public SiteRunHost {
+public:
+    bool stopRequested() override { return false; }
+    void detectorStarting(const SiteProgress&) override {}
+    void detectorProgressed(const SiteProgress&) override {}
+    void detectorDone(const SiteProgress&, const SiteRow&) override {}
+};
+
+void BM_WriteTrainingSite(benchmark::State& state) {
+    ListIni language;
+    language.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang"));
+    ParamLists lists;
+    lists.FillAll(language);
+    ParamForm form;
+    FillParamCombos(form, lists, language);
+    const auto typical = SimulatedKob::typicalMemory(0x1234, 25);
+    ConvertMemoryToForm(typical.data(), form, lists);
+
+    QList<SiteListProblem> problems;
+    FileProblem fileProblem;
+    SiteList list = SiteList::load(QStringLiteral(DETVIK_DATA_DIR "/examples/training-site.txt"), problems,
+                                   &fileProblem);
+    if (!problems.isEmpty() || list.rows.size() != 12) {
+        state.SkipWithError("the training site's list was not read");
+        return;
+    }
+    const QList<int> all = SiteRun::allRows(list.rows);
+
+    VirtualKobClock clock;
+    auto kob = std::make_shared<SimulatedKob>();
+    kob->loadDefaultDetectors();
+    auto driver = std::make_shared<SimulatedKobDriver>(kob, clock);
+    KobLink link(driver);
+    TransferRequest request;
+    const QTemporaryDir folder;
+    ConfigHistory history(folder.path());
+    SiteBenchHost host;
+    SiteRunOptions options;
+    options.action = SiteAction::Write;
+
+    double elapsed = 0;
+    double cpu = 0;
+    double floor = 0;
+    int succeeded = 0;
+    for (auto _ : state) {
+        SiteRun run({link, request, &history, language, lists, {}});
+        if (!run.prepareWrite(list.rows, all, {typical.data(), &form}).isEmpty()) {
+            state.SkipWithError("the site's configurations were refused");
+            return;
+        }
+        const ProtocolFloor counts{*kob, *driver};
+        const qint64 startUs = clock.nowUs();
+        const double cpuStart = processCpuSeconds();
+        const SiteRunSummary summary = run.run(list.rows, all, options, host);
+        cpu += processCpuSeconds() - cpuStart;
+        elapsed += double(clock.nowUs() - startUs) / 1e6;
+        floor += counts.seconds();
+        if (summary.end != SiteRunEnd::Completed) {
+            state.SkipWithError("the run did not reach every detector");
+            return;
+        }
+        succeeded = SiteTotalsOf(list.rows).succeeded;
+        state.counters["transactions"] = counts.transactions();
+    }
+    const double n = double(state.iterations());
+    state.counters["detectors"] = double(list.rows.size());
+    state.counters["succeeded"] = succeeded;
+    state.counters["elapsed_ms"] = elapsed / n * 1000;
+    state.counters["floor_ms"] = floor / n * 1000;
+    state.counters["elapsed_over_floor_pct"] = (elapsed / floor - 1) * 100;
+    state.counters["cpu_ms"] = cpu / n * 1000;
+    state.counters["cpu_of_elapsed_pct"] = cpu / elapsed * 100;
+}
+
 } // namespace
 
 BENCHMARK(BM_FullRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -249,5 +335,7 @@ BENCHMARK(BM_WriteWithVerifyAndHistory)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_ReadEditWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_FullReadThroughAdapter)->Apply(throughAdapter);
 BENCHMARK(BM_DefaultWriteThroughAdapter)->Apply(throughAdapter);
+
+BENCHMARK(BM_WriteTrainingSite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

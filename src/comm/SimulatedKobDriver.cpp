@@ -66,6 +66,7 @@ bool SimulatedKobDriver::raiseDtr() {
     if (!open_)
         return false;
     dtr = true;
+    ++dtrPulses;
     // The KOB restarts while DTR is high and forgets what it was doing.
     kob_->reset();
     return true;

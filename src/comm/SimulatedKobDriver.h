@@ -52,6 +52,9 @@ public:
     // What went over the line since construction (for the benchmark's floor).
     qint64 bytesSent = 0;
     qint64 bytesReceived = 0;
+    // Reset pulses: every transaction starts with one; finding out which KOB is
+    // there does not.
+    int dtrPulses = 0;
     // Driver calls that failed because a setting was not the KOB's.
     int settingErrors = 0;
     // Every byte the host wrote, when recordTraffic is set (tests look at frames byte for byte).
