@@ -20,6 +20,7 @@
 // floors; what the program adds there are waits of its own between transactions.
 // The processor time is real, measured against that virtual elapsed time, which is
 // what the run would take against a real KOB.
+#include "VirtualKobClock.h"
 #include "comm/KobLink.h"
 #include "comm/Session.h"
 #include "comm/SimulatedKob.h"
@@ -29,12 +30,11 @@
 #include "params/ParamControls.h"
 #include "params/ParamForm.h"
 #include "params/ParamLists.h"
+#include "site/SiteList.h"
+#include "site/SiteRun.h"
 #include "transfer/ConfigHistory.h"
 #include "transfer/TransferAreas.h"
 #include "transfer/Workflows.h"
-#include "VirtualKobClock.h"
-#include "site/SiteList.h"
-#include "site/SiteRun.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -273,8 +273,8 @@ void BM_WriteTrainingSite(benchmark::State& state) {
 
     QList<SiteListProblem> problems;
     FileProblem fileProblem;
-    SiteList list = SiteList::load(QStringLiteral(DETVIK_DATA_DIR "/examples/training-site.txt"), problems,
-                                   &fileProblem);
+    SiteList list =
+        SiteList::load(QStringLiteral(DETVIK_DATA_DIR "/examples/training-site.txt"), problems, &fileProblem);
     if (!problems.isEmpty() || list.rows.size() != 12) {
         state.SkipWithError("the training site's list was not read");
         return;
