@@ -190,9 +190,9 @@ private:
     void draw(const SiteProgress& progress) {
         if (!terminal_ || !rows_)
             return;
-        const SiteRow& row = rows_->at(progress.row);
-        show(SiteDetectorText(progress, row, config_.language) + QStringLiteral(": ") +
-             SitePhaseText(progress, row).text(config_.language));
+        const QString detector = SiteDetectorText(progress, rows_->at(progress.row), config_.language);
+        const QString phase = SitePhaseText(progress, config_.language);
+        show(phase.isEmpty() ? detector : detector + QStringLiteral(" - ") + phase);
     }
 
     // Redraws the one line; a shorter text blanks what the longer one left.

@@ -2,7 +2,7 @@
 
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
-#include "transfer/WorkflowSession.h"
+#include "transfer/SessionMessages.h"
 
 namespace {
 
@@ -20,8 +20,10 @@ QString SiteDetectorText(const SiteProgress& progress, const SiteRow& row, const
                     {QString::number(progress.position), QString::number(progress.count), detector});
 }
 
-LanguageMessage SitePhaseText(const SiteProgress& progress, const SiteRow& row) {
-    return SessionStatus(progress.session, row.serial);
+QString SitePhaseText(const SiteProgress& progress, const ListIni& language) {
+    if (progress.transfer.planned == 0)
+        return QString();
+    return TransferProgressText(progress.transfer, language);
 }
 
 QString SiteDurationText(qint64 milliseconds) {

@@ -27,7 +27,7 @@ bool isKobProblem(TransferOutcome outcome) {
 
 // One detector's side of the run: the row's serial number and the run's band
 // answer the choice of device, the run's one decision answers the unit id
-// question, and each session is passed on as the detector's progress.
+// question, and the transfer's progress is passed on as the detector's.
 class DetectorHost : public TransferHost {
 public:
     DetectorHost(const QString& serial, const SiteRunOptions& options, SiteProgress& progress,
@@ -43,8 +43,10 @@ public:
         return options_.unitId == UnitIdAnswer::Yes ? UnitIdAnswer::Yes : UnitIdAnswer::No;
     }
 
-    void sessionStarting(SessionKind kind, const LanguageMessage&, const ProgData&) override {
-        progress_.session = kind;
+    void sessionStarting(SessionKind, const LanguageMessage&, const ProgData&) override {}
+
+    void progressed(const TransferProgress& progress) override {
+        progress_.transfer = progress;
         host_.detectorProgressed(progress_);
     }
 
@@ -262,7 +264,7 @@ SiteRunSummary SiteRun::run(QList<SiteRow>& rows, const QList<int>& which, const
         }
         ++progress.position;
         progress.row = index;
-        progress.session = options.action == SiteAction::Read ? SessionKind::Read : SessionKind::BackupRead;
+        progress.transfer = TransferProgress();
         progress.detectorStartedMs = clock.nowMs();
         host.detectorStarting(progress);
 

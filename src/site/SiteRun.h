@@ -27,8 +27,8 @@ struct SiteProgress {
     int position = 0; // it is detector `position` of `count` (from 1); 0 before the first
     int count = 0;    // the detectors this run takes
     int finished = 0; // the detectors done so far
-    // What the current detector's transfer is doing.
-    SessionKind session = SessionKind::Read;
+    // How far the current detector's transfer has come, as a single transfer tells it.
+    TransferProgress transfer;
     qint64 startedMs = 0;         // when the run started
     qint64 detectorStartedMs = 0; // when the current detector started
     qint64 finishedMs = 0;        // the time the finished detectors took together
@@ -52,7 +52,7 @@ public:
     // detector's transfer short.
     virtual bool stopRequested() = 0;
     virtual void detectorStarting(const SiteProgress& progress) = 0;
-    // The current detector's transfer started another session.
+    // The current detector's transfer moved on: another phase, or a transaction done.
     virtual void detectorProgressed(const SiteProgress& progress) = 0;
     // The detector's transfer ended; `row` holds its result.
     virtual void detectorDone(const SiteProgress& progress, const SiteRow& row) = 0;

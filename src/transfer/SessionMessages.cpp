@@ -3,6 +3,8 @@
 #include "comm/KobLink.h"
 #include "comm/Session.h"
 #include "config/Progdata.h"
+#include "lang/Listini.h"
+#include "lang/TextFormat.h"
 
 #include <QDir>
 
@@ -67,4 +69,26 @@ LanguageMessage VerifyFailureMessage(const QString& entry, const QList<int>& off
 QList<LanguageMessage> HistoryProblem(const QString& folder, const FileProblem& problem) {
     return {CommunicationMessage("MESSAGE-HISTORY_NOT_SAVED_IN_NN", QDir::toNativeSeparators(folder)),
             problem.reason()};
+}
+
+QString TransferProgressText(const TransferProgress& progress, const ListIni& language) {
+    const char* phase = "TEXT-PHASE_READING";
+    switch (progress.phase) {
+    case TransferPhase::Reading:
+        phase = "TEXT-PHASE_READING";
+        break;
+    case TransferPhase::KeepingCurrent:
+        phase = "TEXT-PHASE_KEEPING_CURRENT";
+        break;
+    case TransferPhase::Writing:
+        phase = "TEXT-PHASE_WRITING";
+        break;
+    case TransferPhase::Verifying:
+        phase = "TEXT-PHASE_VERIFYING";
+        break;
+    }
+    const QString section = QStringLiteral("COMMUNICATION");
+    return FormatText(language.LookupText(section, QStringLiteral("TEXT-PROGRESS_NN_NN_OF_NN")),
+                      {language.LookupText(section, QString::fromLatin1(phase)), QString::number(progress.done),
+                       QString::number(progress.planned)});
 }

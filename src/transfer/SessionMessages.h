@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TransferHost.h"
 #include "TransferResult.h"
 
 #include <QList>
@@ -7,11 +8,16 @@
 #include <optional>
 
 class KobLink;
+class ListIni;
 struct FileProblem;
 
 // The texts a workflow shows, in section "COMMUNICATION", with the serial number
 // entry (or a count) as their value.
 LanguageMessage CommunicationMessage(const char* key, const QString& argument);
+
+// How far a transfer has come, as the wait window and a site's progress say it:
+// "Writing the configuration: step 3 of 8".
+QString TransferProgressText(const TransferProgress& progress, const ListIni& language);
 
 // What a session's result means for the user: the outcome and its message, for
 // every result but SessionDone. `nothingText` is the fixed text of a session that

@@ -12,6 +12,7 @@
 #include "lang/TextFormat.h"
 #include "params/ParamMap.h"
 #include "startup/VersionResource.h"
+#include "transfer/SessionMessages.h"
 #include "transfer/Workflows.h"
 
 #include <QApplication>
@@ -132,25 +133,7 @@ void TfrmEdit::EnterBusyState() {
 }
 
 void TfrmEdit::ShowTransferProgress(const TransferProgress& progress) {
-    const char* phase = "TEXT-PHASE_READING";
-    switch (progress.phase) {
-    case TransferPhase::Reading:
-        phase = "TEXT-PHASE_READING";
-        break;
-    case TransferPhase::KeepingCurrent:
-        phase = "TEXT-PHASE_KEEPING_CURRENT";
-        break;
-    case TransferPhase::Writing:
-        phase = "TEXT-PHASE_WRITING";
-        break;
-    case TransferPhase::Verifying:
-        phase = "TEXT-PHASE_VERIFYING";
-        break;
-    }
-    const QString text = FormatText(LookupText(Communication, QStringLiteral("TEXT-PROGRESS_NN_NN_OF_NN")),
-                                    {LookupText(Communication, QString::fromLatin1(phase)),
-                                     QString::number(progress.done), QString::number(progress.planned)});
-    frmWait->ShowProgress(text, progress.done, progress.planned);
+    frmWait->ShowProgress(TransferProgressText(progress, Language), progress.done, progress.planned);
 }
 
 void TfrmEdit::RestoreCursor() {

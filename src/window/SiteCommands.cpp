@@ -6,6 +6,7 @@
 #include "Site.h"
 #include "dialogs/LocalizedDialog.h"
 #include "dialogs/SelectDevice.h"
+#include "dialogs/WindowPlacement.h"
 #include "dialogs/UserDialogs.h"
 #include "lang/TextFormat.h"
 #include "site/SiteProgressText.h"
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 
 namespace {
@@ -30,26 +30,6 @@ const QString Section = QStringLiteral("SITE");
 // A message lists at most this many of the lines that keep a list from running;
 // the rest are the same kind of mistake and would only push the buttons off screen.
 constexpr int MaxProblemsTold = 20;
-
-// How far a detector's transfer has come, by its session: a read is one step; a
-// write keeps the detector's configuration, writes and checks.
-int sessionStep(SessionKind kind) {
-    switch (kind) {
-    case SessionKind::Read:
-    case SessionKind::BackupRead:
-    case SessionKind::UnitIdCheck:
-        return 0;
-    case SessionKind::Write:
-        return 1;
-    case SessionKind::Verify:
-        return 2;
-    }
-    return 0;
-}
-
-int sessionSteps(SiteAction action) {
-    return action == SiteAction::Read ? 1 : 3;
-}
 
 } // namespace
 
@@ -102,11 +82,6 @@ void SiteCommands::Open() {
     showRows();
     resetProgress();
     afterRun();
-    // Never larger than the screen's room, so that no button is out of reach.
-    if (const QScreen* screen = window_.screen()) {
-        constexpr int FrameRoom = 64;
-        site.resize(site.size().boundedTo(screen->availableGeometry().size() - QSize(FrameRoom, FrameRoom)));
-    }
     window_.PlaceCentred(&site);
     site.ShowModal();
 }
@@ -157,7 +132,8 @@ void SiteCommands::btnAddClick() {
     dialog.btnCancel->setText(window_.LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-CANCEL")));
     // The last serial number typed is chosen whole, so that the next one replaces it.
     dialog.edtSerialNumber->selectAll();
-    dialog.move(LocalizedMessageBox::centredOver(site_->frameGeometry(), dialog.frameGeometry().size()));
+    dialog.FitInto(RoomInside(AvailableArea(site_), WindowFrame(&dialog, site_)));
+    PlaceCentredInside(&dialog, site_);
     if (dialog.ShowModal() != QDialog::Accepted)
         return;
 
@@ -418,10 +394,10 @@ void SiteCommands::detectorStarting(const SiteProgress& progress) {
 
 void SiteCommands::detectorProgressed(const SiteProgress& progress) {
     progress_ = progress;
-    const SiteRow& row = rows_.at(progress.row);
-    site_->lblPhase->setText(SitePhaseText(progress, row).text(window_.Language));
-    site_->pbDetector->setRange(0, sessionSteps(row.result.action));
-    site_->pbDetector->setValue(sessionStep(progress.session));
+    site_->lblPhase->setText(SitePhaseText(progress, window_.Language));
+    // The bar is full only when the detector is done: a plan can still grow.
+    site_->pbDetector->setRange(0, qMax(1, progress.transfer.planned));
+    site_->pbDetector->setValue(progress.transfer.done);
     site_->pbDetector->setAccessibleName(site_->lblPhase->text());
 }
 

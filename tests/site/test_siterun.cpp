@@ -41,7 +41,8 @@ public:
         if (onStart)
             onStart(progress);
     }
-    void detectorProgressed(const SiteProgress&) override {}
+    QList<SiteProgress> progressed;
+    void detectorProgressed(const SiteProgress& progress) override { progressed.append(progress); }
     void detectorDone(const SiteProgress& progress, const SiteRow& row) override {
         calls.append(QStringLiteral("done row %1: %2").arg(progress.row).arg(SiteResultText(row.result).key));
         if (onDone)
@@ -369,6 +370,53 @@ private slots:
         site.form.setText(Ctl::edtPIR_UnitIdCode, QString());
         QVERIFY(site.run->prepareWrite(site.rows, {0}, {site.shown.Image, &site.form}).isEmpty());
         QVERIFY(!site.run->writesUnitIdCode());
+    }
+
+    // The current detector's progress is its transfer's: the phases a single
+    // transfer goes through, its steps counted up to the plan when it succeeds.
+    void detectorProgress_followsTheTransfer_data() {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<QList<TransferPhase>>("phases");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("read") << "8193" << false << QList<TransferPhase>{TransferPhase::Reading} << true;
+        QTest::newRow("write")
+            << "8193" << true
+            << QList<TransferPhase>{TransferPhase::KeepingCurrent, TransferPhase::Writing,
+                                    TransferPhase::Verifying}
+            << true;
+        QTest::newRow("no answer") << "16385" << false << QList<TransferPhase>{TransferPhase::Reading} << false;
+        QTest::newRow("other product type: kept, not written")
+            << "12290" << true << QList<TransferPhase>{TransferPhase::KeepingCurrent} << false;
+    }
+    void detectorProgress_followsTheTransfer() {
+        QFETCH(QString, serial);
+        QFETCH(bool, writing);
+        QFETCH(QList<TransferPhase>, phases);
+        QFETCH(bool, complete);
+        Site site({"8194", serial});
+        if (writing)
+            site.writeAll();
+        else
+            site.readAll();
+        QList<TransferPhase> seen;
+        int done = 0;
+        for (const SiteProgress& progress : site.host.progressed) {
+            if (progress.row != 1)
+                continue;
+            QCOMPARE(progress.position, 2);
+            QVERIFY(progress.transfer.done >= done);
+            QVERIFY(progress.transfer.done <= progress.transfer.planned);
+            done = progress.transfer.done;
+            if (seen.isEmpty() || seen.last() != progress.transfer.phase)
+                seen.append(progress.transfer.phase);
+        }
+        QCOMPARE(seen, phases);
+        // Each detector starts from nothing, whatever the one before it did.
+        QCOMPARE(site.host.starts.at(1).transfer, TransferProgress());
+        const TransferProgress last = site.host.progressed.last().transfer;
+        QVERIFY(last.planned > 0);
+        QCOMPARE(last.done == last.planned, complete);
     }
 
     void progress_countsTheDetectorsOfTheRun() {

@@ -129,10 +129,21 @@ private slots:
         w.dialogs.answerFile(list);
         w.dialogs.answerMessage(Dialog::ResultNo); // each detector keeps its unit id code
         QStringList detectorTexts;
-        w.duringRun = [&w, &detectorTexts] {
+        QStringList phases;
+        w.duringRun = [&w, &detectorTexts, &phases] {
             const QString text = w.site().lblDetector->text();
             if (!text.isEmpty() && (detectorTexts.isEmpty() || detectorTexts.last() != text))
                 detectorTexts.append(text);
+            // The current detector's phase as the wait window of a single write tells
+            // it, its bar at the step it names.
+            const QString phase = w.site().lblPhase->text();
+            const QProgressBar* bar = w.site().pbDetector;
+            if (!phase.isEmpty()) {
+                QVERIFY2(phase.endsWith(QStringLiteral(": step %1 of %2").arg(bar->value()).arg(bar->maximum())),
+                         qPrintable(phase));
+                if (!phases.contains(phase.section(u':', 0, 0)))
+                    phases.append(phase.section(u':', 0, 0));
+            }
             // A run cannot be left, nor the program: the window stays.
             QVERIFY(!w.site().close());
             QVERIFY(!w.window->close());
@@ -154,6 +165,8 @@ private slots:
         QCOMPARE(w.cellText(0, TfrmSite::ColProductType), QStringLiteral("25 PIR"));
         QCOMPARE(w.cellText(0, TfrmSite::ColHistoryEntry), QStringLiteral("20260315-101500-before-write.pir"));
         QCOMPARE(detectorTexts.first(), QStringLiteral("Detector 1 of 12: 1900001234 (Entrance hall)"));
+        QCOMPARE(phases, (QStringList{"Keeping the detector's current configuration", "Writing the configuration",
+                                      "Checking what the detector stored"}));
         QCOMPARE(detectorTexts.last(), QStringLiteral("Detector 12 of 12: 1900005001 (Server room)"));
         // The corridor file's alarm delay went to its rows, the shown bursts to the others.
         QCOMPARE(w.kob->detector(0x2001).memory[63], quint8(20));
