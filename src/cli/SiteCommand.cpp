@@ -430,8 +430,8 @@ int SiteCommand::execute(const QCommandLineParser& parser) {
                               LanguageTagOfFile(QFileInfo(config.language.FileName()).fileName())};
     QJsonObject written;
     // A run that reached no detector did nothing to report.
-    const int reportStatus =
-        summary.tried > 0 ? report.write(list.rows, summary, info, config, written) : int(ExitStatus::Success);
+    const int reportStatus = summary.tried > 0 ? report.write(list.rows, summary, info, config, written)
+                                               : int(ExitStatus::Success);
     if (json) {
         printJson(QJsonObject{
             {QStringLiteral("totals"), QJsonObject{{QStringLiteral("detectors"), totals.detectors},

@@ -89,6 +89,6 @@ QString TransferProgressText(const TransferProgress& progress, const ListIni& la
     }
     const QString section = QStringLiteral("COMMUNICATION");
     return FormatText(language.LookupText(section, QStringLiteral("TEXT-PROGRESS_NN_NN_OF_NN")),
-                      {language.LookupText(section, QString::fromLatin1(phase)), QString::number(progress.done),
-                       QString::number(progress.planned)});
+                      {language.LookupText(section, QString::fromLatin1(phase)),
+                       QString::number(progress.done), QString::number(progress.planned)});
 }

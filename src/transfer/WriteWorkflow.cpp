@@ -240,7 +240,8 @@ TransferResult writeReadDetector(ProgData& data, const DetectorBefore& before, q
     TransferResult result;
     if (auto failure = RunWorkflowSession(SessionKind::Write, data, device, context, progress))
         result = *failure;
-    else if (auto unconfirmed = options.verify ? verifyWritten(data, device, context, progress) : std::nullopt)
+    else if (auto unconfirmed =
+                 options.verify ? verifyWritten(data, device, context, progress) : std::nullopt)
         result = *unconfirmed;
     else
         result.status = CommunicationMessage("STATUS-DEVICE_NNNN_WRITE_OK", device.entry);

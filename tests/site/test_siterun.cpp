@@ -380,12 +380,12 @@ private slots:
         QTest::addColumn<QList<TransferPhase>>("phases");
         QTest::addColumn<bool>("complete");
         QTest::newRow("read") << "8193" << false << QList<TransferPhase>{TransferPhase::Reading} << true;
-        QTest::newRow("write")
-            << "8193" << true
-            << QList<TransferPhase>{TransferPhase::KeepingCurrent, TransferPhase::Writing,
-                                    TransferPhase::Verifying}
-            << true;
-        QTest::newRow("no answer") << "16385" << false << QList<TransferPhase>{TransferPhase::Reading} << false;
+        QTest::newRow("write") << "8193" << true
+                               << QList<TransferPhase>{TransferPhase::KeepingCurrent, TransferPhase::Writing,
+                                                       TransferPhase::Verifying}
+                               << true;
+        QTest::newRow("no answer") << "16385" << false << QList<TransferPhase>{TransferPhase::Reading}
+                                   << false;
         QTest::newRow("other product type: kept, not written")
             << "12290" << true << QList<TransferPhase>{TransferPhase::KeepingCurrent} << false;
     }

@@ -139,8 +139,9 @@ private slots:
             const QString phase = w.site().lblPhase->text();
             const QProgressBar* bar = w.site().pbDetector;
             if (!phase.isEmpty()) {
-                QVERIFY2(phase.endsWith(QStringLiteral(": step %1 of %2").arg(bar->value()).arg(bar->maximum())),
-                         qPrintable(phase));
+                QVERIFY2(
+                    phase.endsWith(QStringLiteral(": step %1 of %2").arg(bar->value()).arg(bar->maximum())),
+                    qPrintable(phase));
                 if (!phases.contains(phase.section(u':', 0, 0)))
                     phases.append(phase.section(u':', 0, 0));
             }
@@ -163,10 +164,11 @@ private slots:
         QCOMPARE(w.column(TfrmSite::ColConfiguration).mid(0, 3),
                  (QStringList{"corridor.pir", "shown configuration", "shown configuration"}));
         QCOMPARE(w.cellText(0, TfrmSite::ColProductType), QStringLiteral("25 PIR"));
-        QCOMPARE(w.cellText(0, TfrmSite::ColHistoryEntry), QStringLiteral("20260315-101500-before-write.pir"));
+        QCOMPARE(w.cellText(0, TfrmSite::ColHistoryEntry),
+                 QStringLiteral("20260315-101500-before-write.pir"));
         QCOMPARE(detectorTexts.first(), QStringLiteral("Detector 1 of 12: 1900001234 (Entrance hall)"));
-        QCOMPARE(phases, (QStringList{"Keeping the detector's current configuration", "Writing the configuration",
-                                      "Checking what the detector stored"}));
+        QCOMPARE(phases, (QStringList{"Keeping the detector's current configuration",
+                                      "Writing the configuration", "Checking what the detector stored"}));
         QCOMPARE(detectorTexts.last(), QStringLiteral("Detector 12 of 12: 1900005001 (Server room)"));
         // The corridor file's alarm delay went to its rows, the shown bursts to the others.
         QCOMPARE(w.kob->detector(0x2001).memory[63], quint8(20));
@@ -196,7 +198,8 @@ private slots:
             }
             QCOMPARE(site.tblSite->rowCount(), 4);
             w.duringRun = [&site] {
-                if (site.lblDetector->text().startsWith(QStringLiteral("Detector 2 of 4")) && site.btnStop->isEnabled())
+                if (site.lblDetector->text().startsWith(QStringLiteral("Detector 2 of 4")) &&
+                    site.btnStop->isEnabled())
                     site.btnStop->click();
             };
             site.btnReadAll->click();
@@ -229,8 +232,9 @@ private slots:
             site.btnRetryFailed->click();
         });
         QCOMPARE(w.dialogs.messageTexts(),
-                 QStringList{"Stopped, since no further detector can be reached: The KOB was not found. Check that "
-                             "it is connected to a USB port."});
+                 QStringList{
+                     "Stopped, since no further detector can be reached: The KOB was not found. Check that "
+                     "it is connected to a USB port."});
         QCOMPARE(w.column(TfrmSite::ColResult), (QStringList{"Read", "Read", "Read"}));
     }
 
@@ -253,8 +257,11 @@ private slots:
         });
         const QStringList messages = w.dialogs.messageTexts();
         QCOMPARE(messages.size(), 2);
-        QVERIFY2(messages.at(0).contains(QStringLiteral("Line 2: '12AB' is not a serial number")), qPrintable(messages.at(0)));
-        QCOMPARE(messages.at(1), QStringLiteral("1900001234 addresses the same detector as row 1, so it is not added again."));
+        QVERIFY2(messages.at(0).contains(QStringLiteral("Line 2: '12AB' is not a serial number")),
+                 qPrintable(messages.at(0)));
+        QCOMPARE(
+            messages.at(1),
+            QStringLiteral("1900001234 addresses the same detector as row 1, so it is not added again."));
         QVERIFY(w.kob->payloads.isEmpty());
     }
 
@@ -301,9 +308,9 @@ private slots:
             return site.result();
         });
         w.window->MenuAction(QStringLiteral("mnuCommSite"))->trigger();
-        QCOMPARE(reached.mid(0, 11),
-                 (QStringList{"tblSite", "btnAdd", "btnRemove", "btnConfiguration", "btnShownConfiguration",
-                              "btnOpenList", "btnSaveList", "btnReadAll", "btnWriteAll", "btnClose", "tblSite"}));
+        QCOMPARE(reached.mid(0, 11), (QStringList{"tblSite", "btnAdd", "btnRemove", "btnConfiguration",
+                                                  "btnShownConfiguration", "btnOpenList", "btnSaveList",
+                                                  "btnReadAll", "btnWriteAll", "btnClose", "tblSite"}));
         QVERIFY(closedByEscape);
     }
 };
