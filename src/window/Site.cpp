@@ -1,6 +1,7 @@
 #include "Site.h"
 
 #include "accessibility/AccessibleText.h"
+#include "dialogs/WindowPlacement.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
 
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -121,8 +124,12 @@ TfrmSite::TfrmSite(QWidget* parent)
     left->addWidget(lblStatus);
 
     // The buttons in a column beside the table, grouped by what they work on: the
-    // rows, the list file, the run, its report.
-    auto* right = new QVBoxLayout;
+    // rows, the list file, the run, its report. On a small screen or with a large
+    // scale factor the column scrolls, and the focus brings its button into view.
+    auto* buttonPanel = new QWidget;
+    buttonPanel->setObjectName(QStringLiteral("pnlSiteButtons"));
+    auto* right = new QVBoxLayout(buttonPanel);
+    right->setContentsMargins(0, 0, 0, 0);
     const QList<QList<QPushButton*>> groups = {{btnAdd, btnRemove, btnConfiguration, btnShownConfiguration},
                                                {btnOpenList, btnSaveList},
                                                {btnReadAll, btnWriteAll, btnStop, btnRetryFailed},
@@ -135,9 +142,18 @@ TfrmSite::TfrmSite(QWidget* parent)
     right->addStretch(1);
     right->addWidget(btnClose);
 
+    scrButtons = new QScrollArea(this);
+    scrButtons->setObjectName(QStringLiteral("scrSiteButtons"));
+    scrButtons->setFrameShape(QFrame::NoFrame);
+    scrButtons->setWidgetResizable(true);
+    scrButtons->setFocusPolicy(Qt::NoFocus);
+    scrButtons->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrButtons->setWidget(buttonPanel);
+    ScrollFocusIntoView(scrButtons, 0);
+
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
-    layout->addLayout(right);
+    layout->addWidget(scrButtons);
 
     QWidget* previous = tblSite;
     for (const QList<QPushButton*>& group : groups) {
@@ -183,6 +199,9 @@ void TfrmSite::ApplyTexts(const ListIni& language) {
     btnOpenReport->setText(text("BUTTON-OPEN_REPORT"));
     btnClose->setText(language.LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-CLOSE")));
     shownConfiguration_ = text("TEXT-SHOWN_CONFIGURATION");
+    // The column as wide as its widest text, with room for the scroll bar it may need.
+    scrButtons->setFixedWidth(scrButtons->widget()->sizeHint().width() +
+                              style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrButtons));
 }
 
 void TfrmSite::ShowRows(const QList<SiteRow>& rows, const ListIni& language) {

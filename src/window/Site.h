@@ -10,6 +10,7 @@ class ListIni;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 
 // The site window: the detectors of a site in a table (serial number, location,
@@ -56,6 +57,7 @@ public:
     QPushButton* btnSaveReport = nullptr;
     QPushButton* btnOpenReport = nullptr;
     QPushButton* btnClose = nullptr;
+    QScrollArea* scrButtons = nullptr; // the column of buttons, which scrolls when the window is small
 
     // Every text of the window in the language.
     void ApplyTexts(const ListIni& language);

@@ -12,6 +12,8 @@
 #include "dialogs/WindowPlacement.h"
 #include "window/Compare.h"
 #include "window/History.h"
+#include "window/Site.h"
+#include "window/SiteCommands.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 using namespace fixture;
@@ -191,7 +194,7 @@ void TestScreenFit::companionWindows_openInsideTheArea_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("which");
     for (const char* language : {"English-1033.lang", "Svenska-1053.lang", "Deutsch-1031.lang"})
-        for (const char* which : {"select device", "wait", "about", "compare", "history"})
+        for (const char* which : {"select device", "wait", "about", "compare", "history", "site"})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(which, language)))
                 << QString::fromLatin1(language) << QString::fromLatin1(which);
 }
@@ -258,6 +261,26 @@ void TestScreenFit::companionWindows_openInsideTheArea() {
             return 0;
         });
         w.window->mnuFileHistoryClick();
+    } else if (which == "site") {
+        // Every button of the site window comes into view as it takes the focus, also
+        // those that work on a run; the progress of a run is always in view.
+        w.window->Site().Window().setModalHook([&](TfrmSite& s) {
+            s.show();
+            shownAt = s.frameGeometry();
+            shown = &s;
+            for (QAbstractButton* button : s.findChildren<QAbstractButton*>()) {
+                button->setEnabled(true);
+                button->setFocus(Qt::TabFocusReason);
+                if (button->isVisibleTo(&s) && !inView(button))
+                    outOfView.append(button->objectName());
+            }
+            for (QWidget* bar : QList<QWidget*>{s.pbSite, s.pbDetector, s.tblSite})
+                if (!inView(bar))
+                    outOfView.append(bar->objectName());
+            return 0;
+        });
+        w.window->mnuCommSiteClick();
+        QVERIFY2(outOfView.isEmpty(), qPrintable(outOfView.join(u' ')));
     }
     QVERIFY(shown);
     QVERIFY2(availableArea().contains(shownAt), qPrintable(QStringLiteral("%1,%2 %3x%4")
