@@ -242,6 +242,10 @@ void TfrmSite::ShowRow(int index, const SiteRow& row, const ListIni& language) {
     if (index < messages_.size())
         messages_[index] = message;
     --filling_;
+    // The cells a run fills grow their columns as results come in.
+    if (filling_ == 0)
+        for (const int column : {ColProductType, ColFirmware, ColResult, ColTime, ColHistoryEntry})
+            tblSite->resizeColumnToContents(column);
     if (index == tblSite->currentRow())
         showChosenRowMessage();
 }
@@ -288,6 +292,8 @@ void TfrmSite::SetAvailable(bool retry, bool saveReport, bool openReport) {
     btnRetryFailed->setEnabled(!running_ && retry && rows);
     btnSaveReport->setEnabled(!running_ && saveReport);
     btnOpenReport->setEnabled(!running_ && openReport);
+    for (QPushButton* button : {btnRemove, btnConfiguration, btnShownConfiguration})
+        button->setEnabled(!running_ && rows);
     btnReadAll->setEnabled(!running_ && rows);
     btnWriteAll->setEnabled(!running_ && rows);
     btnSaveList->setEnabled(!running_ && rows);
