@@ -345,6 +345,7 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
     clock_.start();
     lastSummary_ = siteRun.run(rows_, which, options, *this);
     clock_.stop();
+    site_->SetRunning(false);
     showTimes();
     // A run that reached no detector did nothing to report.
     if (lastSummary_->tried > 0)
@@ -376,8 +377,11 @@ void SiteCommands::afterRun() {
 void SiteCommands::showTimes() {
     if (progress_.count == 0)
         return;
-    site_->lblTimes->setText(
-        SiteTimesText(SiteTimesAt(progress_, window_.Link.clock().nowMs()), window_.Language));
+    SiteTimes times = SiteTimesAt(progress_, window_.Link.clock().nowMs());
+    // A run that ended has nothing left to take, however it ended.
+    if (!site_->IsRunning())
+        times.remainingMs.reset();
+    site_->lblTimes->setText(SiteTimesText(times, window_.Language));
 }
 
 void SiteCommands::detectorStarting(const SiteProgress& progress) {

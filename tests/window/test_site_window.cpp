@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -205,6 +206,9 @@ private slots:
             site.btnReadAll->click();
             w.duringRun = {};
             QCOMPARE(site.lblStatus->text().left(32), QStringLiteral("2 succeeded, 0 failed, 2 not run"));
+            // A stopped run tells the time it took, and no time left.
+            QVERIFY2(QRegularExpression(QStringLiteral("^Elapsed: \\d+:\\d\\d$")).match(site.lblTimes->text()).hasMatch(),
+                     qPrintable(site.lblTimes->text()));
             QVERIFY(site.btnRetryFailed->isEnabled());
             const qsizetype before = w.kob->payloads.size();
             site.btnRetryFailed->click();
