@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 using namespace fixture;
@@ -207,7 +207,9 @@ private slots:
             w.duringRun = {};
             QCOMPARE(site.lblStatus->text().left(32), QStringLiteral("2 succeeded, 0 failed, 2 not run"));
             // A stopped run tells the time it took, and no time left.
-            QVERIFY2(QRegularExpression(QStringLiteral("^Elapsed: \\d+:\\d\\d$")).match(site.lblTimes->text()).hasMatch(),
+            QVERIFY2(QRegularExpression(QStringLiteral("^Elapsed: \\d+:\\d\\d$"))
+                         .match(site.lblTimes->text())
+                         .hasMatch(),
                      qPrintable(site.lblTimes->text()));
             QVERIFY(site.btnRetryFailed->isEnabled());
             const qsizetype before = w.kob->payloads.size();
