@@ -95,18 +95,6 @@ QString outcomeToken(TransferOutcome outcome) {
     return QString();
 }
 
-QString stateToken(SiteRowState state) {
-    switch (state) {
-    case SiteRowState::Succeeded:
-        return QStringLiteral("succeeded");
-    case SiteRowState::Failed:
-        return QStringLiteral("failed");
-    case SiteRowState::NotRun:
-        break;
-    }
-    return QStringLiteral("not-run");
-}
-
 QString endToken(SiteRunEnd end) {
     switch (end) {
     case SiteRunEnd::Completed:
@@ -127,7 +115,7 @@ QJsonObject rowObject(const SiteRow& row, const ListIni& language) {
         {QStringLiteral("configuration"), QDir::toNativeSeparators(row.configuration)},
         {QStringLiteral("action"),
          result.action == SiteAction::Read ? QStringLiteral("read") : QStringLiteral("write")},
-        {QStringLiteral("state"), stateToken(result.state)},
+        {QStringLiteral("state"), SiteStateToken(result.state)},
         {QStringLiteral("outcome"),
          result.state == SiteRowState::NotRun ? QString() : outcomeToken(result.outcome)},
         {QStringLiteral("result"), SiteResultText(result).text(language)},

@@ -158,18 +158,6 @@ td.path { font-size: 7pt; word-break: break-all; }
 td.number { text-align: right; }
 )";
 
-QString resultClass(SiteRowState state) {
-    switch (state) {
-    case SiteRowState::Succeeded:
-        return QStringLiteral("succeeded");
-    case SiteRowState::Failed:
-        return QStringLiteral("failed");
-    case SiteRowState::NotRun:
-        break;
-    }
-    return QStringLiteral("notrun");
-}
-
 // A report's file name part: the list's name with the characters no file system
 // takes in a name replaced.
 QString fileNamePart(const QString& listName) {
@@ -222,7 +210,7 @@ QByteArray SiteReportHtml(const QList<SiteRow>& rows, const SiteRunSummary& summ
         for (int column = 0; column < cells.size(); ++column) {
             QString cssClass;
             if (column == ResultColumn)
-                cssClass = resultClass(row.result.state);
+                cssClass = SiteStateToken(row.result.state);
             else if (column == HistoryColumn)
                 cssClass = QStringLiteral("path");
             html += (cssClass.isEmpty() ? QStringLiteral("<td>")

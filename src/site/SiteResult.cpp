@@ -89,3 +89,15 @@ QString SiteProductTypeText(const std::optional<quint8>& productType) {
     const QString number = QString::number(*productType);
     return name.isEmpty() ? number : number + u' ' + name;
 }
+
+QString SiteStateToken(SiteRowState state) {
+    switch (state) {
+    case SiteRowState::Succeeded:
+        return QStringLiteral("succeeded");
+    case SiteRowState::Failed:
+        return QStringLiteral("failed");
+    case SiteRowState::NotRun:
+        break;
+    }
+    return QStringLiteral("not-run");
+}

@@ -43,6 +43,9 @@ struct SiteRowResult {
 LanguageMessage SiteResultText(const SiteRowResult& result);
 // The result's message and its details on one line, in the given language.
 QString SiteResultMessage(const SiteRowResult& result, const ListIni& language);
+// The state as a word no language changes, for machines: "succeeded", "failed",
+// "not-run" (detvik-cli's JSON, the HTML report's classes).
+QString SiteStateToken(SiteRowState state);
 // The action as the report names it ("Read", "Write").
 LanguageMessage SiteActionText(SiteAction action);
 // The detector's product type as its number, with the product's name when the

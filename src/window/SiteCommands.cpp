@@ -200,14 +200,19 @@ void SiteCommands::btnShownConfigurationClick() {
 // ---------------------------------------------------------------------------
 // The list file
 
-void SiteCommands::btnOpenListClick() {
+// A list file is looked for beside the list open, or else in the configuration folder.
+FileDialogRequest SiteCommands::listFileDialog(const char* titleKey) const {
     FileDialogRequest request;
-    request.title = text("TITLE-OPEN_LIST");
+    request.title = text(titleKey);
     request.filterName = text("FILTER-SITE_LIST");
     request.filterPattern = QStringLiteral("*.txt *.csv");
     request.folder = listPath_.isEmpty() ? window_.ConfigFolder : QFileInfo(listPath_).absolutePath();
     request.locale = window_.DialogLocale();
-    const QString path = window_.Dialogs().getOpenFileName(request, site_);
+    return request;
+}
+
+void SiteCommands::btnOpenListClick() {
+    const QString path = window_.Dialogs().getOpenFileName(listFileDialog("TITLE-OPEN_LIST"), site_);
     if (path.isEmpty())
         return;
     QList<SiteListProblem> problems;
@@ -234,13 +239,8 @@ void SiteCommands::btnOpenListClick() {
 }
 
 void SiteCommands::btnSaveListClick() {
-    FileDialogRequest request;
-    request.title = text("TITLE-SAVE_LIST");
-    request.filterName = text("FILTER-SITE_LIST");
-    request.filterPattern = QStringLiteral("*.txt *.csv");
-    request.folder = listPath_.isEmpty() ? window_.ConfigFolder : QFileInfo(listPath_).absolutePath();
+    FileDialogRequest request = listFileDialog("TITLE-SAVE_LIST");
     request.fileName = listName() + QStringLiteral(".txt");
-    request.locale = window_.DialogLocale();
     QString path = window_.Dialogs().getSaveFileName(request, site_);
     if (path.isEmpty())
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/UserDialogs.h"
 #include "site/SiteList.h"
 #include "site/SiteReport.h"
 #include "site/SiteRun.h"
@@ -65,6 +66,7 @@ private:
     void showError(const QString& text, const QStringList& details = {});
     QString text(const char* key, const QStringList& values = {}) const;
     QString listName() const;
+    FileDialogRequest listFileDialog(const char* titleKey) const;
 
     TfrmEdit& window_;
     TfrmSite* site_ = nullptr;
