@@ -6,7 +6,7 @@
 // the text or reports the range and leaves its documented fallback in the edit;
 // no text that goes in is one the encoder would refuse.
 #include "FuzzSupport.h"
-#include "comm/SerialNumber.h"
+#include "params/SerialNumber.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
 #include "params/KeyFilters.h"

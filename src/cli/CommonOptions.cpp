@@ -35,7 +35,8 @@ QCommandLineOption band() {
 
 QCommandLineOption port() {
     return QCommandLineOption(QStringLiteral("port"),
-                              QStringLiteral("Open this serial device instead of searching for the KOB."),
+                              QStringLiteral("Open this serial device instead of searching for the KOB "
+                                             "(default: KobPort of Detvik.ini, as the window uses)."),
                               QStringLiteral("DEVICE"));
 }
 

@@ -4,9 +4,11 @@
 #include "CommonOptions.h"
 #include "ExitStatus.h"
 #include "comm/KobDrivers.h"
-#include "comm/SerialNumber.h"
+#include "params/SerialNumber.h"
 #include "comm/SimulatedKob.h"
 #include "params/ParamMap.h"
+#include "startup/DetvikSettings.h"
+#include "startup/Folders.h"
 #include "startup/VersionResource.h"
 #include "transfer/SessionMessages.h"
 
@@ -50,6 +52,10 @@ void enableTraces() {
         previousFilter = QLoggingCategory::installFilter(traceFilter);
 }
 
+QString kobPortSetting() {
+    return DetvikSettings(GetDataFolder()).kobPort();
+}
+
 } // namespace
 
 QString DeviceRun::setUp(const QCommandLineParser& parser, Use use) {
@@ -89,7 +95,9 @@ QString DeviceRun::setUp(const QCommandLineParser& parser, Use use) {
     }
     if (parser.isSet(CommonOptions::trace()))
         enableTraces();
-    link.setDriver(simulate ? MakeTrainingKobDriver() : MakeSerialKobDriver(port));
+    // Without --port the KOB is where the window finds it: the KobPort setting, else searched for.
+    const QString endpointPort = parser.isSet(CommonOptions::port()) ? port : kobPortSetting();
+    link.setDriver(MakeKobDriver({simulate, simulate ? QString() : endpointPort}));
     simulated_ = simulate;
     return QString();
 }

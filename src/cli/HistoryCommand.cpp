@@ -3,7 +3,7 @@
 #include "CommonOptions.h"
 #include "ConfigForm.h"
 #include "ExitStatus.h"
-#include "comm/SerialNumber.h"
+#include "params/SerialNumber.h"
 #include "transfer/ConfigHistory.h"
 
 #include <QDir>

@@ -57,15 +57,34 @@ public:
     // The device that is open went away (it was unplugged): every further call fails.
     virtual bool deviceLost() const { return false; }
 
-    virtual bool setBaudRate(quint32 baud) = 0;
+    // The line controls. A transport without such a line (a test double, a KOB
+    // reached another way) has nothing to set and keeps these defaults, which succeed.
+    virtual bool setBaudRate(quint32 baud) {
+        Q_UNUSED(baud);
+        return true;
+    }
     // Word length in bits; stop bits and parity in the driver's codes
     // (stop bits 0 = one, 2 = two; parity 0 = none, 1 = odd, 2 = even).
-    virtual bool setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) = 0;
+    virtual bool setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) {
+        Q_UNUSED(wordLength);
+        Q_UNUSED(stopBits);
+        Q_UNUSED(parity);
+        return true;
+    }
     // Flow control code 0 = none; the XON and XOFF characters matter only for software flow control.
-    virtual bool setFlowControl(quint16 flowControl, char xon, char xoff) = 0;
-    virtual bool raiseDtr() = 0;
-    virtual bool lowerDtr() = 0;
-    virtual bool setTimeouts(quint32 readMs, quint32 writeMs) = 0;
+    virtual bool setFlowControl(quint16 flowControl, char xon, char xoff) {
+        Q_UNUSED(flowControl);
+        Q_UNUSED(xon);
+        Q_UNUSED(xoff);
+        return true;
+    }
+    virtual bool raiseDtr() { return true; }
+    virtual bool lowerDtr() { return true; }
+    virtual bool setTimeouts(quint32 readMs, quint32 writeMs) {
+        Q_UNUSED(readMs);
+        Q_UNUSED(writeMs);
+        return true;
+    }
 
     // Received bytes waiting to be read.
     virtual bool queueCount(quint32& count) = 0;

@@ -4,7 +4,7 @@
 #include "WindowPlacement.h"
 #include "accessibility/AccessibleText.h"
 #include "accessibility/LabelledComboBox.h"
-#include "comm/SerialNumber.h"
+#include "params/SerialNumber.h"
 #include "params/KeyFilters.h"
 
 #include <QComboBox>

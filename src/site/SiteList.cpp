@@ -1,6 +1,6 @@
 #include "SiteList.h"
 
-#include "comm/SerialNumber.h"
+#include "params/SerialNumber.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
 

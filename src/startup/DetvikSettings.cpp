@@ -23,7 +23,49 @@ bool failed(FileProblem* problem, const FileProblem& why) {
     return false;
 }
 
+// Every key of the file and what stands for it where the file has no value.
+struct KeyEntry {
+    DetvikSettings::Key key;
+    const char* name;
+    const char* fallback;
+};
+
+constexpr KeyEntry Keys[] = {
+    {DetvikSettings::Key::Language, DetvikSettings::Language, ""},
+    {DetvikSettings::Key::OpenSaveDirectory, DetvikSettings::OpenSaveDirectory, ""},
+    {DetvikSettings::Key::DefaultPirConfig, DetvikSettings::DefaultPirConfig, ""},
+    {DetvikSettings::Key::KobPort, DetvikSettings::KobPort, ""},
+    {DetvikSettings::Key::VerifyAfterWrite, DetvikSettings::VerifyAfterWrite, "1"},
+    {DetvikSettings::Key::KeepHistory, DetvikSettings::KeepHistory, "1"},
+};
+
+const KeyEntry& entryOf(DetvikSettings::Key key) {
+    for (const KeyEntry& entry : Keys)
+        if (entry.key == key)
+            return entry;
+    Q_UNREACHABLE();
+}
+
 } // namespace
+
+QString DetvikSettings::name(Key key) {
+    return QString::fromLatin1(entryOf(key).name);
+}
+
+QString DetvikSettings::switchText(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString DetvikSettings::value(Key key) const {
+    const KeyEntry& entry = entryOf(key);
+    const QString text = Read(QString::fromLatin1(entry.name));
+    return text.isEmpty() ? QString::fromLatin1(entry.fallback) : text;
+}
+
+QString DetvikSettings::openSaveDirectory(const QString& fallback) const {
+    const QString folder = value(Key::OpenSaveDirectory);
+    return folder.isEmpty() ? fallback : folder;
+}
 
 DetvikSettings::DetvikSettings(const QString& folder)
     : path_(QDir(folder).filePath(QLatin1String(FileName))) {

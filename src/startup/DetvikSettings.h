@@ -36,6 +36,14 @@ public:
     static constexpr char VerifyAfterWrite[] = "VerifyAfterWrite";
     static constexpr char KeepHistory[] = "KeepHistory";
 
+    // The keys the program reads and writes. Each has its name and the text that
+    // stands for it where the file has none or an empty one, in one table
+    // (DetvikSettings.cpp); the typed accessors below read through it.
+    enum class Key { Language, OpenSaveDirectory, DefaultPirConfig, KobPort, VerifyAfterWrite, KeepHistory };
+    static QString name(Key key);
+    // The text of a switch as the file holds it: "1" or "0".
+    static QString switchText(bool on);
+
     // Settings files are a few lines; a larger file is not read (every key reads
     // empty), so no write may make the file larger.
     static constexpr qint64 MaxFileSize = 1024 * 1024;
@@ -54,8 +62,27 @@ public:
     // with a line break or blanks around it, a character the file's encoding
     // lacks, a file grown beyond MaxFileSize).
     bool Write(const QString& key, const QString& value, FileProblem* problem = nullptr);
+    bool Write(Key key, const QString& value, FileProblem* problem = nullptr) {
+        return Write(name(key), value, problem);
+    }
+
+    // The value of the key, or its default where the file has none.
+    QString value(Key key) const;
+    // The language file chosen, empty for none.
+    QString language() const { return value(Key::Language); }
+    // The folder the file dialogs start in; `fallback` where none was kept.
+    QString openSaveDirectory(const QString& fallback) const;
+    QString defaultPirConfig() const { return value(Key::DefaultPirConfig); }
+    // The serial device to open for the KOB; empty: search for it by its USB description.
+    QString kobPort() const { return value(Key::KobPort); }
+    // Both safeguards are on unless the file says "0": a missing or damaged value
+    // must never quietly switch one off.
+    bool verifyAfterWrite() const { return isOn(Key::VerifyAfterWrite); }
+    bool keepHistory() const { return isOn(Key::KeepHistory); }
 
 private:
+    bool isOn(Key key) const { return value(key) != switchText(false); }
+
     // One line of the file: its bytes, its end as written, and its text.
     struct Line {
         QByteArray content;

@@ -83,7 +83,7 @@ QString LanguageFileInUse(const QString& dataFolder, const InstallLanguageReader
     const DetvikSettings settings(dataFolder);
     ListIni listIni;
     const LanguageChoice choice = ChooseStartupLanguage(
-        listIni, dataFolder, settings.Read(DetvikSettings::Language), readInstallCode, furtherFolders);
+        listIni, dataFolder, settings.language(), readInstallCode, furtherFolders);
     if (choice.languageFile.isEmpty())
         return QString();
     return ListIni::ResolveFilePath(listIni.PathOf(choice.languageFile));

@@ -1,7 +1,7 @@
 #include "ConfigHistory.h"
 
-#include "comm/SerialNumber.h"
 #include "config/NewFile.h"
+#include "params/SerialNumber.h"
 #include "params/ParamCodec.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "SessionMessages.h"
 #include "TransferAreas.h"
-#include "comm/SerialNumber.h"
+#include "params/SerialNumber.h"
 #include "comm/Session.h"
 #include "config/Progdata.h"
 

@@ -5,7 +5,7 @@
 #include "SessionMessages.h"
 #include "TransferAreas.h"
 #include "WorkflowSession.h"
-#include "comm/SerialNumber.h"
+#include "params/SerialNumber.h"
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
 #include "params/ParamForm.h"

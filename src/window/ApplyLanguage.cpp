@@ -162,7 +162,7 @@ void TfrmEdit::LanguageItemClick(QObject* sender) {
     LanguageFile = file;
     ApplyLanguage(Language.PathOf(file));
     UpdateCaption();
-    WriteSetting(QString::fromLatin1(DetvikSettings::Language), file);
+    WriteSetting(DetvikSettings::Key::Language, file);
     SetStatusText(FormatText(
         LookupText(QStringLiteral("FILE"), QStringLiteral("STATUS-LANGUAGE_WAS_CHANGED_TO_NN")), {name}));
 }

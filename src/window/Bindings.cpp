@@ -6,7 +6,7 @@
 
 void TfrmEdit::ChooseStartLanguage() {
     const LanguageChoice choice =
-        ChooseStartupLanguage(Language, DataFolder, ReadSetting(QString::fromLatin1(DetvikSettings::Language)),
+        ChooseStartupLanguage(Language, DataFolder, Settings().language(),
                               options_.readInstallCode, ShippedFolders);
     LanguageFiles = choice.languageFiles;
     LanguageFile = choice.languageFile;
@@ -19,5 +19,5 @@ void TfrmEdit::ChooseStartLanguage() {
         return;
     BuildLanguageMenu();
     if (choice.writeSetting)
-        WriteSetting(QString::fromLatin1(DetvikSettings::Language), LanguageFile);
+        WriteSetting(DetvikSettings::Key::Language, LanguageFile);
 }

@@ -45,10 +45,7 @@ quint8 ChosenBand(const TfrmSelectDevice& dialog, const QStringList& bands) {
 // The link and the two small windows
 
 void TfrmEdit::SetUpKobLink() {
-    if (Switches.simulateKob)
-        Link.setDriver(MakeTrainingKobDriver());
-    else
-        Link.setDriver(MakeSerialKobDriver(ReadSetting(QString::fromLatin1(DetvikSettings::KobPort))));
+    Link.setDriver(MakeKobDriver({Switches.simulateKob, Settings().kobPort()}));
     // While the link waits for the KOB the windows keep painting.
     Link.setEventProcessing([] { QCoreApplication::processEvents(); });
 }

@@ -93,9 +93,7 @@ void TfrmEdit::FormCreate() {
     ConfigFolder = withSeparator(options_.configFolder.isEmpty() ? GetConfigFolder() : options_.configFolder);
     settings_ = std::make_unique<DetvikSettings>(DataFolder);
     ApplyTransferSettings();
-    OpenSaveDirectory = ReadSetting(QString::fromLatin1(DetvikSettings::OpenSaveDirectory));
-    if (OpenSaveDirectory.isEmpty())
-        OpenSaveDirectory = ConfigFolder;
+    OpenSaveDirectory = settings_->openSaveDirectory(ConfigFolder);
 
     ShippedFolders = options_.shippedFolders ? *options_.shippedFolders : ShippedDataFolders();
     Language.SetEnglishFallback(LoadShippedEnglish(ShippedFolders));
@@ -220,7 +218,7 @@ void TfrmEdit::FormShow() {
 
 void TfrmEdit::ResetDefaultConfig() {
     DefaultConfigPath = ConfigFolder + QLatin1String(DefaultConfigFileName);
-    WriteSetting(QString::fromLatin1(DetvikSettings::DefaultPirConfig), DefaultConfigPath);
+    WriteSetting(DetvikSettings::Key::DefaultPirConfig, DefaultConfigPath);
     // The first start puts the shipped default where the user keeps it, so that
     // New shows a real configuration; a default already there is the user's.
     const ShippedDefaultCopy copy = CopyShippedDefault(ConfigFolder, ShippedFolders);
@@ -233,11 +231,7 @@ void TfrmEdit::ResetDefaultConfig() {
 // ---------------------------------------------------------------------------
 // Settings
 
-QString TfrmEdit::ReadSetting(const QString& key) const {
-    return settings_->Read(key);
-}
-
-bool TfrmEdit::WriteSetting(const QString& key, const QString& value) {
+bool TfrmEdit::WriteSetting(DetvikSettings::Key key, const QString& value) {
     FileProblem problem;
     if (settings_->Write(key, value, &problem))
         return true;
@@ -247,7 +241,7 @@ bool TfrmEdit::WriteSetting(const QString& key, const QString& value) {
     dialogs_->showPlatformMessage(UserDialogs::PlatformKind::Error,
                                   QStringLiteral("Cannot write the settings file %1: "
                                                  "the value of \"%2\" was not saved.")
-                                          .arg(path, key) +
+                                          .arg(path, DetvikSettings::name(key)) +
                                       u'\n' + problem.reason().text(Language),
                                   this);
     return false;

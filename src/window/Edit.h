@@ -143,8 +143,7 @@ public:
 
     // Writes one value of section "Detvik" of Detvik.ini at once. A value that
     // cannot be written is reported naming the file; the caller goes on.
-    bool WriteSetting(const QString& key, const QString& value);
-    QString ReadSetting(const QString& key) const;
+    bool WriteSetting(DetvikSettings::Key key, const QString& value);
 
     // --- file commands ---
     void mnuFileNewClick();

@@ -162,7 +162,7 @@ void TfrmEdit::RunActiveModeHandlers() {
 }
 
 void TfrmEdit::WriteOpenSaveDirectory() {
-    WriteSetting(QString::fromLatin1(DetvikSettings::OpenSaveDirectory), OpenSaveDirectory);
+    WriteSetting(DetvikSettings::Key::OpenSaveDirectory, OpenSaveDirectory);
 }
 
 // ---------------------------------------------------------------------------
@@ -431,7 +431,7 @@ void TfrmEdit::mnuFileChangeDefaultConfigClick() {
     }
     if (found) {
         DefaultConfigPath = candidate;
-        WriteSetting(QString::fromLatin1(DetvikSettings::DefaultPirConfig), candidate);
+        WriteSetting(DetvikSettings::Key::DefaultPirConfig, candidate);
         SetStatusText(FileText("STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN", {namePart(candidate)}));
     } else {
         SetStatusText(QString());

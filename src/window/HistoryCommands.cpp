@@ -15,20 +15,11 @@ namespace {
 const QString VerifyAction = QStringLiteral("mnuCommVerifyAfterWrite");
 const QString HistoryAction = QStringLiteral("mnuCommKeepHistory");
 
-QString settingValue(bool on) {
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 } // namespace
 
-// Both settings are on unless Detvik.ini says "0": a missing or damaged value
-// must never quietly switch off a safeguard.
 void TfrmEdit::ApplyTransferSettings() {
-    MenuAction(VerifyAction)
-        ->setChecked(ReadSetting(QString::fromLatin1(DetvikSettings::VerifyAfterWrite)) !=
-                     QLatin1String("0"));
-    MenuAction(HistoryAction)
-        ->setChecked(ReadSetting(QString::fromLatin1(DetvikSettings::KeepHistory)) != QLatin1String("0"));
+    MenuAction(VerifyAction)->setChecked(Settings().verifyAfterWrite());
+    MenuAction(HistoryAction)->setChecked(Settings().keepHistory());
 }
 
 bool TfrmEdit::VerifyAfterWrite() const {
@@ -40,11 +31,11 @@ bool TfrmEdit::KeepHistory() const {
 }
 
 void TfrmEdit::mnuCommVerifyAfterWriteClick() {
-    WriteSetting(QString::fromLatin1(DetvikSettings::VerifyAfterWrite), settingValue(VerifyAfterWrite()));
+    WriteSetting(DetvikSettings::Key::VerifyAfterWrite, DetvikSettings::switchText(VerifyAfterWrite()));
 }
 
 void TfrmEdit::mnuCommKeepHistoryClick() {
-    WriteSetting(QString::fromLatin1(DetvikSettings::KeepHistory), settingValue(KeepHistory()));
+    WriteSetting(DetvikSettings::Key::KeepHistory, DetvikSettings::switchText(KeepHistory()));
 }
 
 ConfigHistory TfrmEdit::History() const {

@@ -340,6 +340,58 @@ private slots:
         QCOMPARE(run.out, QByteArray("17-1 SIMKOB\n"));
     }
 
+    // Without --port a device command opens the KobPort device of Detvik.ini, as
+    // the window does; --port and --simulate still choose for themselves.
+    // "PEER" stands for the pseudo-terminal a simulated KOB answers, "MISSING" for
+    // a device that does not exist.
+    void kobPortSetting_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("portNamed");
+        QTest::newRow("info opens the setting's device") << "PEER" << QStringList{"info"} << 0 << "";
+        QTest::newRow("read opens the setting's device")
+            << "PEER" << QStringList{"read", "--serial", "1900001234", "-o", "OUT", "--no-history"} << 0 << "";
+        QTest::newRow("a setting naming no device is named in the error")
+            << "MISSING" << QStringList{"info"} << 1 << "MISSING";
+        QTest::newRow("--port wins over the setting") << "MISSING" << QStringList{"info", "--port", "PEER"} << 0
+                                                      << "";
+        QTest::newRow("--simulate ignores the setting") << "MISSING" << QStringList{"info", "--simulate"} << 0
+                                                        << "";
+    }
+
+    void kobPortSetting() {
+        QFETCH(QString, setting);
+        QFETCH(QStringList, arguments);
+        KobPeer peer;
+        QVERIFY(peer.pty.isValid());
+        const QString missing = dir.filePath("no-such-kob");
+        const QString out = dir.filePath("kobport-read.pir");
+        QFile::remove(out);
+        const auto resolve = [&](QString text) {
+            return text.replace("PEER", peer.pty.slaveName).replace("MISSING", missing).replace("OUT", out);
+        };
+        for (QString& argument : arguments)
+            argument = resolve(argument);
+        const QString settingsFolder = dir.filePath("home/.local/share/TARV/Detvik");
+        QVERIFY(QDir().mkpath(settingsFolder));
+        const QString ini = settingsFolder + "/Detvik.ini";
+        writeFile(ini, "[Detvik]\nKobPort=" + resolve(setting).toUtf8() + "\n");
+        peer.start();
+        const Run run = cli(arguments);
+        peer.stop();
+        QFile::remove(ini);
+        QFETCH(int, status);
+        QVERIFY2(run.status == status, run.err.constData());
+        if (arguments.first() == "info" && status == 0)
+            QCOMPARE(run.out, QByteArray("17-1 SIMKOB\n"));
+        if (arguments.first() == "read")
+            QCOMPARE(readFile(out).size(), 256);
+        QFETCH(QString, portNamed);
+        if (!portNamed.isEmpty())
+            QVERIFY2(run.err.contains("KOB was not found at " + resolve(portNamed).toUtf8()), run.err.constData());
+    }
+
     void info_silentKob_timesOut() {
         KobPeer peer;
         peer.kob.addRule(SimulatedKob::Rule{SimulatedKob::Command::Version, SimulatedKob::Action::Silence});

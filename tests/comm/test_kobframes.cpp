@@ -23,12 +23,6 @@ public:
 
     bool openByDescription(const QByteArray&) override { return true; }
     void close() override {}
-    bool setBaudRate(quint32) override { return true; }
-    bool setDataCharacteristics(quint8, quint8, quint8) override { return true; }
-    bool setFlowControl(quint16, char, char) override { return true; }
-    bool raiseDtr() override { return true; }
-    bool lowerDtr() override { return true; }
-    bool setTimeouts(quint32, quint32) override { return true; }
     bool queueCount(quint32& count) override {
         count = 1;
         return failure_ != Failure::QueueCount;

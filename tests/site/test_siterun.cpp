@@ -2,7 +2,7 @@
 // detector's result and history entry, Stop between two detectors, Retry failed,
 // a KOB that fails during the run, and the run-wide unit id decision.
 #include "CommTestSupport.h"
-#include "comm/SerialNumber.h"
+#include "params/SerialNumber.h"
 #include "comm/Transaction.h"
 #include "lang/Listini.h"
 #include "params/ParamCodec.h"

@@ -321,6 +321,67 @@ private slots:
         QCOMPARE(settings.Read(DetvikSettings::OpenSaveDirectory), QStringLiteral("/home/a, b/configs"));
     }
 
+    // What each typed accessor makes of the file: the safeguards are off only for
+    // "0", the folder of the file dialogs falls back when none is kept, and names
+    // match in any letter case as for every other read.
+    void typedAccessors_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<bool>("history");
+        QTest::addColumn<QString>("kobPort");
+        QTest::addColumn<QString>("openSave");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("no file") << QByteArray() << true << true << "" << "FALLBACK" << "";
+        QTest::newRow("both switched off")
+            << QByteArray("[Detvik]\nVerifyAfterWrite=0\nKeepHistory=0\n") << false << false << "" << "FALLBACK"
+            << "";
+        QTest::newRow("empty and damaged values keep the safeguards on")
+            << QByteArray("[Detvik]\nVerifyAfterWrite=\nKeepHistory=no\nOpenSaveDirectory=\n") << true << true
+            << "" << "FALLBACK" << "";
+        QTest::newRow("one off, one on")
+            << QByteArray("[Detvik]\nVerifyAfterWrite=1\nKeepHistory=0\n") << true << false << "" << "FALLBACK"
+            << "";
+        QTest::newRow("values as written, names in any case")
+            << QByteArray("[detvik]\nKOBPORT=/dev/ttyUSB3\nopensavedirectory=C:\\PIR\\\n"
+                          "LANGUAGE=Svenska-1053.lang\nverifyafterwrite=0\n")
+            << false << true << "/dev/ttyUSB3" << "C:\\PIR\\" << "Svenska-1053.lang";
+        QTest::newRow("keys of another section are not the program's")
+            << QByteArray("[Other]\nKobPort=/dev/ttyUSB0\nKeepHistory=0\n") << true << true << "" << "FALLBACK"
+            << "";
+    }
+
+    void typedAccessors() {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (!file.isEmpty())
+            writeAll(dir.filePath("Detvik.ini"), file);
+        const DetvikSettings settings(dir.path());
+        QTEST(settings.verifyAfterWrite(), "verify");
+        QTEST(settings.keepHistory(), "history");
+        QTEST(settings.kobPort(), "kobPort");
+        QTEST(settings.openSaveDirectory("FALLBACK"), "openSave");
+        QTEST(settings.language(), "language");
+    }
+
+    // A switch written through its key reads back as written, in the file's line.
+    void typedWrite_switchReadsBack() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        writeAll(dir.filePath("Detvik.ini"), "[Detvik]\nkeephistory=1\n");
+        {
+            DetvikSettings settings(dir.path());
+            QVERIFY(settings.Write(DetvikSettings::Key::KeepHistory, DetvikSettings::switchText(false)));
+            QVERIFY(settings.Write(DetvikSettings::Key::KobPort, "/dev/ttyACM0"));
+            QVERIFY(!settings.keepHistory());
+        }
+        const DetvikSettings again(dir.path());
+        QVERIFY(!again.keepHistory());
+        QVERIFY(again.verifyAfterWrite());
+        QCOMPARE(again.kobPort(), QStringLiteral("/dev/ttyACM0"));
+        QCOMPARE(readAll(dir.filePath("Detvik.ini")), QByteArray("[Detvik]\nkeephistory=0\nKobPort=/dev/ttyACM0\n"));
+    }
+
     void writeFailureReported() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

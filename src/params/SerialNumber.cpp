@@ -1,6 +1,6 @@
 #include "SerialNumber.h"
 
-#include "params/ParamMap.h"
+#include "ParamMap.h"
 
 qint64 IntegerOfEntry(const QString& entry) {
     QString text = entry;
