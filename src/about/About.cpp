@@ -27,7 +27,7 @@ void setAutoSizedText(QLabel* label, const QString& text) {
 } // namespace
 
 TfrmAbout::TfrmAbout(QWidget* parent)
-    : QDialog(parent,
+    : ModalDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     QFont font(QStringLiteral("Tahoma"));
@@ -91,11 +91,4 @@ void TfrmAbout::FillTexts(const ListIni& language, const AboutVersion& version, 
         AccessibleName(language.LookupText(helpAbout, QStringLiteral("TEXT-CONTACT"))));
     mmoInfo->setAccessibleDescription(AccessibleName(mmoInfo->toPlainText()));
     btnOk->setText(language.LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-OK")));
-}
-
-int TfrmAbout::ShowModal() {
-    if (!modalHook_)
-        return exec();
-    setResult(0);
-    return modalHook_(*this);
 }

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "dialogs/ModalDialog.h"
 #include "startup/VersionResource.h"
-
-#include <QDialog>
-#include <functional>
 
 class ListIni;
 class QLabel;
@@ -20,7 +18,7 @@ struct AboutVersion {
 
 // The About box: the program's name, version, copyright and maker, the KOB's
 // identification and the contact text. It is filled anew at every opening.
-class TfrmAbout : public QDialog {
+class TfrmAbout : public ModalDialog<TfrmAbout> {
     Q_OBJECT
 public:
     explicit TfrmAbout(QWidget* parent = nullptr);
@@ -42,13 +40,4 @@ public:
 
     // Sets every text of the box.
     void FillTexts(const ListIni& language, const AboutVersion& version, const QString& kob);
-
-    // Shows the box modally and returns its result. With a hook set, the hook
-    // stands in for the user (tests), as in the select-device dialog.
-    int ShowModal();
-    using ModalHook = std::function<int(TfrmAbout&)>;
-    void setModalHook(ModalHook hook) { modalHook_ = std::move(hook); }
-
-private:
-    ModalHook modalHook_;
 };

@@ -56,7 +56,7 @@ bool isClipboardKey(const QKeyEvent* event) {
 } // namespace
 
 TfrmSelectDevice::TfrmSelectDevice(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : ModalDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmSelectDevice"));
     setWindowTitle(QStringLiteral("select device"));
@@ -157,13 +157,6 @@ TfrmSelectDevice::TfrmSelectDevice(QWidget* parent)
 void TfrmSelectDevice::FitInto(const QSize& room) {
     setFixedSize(
         FittedSize(DesignedSize, room, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
-}
-
-int TfrmSelectDevice::ShowModal() {
-    if (!modalHook_)
-        return exec();
-    setResult(0);
-    return modalHook_(*this);
 }
 
 void TfrmSelectDevice::FormShow() {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-#include <functional>
+#include "ModalDialog.h"
 
 class QComboBox;
 class QGroupBox;
@@ -15,7 +14,7 @@ class QPushButton;
 // for the radio band of the KOB. The main window sets its texts before every use
 // and reads the entry and the band choice after it has closed; the entry keeps
 // its text from one use to the next.
-class TfrmSelectDevice : public QDialog {
+class TfrmSelectDevice : public ModalDialog<TfrmSelectDevice> {
     Q_OBJECT
 public:
     explicit TfrmSelectDevice(QWidget* parent = nullptr);
@@ -36,14 +35,6 @@ public:
     // else the dialog takes that room and its controls scroll.
     void FitInto(const QSize& room);
 
-    // Shows the dialog modally and returns its result (QDialog::Accepted for OK).
-    // With a hook set, the hook stands in for the user: it gets the dialog, may
-    // type and press its buttons, and what it returns is the result; tests use it
-    // so that no test waits on a modal window.
-    int ShowModal();
-    using ModalHook = std::function<int(TfrmSelectDevice&)>;
-    void setModalHook(ModalHook hook) { modalHook_ = std::move(hook); }
-
     void FormShow();
     void edtSerialNumberChange();
     // Returns true when the key was dealt with here and must not reach the entry.
@@ -56,7 +47,4 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    ModalHook modalHook_;
 };

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 TfrmCompare::TfrmCompare(QWidget* parent)
-    : QDialog(parent,
+    : ModalDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmCompare"));
     UseReadableDisabledText(this);
@@ -86,11 +86,7 @@ bool TfrmCompare::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-int TfrmCompare::ShowModal() {
+void TfrmCompare::PrepareModal() {
     chosenControl_.clear();
     lvDifferences->setFocus(Qt::OtherFocusReason);
-    if (!modalHook_)
-        return exec();
-    setResult(0);
-    return modalHook_(*this);
 }

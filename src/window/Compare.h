@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/ModalDialog.h"
+
 #include <QList>
 #include <QStringList>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -15,7 +15,7 @@ class QTreeWidget;
 // after the list is closed. Enter (or a double-click) on a parameter's row closes
 // the list with that parameter's control chosen: the main window takes the focus
 // there, on its page.
-class TfrmCompare : public QDialog {
+class TfrmCompare : public ModalDialog<TfrmCompare> {
     Q_OBJECT
 public:
     explicit TfrmCompare(QWidget* parent = nullptr);
@@ -37,19 +37,14 @@ public:
     // The control of the row chosen with Enter; empty when the list was closed otherwise.
     QString ChosenControl() const { return chosenControl_; }
 
-    // Shows the window modally and returns its result. With a hook set, the hook
-    // stands in for the user (tests), as in the select-device dialog.
-    int ShowModal();
-    using ModalHook = std::function<int(TfrmCompare&)>;
-    void setModalHook(ModalHook hook) { modalHook_ = std::move(hook); }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Every showing starts on the list with no row chosen yet.
+    void PrepareModal() override;
 
 private:
     // Closes the list with the control of the current row chosen; false for a row without one.
     bool goToCurrentRow();
 
-    ModalHook modalHook_;
     QString chosenControl_;
 };

@@ -37,7 +37,7 @@ QTreeWidget* makeList(QWidget* parent, const char* name) {
 } // namespace
 
 TfrmHistory::TfrmHistory(QWidget* parent)
-    : QDialog(parent,
+    : ModalDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmHistory"));
     UseReadableDisabledText(this);
@@ -161,14 +161,9 @@ void TfrmHistory::openCurrentEntry() {
         accept();
 }
 
-int TfrmHistory::ShowModal() {
-    // The entries have the focus: arrows choose, Enter opens at once.
+void TfrmHistory::PrepareModal() {
     if (lvEntries->topLevelItemCount() > 0)
         lvEntries->setFocus(Qt::OtherFocusReason);
     else
         btnClose->setFocus(Qt::OtherFocusReason);
-    if (!modalHook_)
-        return exec();
-    setResult(0);
-    return modalHook_(*this);
 }

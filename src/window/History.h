@@ -1,9 +1,8 @@
 #pragma once
 
+#include "dialogs/ModalDialog.h"
 #include "transfer/ConfigHistory.h"
 
-#include <QDialog>
-#include <functional>
 #include <optional>
 
 class ListIni;
@@ -15,7 +14,7 @@ class QTreeWidget;
 // time of the last entry), the chosen detector's entries on the right (time,
 // kind), the newest first. Open (the button, Enter or a double-click) accepts the
 // dialog with an entry chosen; the main window then loads it as File Open would.
-class TfrmHistory : public QDialog {
+class TfrmHistory : public ModalDialog<TfrmHistory> {
     Q_OBJECT
 public:
     explicit TfrmHistory(QWidget* parent = nullptr);
@@ -34,11 +33,9 @@ public:
     // The file of the chosen entry; empty when none is chosen.
     QString SelectedPath() const;
 
-    // Shows the dialog modally and returns its result. With a hook set, the hook
-    // stands in for the user (tests), as in the select-device dialog.
-    int ShowModal();
-    using ModalHook = std::function<int(TfrmHistory&)>;
-    void setModalHook(ModalHook hook) { modalHook_ = std::move(hook); }
+protected:
+    // The entries have the focus: arrows choose, Enter opens at once.
+    void PrepareModal() override;
 
 private:
     void showEntriesOfCurrentDetector();
@@ -49,5 +46,4 @@ private:
     QString readText_;
     QString beforeWriteText_;
     QString fileText_;
-    ModalHook modalHook_;
 };
