@@ -34,8 +34,7 @@ QString folderPart(const QString& path) {
 }
 
 bool hasValidProductType(const quint8* image) {
-    const quint8 type = image[ParamMap::ProductType];
-    return type == 9 || type == 25;
+    return ParamMap::IsKnownProductType(image[ParamMap::ProductType]);
 }
 
 bool isFile(const QString& path) {
@@ -65,11 +64,6 @@ QString deviceFileName(const QString& serialNumber) {
         serialNumber.size() == SerialNumberLength &&
         std::all_of(serialNumber.begin(), serialNumber.end(), [](QChar c) { return c.isLetterOrNumber(); });
     return usable ? serialNumber + QStringLiteral(".pir") : QString();
-}
-
-// The "read-only attribute" of a file: no write permission for its owner.
-bool isReadOnly(const QString& path) {
-    return !(QFile::permissions(path) & QFile::WriteOwner);
 }
 
 // A file longer than a configuration (a 1024-byte .pir file) is shown and taken as a
@@ -321,7 +315,7 @@ bool TfrmEdit::SaveAs() {
             if (holdsMoreThanConfiguration(target)) {
                 ShowLongFileMessage(target);
                 write = false;
-            } else if (isReadOnly(target)) {
+            } else if (ProgData::IsReadOnlyFile(target)) {
                 ShowLocalizedDialog(FileText("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"),
                                     Dialog::KindInformation, Dialog::ButtonOk);
                 write = false;
