@@ -117,7 +117,7 @@ int DeviceRun::startTrace() {
     FileProblem problem;
     if (!ProgData::CanWriteFile(traceFile_, &problem)) {
         config.printMessage(CommunicationMessage("MESSAGE-TRACE_NOT_SAVED_NN", traceFile_));
-        config.printMessage(problem.reason());
+        config.printMessage(problem.reason(FileProblem::Subject::Trace));
         return ExitStatus::FileError;
     }
     recording_.emplace(trace_, link.clock());
@@ -134,7 +134,7 @@ int DeviceRun::finish(int status) {
         return status;
     }
     config.printMessage(CommunicationMessage("MESSAGE-TRACE_NOT_SAVED_NN", traceFile_));
-    config.printMessage(problem.reason());
+    config.printMessage(problem.reason(FileProblem::Subject::Trace));
     return status == ExitStatus::Success ? ExitStatus::FileError : status;
 }
 

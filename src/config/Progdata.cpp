@@ -100,7 +100,27 @@ bool ProgData::IsUnchanged() const {
     return std::memcmp(SavedImage, EditedImage, ImageSize) == 0;
 }
 
-LanguageMessage FileProblem::reason() const {
+namespace {
+
+// A read-only file: the configuration's text is the one its save has always
+// shown; the others name what they were saving.
+QString readOnlyKey(FileProblem::Subject subject) {
+    switch (subject) {
+    case FileProblem::Subject::Trace:
+        return QStringLiteral("REASON-READ_ONLY_TRACE_NOT_SAVED");
+    case FileProblem::Subject::Report:
+        return QStringLiteral("REASON-READ_ONLY_REPORT_NOT_SAVED");
+    case FileProblem::Subject::Settings:
+        return QStringLiteral("REASON-READ_ONLY_SETTING_NOT_SAVED");
+    case FileProblem::Subject::Configuration:
+        break;
+    }
+    return QStringLiteral("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE");
+}
+
+} // namespace
+
+LanguageMessage FileProblem::reason(Subject subject) const {
     const QString file = QStringLiteral("FILE");
     switch (kind) {
     case Kind::TooShort:
@@ -112,7 +132,7 @@ LanguageMessage FileProblem::reason() const {
     case Kind::NotRegularFile:
         return {file, QStringLiteral("REASON-NOT_A_REGULAR_FILE"), {}, {}};
     case Kind::ReadOnly:
-        return {file, QStringLiteral("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"), {}, {}};
+        return {file, readOnlyKey(subject), {}, {}};
     case Kind::NoFileName:
         return {file, QStringLiteral("REASON-NO_FILE_NAME"), {}, {}};
     case Kind::TooManyInOneSecond:

@@ -27,8 +27,15 @@ struct FileProblem {
     QString systemReason; // for Kind::System and Kind::Missing
     qint64 size = 0;      // the bytes the file holds (TooShort), the most it may hold (TooLarge)
 
+    // What was being saved, for a reason that says what was not saved.
+    enum class Subject {
+        Configuration,
+        Trace,    // a communication trace
+        Report,   // a report of the program's own
+        Settings, // the settings file
+    };
     // The reason as the user reads it.
-    LanguageMessage reason() const;
+    LanguageMessage reason(Subject subject = Subject::Configuration) const;
 };
 
 // One detector configuration as the program works on it: the 256-byte image of

@@ -204,3 +204,7 @@ int ExecLocalizedDialog(const ListIni& language, const QString& text, int kind, 
     box.exec();
     return box.resultNumber();
 }
+
+QString WithDetails(const QString& text, const QString& details) {
+    return details.isEmpty() ? text : text + QStringLiteral("\n\n") + details;
+}

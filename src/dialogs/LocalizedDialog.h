@@ -50,3 +50,7 @@ private:
 // Builds the box, shows it modally over `anchor` and returns the result number.
 int ExecLocalizedDialog(const ListIni& language, const QString& text, int kind, quint16 buttons,
                         QWidget* anchor, int defaultResult = Dialog::ResultNone);
+
+// A message with its details as a paragraph of their own below it (the file and
+// the system's reason, the transfer's particulars); the message alone without any.
+QString WithDetails(const QString& text, const QString& details);

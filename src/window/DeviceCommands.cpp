@@ -2,6 +2,7 @@
 // and Save communication trace, and the KOB's presence as the window shows it.
 #include "Edit.h"
 
+#include "dialogs/LocalizedDialog.h"
 #include "about/About.h"
 #include "comm/KobDrivers.h"
 #include "comm/KobTrace.h"
@@ -251,8 +252,7 @@ void TfrmEdit::ShowCommandError(const QString& text, const QString& details) {
     if (text.isEmpty())
         return;
     SetStatusText(text);
-    ShowLocalizedDialog(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details, Dialog::KindError,
-                        Dialog::ButtonOk);
+    ShowLocalizedDialog(WithDetails(text, details), Dialog::KindError, Dialog::ButtonOk);
 }
 
 void TfrmEdit::ShowTransferResult(const TransferResult& result) {
@@ -378,5 +378,5 @@ void TfrmEdit::mnuHelpSaveTraceClick() {
     }
     ShowCommandError(
         FormatText(LookupText(Communication, QStringLiteral("MESSAGE-TRACE_NOT_SAVED_NN")), {shown}),
-        problem.reason().text(Language));
+        problem.reason(FileProblem::Subject::Trace).text(Language));
 }

@@ -235,15 +235,15 @@ bool TfrmEdit::WriteSetting(DetvikSettings::Key key, const QString& value) {
     FileProblem problem;
     if (settings_->Write(key, value, &problem))
         return true;
-    // Reported as the platform reports any file it cannot write, with the reason;
-    // the program goes on without the value stored.
+    // Reported with the platform's captions (the language may not be loaded yet,
+    // when the English texts stand in), with the reason; the program goes on
+    // without the value stored.
     const QString path = QDir::toNativeSeparators(settings_->FilePath());
-    dialogs_->showPlatformMessage(UserDialogs::PlatformKind::Error,
-                                  QStringLiteral("Cannot write the settings file %1: "
-                                                 "the value of \"%2\" was not saved.")
-                                          .arg(path, DetvikSettings::name(key)) +
-                                      u'\n' + problem.reason().text(Language),
-                                  this);
+    dialogs_->showPlatformMessage(
+        UserDialogs::PlatformKind::Error,
+        WithDetails(FileText("MESSAGE-SETTINGS_FILE_NOT_WRITTEN_NN_NN", {path, DetvikSettings::name(key)}),
+                    problem.reason(FileProblem::Subject::Settings).text(Language)),
+        this);
     return false;
 }
 

@@ -325,6 +325,8 @@ private:
     bool ReadIntoImage(const QString& path, FileProblem* problem = nullptr);
     // The message of a configuration file that could not be read: the file and why.
     void ShowLoadFailure(const QString& path, const FileProblem& problem);
+    void ShowSaveFailure(const QString& path, const FileProblem& problem);
+    void ShowFileProblem(const char* messageKey, const QString& path, const FileProblem& problem);
 
     // What assistive technology is told of the parameter controls: each is named by
     // its row's label (and column), and described by the row's DIP switch tag, the

@@ -6,6 +6,7 @@
 // the command that asked.
 #include "Edit.h"
 
+#include "dialogs/LocalizedDialog.h"
 #include "dialogs/UserDialogs.h"
 #include "lang/TextFormat.h"
 #include "params/ConversionReport.h"
@@ -86,10 +87,20 @@ bool TfrmEdit::ReadIntoImage(const QString& path, FileProblem* problem) {
 }
 
 void TfrmEdit::ShowLoadFailure(const QString& path, const FileProblem& problem) {
-    ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION") + u'\n' +
-                            QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                            problem.reason().text(Language),
-                        Dialog::KindError, Dialog::ButtonOk);
+    ShowFileProblem("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION", path, problem);
+}
+
+void TfrmEdit::ShowSaveFailure(const QString& path, const FileProblem& problem) {
+    ShowFileProblem("MESSAGE-COULD_NOT_SAVE_CONFIGURATION", path, problem);
+}
+
+// The fixed message says what failed; the file and the reason follow as its
+// details, so the user learns what to mend.
+void TfrmEdit::ShowFileProblem(const char* messageKey, const QString& path, const FileProblem& problem) {
+    ShowLocalizedDialog(
+        WithDetails(FileText(messageKey), QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                                              problem.reason().text(Language)),
+        Dialog::KindError, Dialog::ButtonOk);
 }
 
 bool TfrmEdit::IsConfigChanged() {
@@ -187,10 +198,10 @@ void TfrmEdit::FileNew(bool atStartUp) {
     }
     if (!atStartUp && !isFile(DefaultConfigPath))
         mnuFileChangeDefaultConfigClick();
-    if (!ReadIntoImage(DefaultConfigPath)) {
+    FileProblem problem;
+    if (!ReadIntoImage(DefaultConfigPath, &problem)) {
         if (QFileInfo::exists(DefaultConfigPath))
-            ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION"), Dialog::KindError,
-                                Dialog::ButtonOk);
+            ShowLoadFailure(DefaultConfigPath, problem);
         return;
     }
     Data.TakeSnapshot();
@@ -279,15 +290,15 @@ bool TfrmEdit::Save() {
     bool saved = false;
     const int result = ConvertFormToMemory(Data.Image, Form, Lists);
     if (result == ConvertSuccess) {
-        if (ProgData::WriteConfigFile(Data.FileName, Data.Image)) {
+        FileProblem problem;
+        if (ProgData::WriteConfigFile(Data.FileName, Data.Image, &problem)) {
             // The snapshot follows the write: a failed save still counts as unsaved.
             Data.TakeSnapshot();
             SetStatusText(FileText("STATUS-CONFIGURATION_NN_SAVED", {namePart(Data.FileName)}));
             ConfigOrigin = OriginSaved;
             saved = true;
         } else {
-            ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"), Dialog::KindError,
-                                Dialog::ButtonOk);
+            ShowSaveFailure(Data.FileName, problem);
         }
     } else {
         ReportConversionResult(result);
@@ -328,15 +339,15 @@ bool TfrmEdit::SaveAs() {
             }
         }
         if (write) {
-            if (ProgData::WriteConfigFile(target, Data.Image)) {
+            FileProblem problem;
+            if (ProgData::WriteConfigFile(target, Data.Image, &problem)) {
                 Data.FileName = target;
                 Data.TakeSnapshot();
                 SetStatusText(FileText("STATUS-CONFIGURATION_NN_SAVED", {namePart(target)}));
                 ConfigOrigin = OriginSaved;
                 saved = true;
             } else {
-                ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_SAVE_CONFIGURATION"), Dialog::KindError,
-                                    Dialog::ButtonOk);
+                ShowSaveFailure(target, problem);
             }
         }
     }

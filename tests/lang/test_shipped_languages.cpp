@@ -1,5 +1,6 @@
 // Checks the language files that ship with Detvik against the keys the program
 // looks up and the values each caller passes.
+#include "ShippedLanguages.h"
 #include "lang/EnglishFallback.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
@@ -142,6 +143,10 @@ const Key Keys[] = {
     {"FILE", "MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS", 2}, // file name, its size
     {"FILE", "REASON-FILE_TOO_LARGE_NN", 1},               // the most bytes the file may hold
     {"FILE", "REASON-NOT_READ_BACK", 0},
+    {"FILE", "REASON-READ_ONLY_TRACE_NOT_SAVED", 0},
+    {"FILE", "REASON-READ_ONLY_REPORT_NOT_SAVED", 0},
+    {"FILE", "REASON-READ_ONLY_SETTING_NOT_SAVED", 0},
+    {"FILE", "MESSAGE-SETTINGS_FILE_NOT_WRITTEN_NN_NN", 2}, // path of the file, the key
     {"FILE", "MESSAGE-NAME_NN_HAS_WILDCARD", 1}, // the name typed
 
     {"HELP-ABOUT", "FORM-CAPTION_ABOUT", 0},
@@ -381,10 +386,6 @@ QSet<int> placeholderIndices(const QString& text, bool& bad) {
     return used;
 }
 
-QStringList shippedFiles() {
-    return QDir(QStringLiteral(DETVIK_DATA_DIR "/lang")).entryList({"*.lang"}, QDir::Files, QDir::Name);
-}
-
 ListIni load(const QString& name) {
     ListIni ini;
     ini.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/") + name);
@@ -405,13 +406,13 @@ class TestShippedLanguages : public QObject {
 
     void addFileRows() {
         QTest::addColumn<QString>("file");
-        for (const QString& name : shippedFiles())
+        for (const QString& name : shippedLanguageFiles())
             QTest::newRow(qPrintable(name)) << name;
     }
 
 private slots:
     void theThreeLanguagesShip() {
-        const QStringList files = shippedFiles();
+        const QStringList files = shippedLanguageFiles();
         for (const char* name : {"Deutsch-1031.lang", "English-1033.lang", "Svenska-1053.lang"})
             QVERIFY2(files.contains(name), name);
     }

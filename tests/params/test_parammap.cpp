@@ -1,4 +1,5 @@
 // The byte map's text conversions, band lookups and fixed lists.
+#include "ShippedLanguages.h"
 #include "params/ParamControls.h"
 #include "params/ParamMap.h"
 
@@ -242,9 +243,11 @@ void TestParamMap::shownBytes_areTheParameterArea() {
 // The registry names each row label's key; a misspelt one would show as undefined
 // text in the window and in detvik-cli's diff.
 void TestParamMap::rowLabels_areInEveryShippedLanguage() {
-    for (const char* file : {"English-1033.lang", "Svenska-1053.lang", "Deutsch-1031.lang"}) {
+    const QStringList files = shippedLanguageFiles();
+    QVERIFY(files.contains(QStringLiteral("English-1033.lang")));
+    for (const QString& file : files) {
         ListIni language;
-        QVERIFY(language.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/") + QLatin1String(file)));
+        QVERIFY(language.LoadLanguageFile(shippedLanguagePath(file)));
         int labels = 0;
         for (const ParamControl& c : ParamControls::all()) {
             if (!c.label.section)
@@ -253,7 +256,7 @@ void TestParamMap::rowLabels_areInEveryShippedLanguage() {
             const QString text =
                 language.LookupText(QLatin1String(c.label.section), QLatin1String(c.label.key));
             QVERIFY2(!text.isEmpty() && !text.endsWith(QLatin1String("IS UNDEFINED")),
-                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(file), text)));
+                     qPrintable(QStringLiteral("%1: %2").arg(file, text)));
         }
         QVERIFY(labels > 0);
     }

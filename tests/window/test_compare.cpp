@@ -1,5 +1,6 @@
 // File > Compare with file...: the controls it marks, how the marks look in every
 // state a control can be in, and when they go.
+#include "ShippedLanguages.h"
 #include "WindowFixture.h"
 #include "comm/SimulatedKob.h"
 #include "params/ParamMap.h"
@@ -380,10 +381,9 @@ void TestCompare::markFrame_setsTheMarkedFieldApart_data() {
     const QStringList controls{"edtPIR_MaxBursts", "cbbxPIR_AlarmTypeInactivity",
                                "edtPIR_StaticPowerSaveTime_Read", "edtPIR_DoorOutPassageTime",
                                "cbbxPIR_PulseCount_Read"};
-    for (const char* language : {"English-1033.lang", "Svenska-1053.lang", "Deutsch-1031.lang"})
+    for (const QString& language : shippedLanguageFiles())
         for (const QString& control : controls)
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(control, language)))
-                << QString::fromLatin1(language) << control;
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(control, language))) << language << control;
 }
 
 // Measured in a screenshot of the page: around a marked field, where an unmarked

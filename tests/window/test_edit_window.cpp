@@ -791,9 +791,10 @@ private slots:
         QCOMPARE(w->DefaultConfigPath, folders.config() + "Default_PIR.pir");
     }
 
-    // A Detvik.ini the program must not write is reported with the reason, taken
-    // from the shipped English file where the language lacks it; a pipe of that
-    // name is never waited for; and start-up goes on.
+    // A Detvik.ini the program must not write is reported in the language's words
+    // with the reason as details, both taken from the shipped English file where
+    // the language lacks them; a pipe of that name is never waited for; and
+    // start-up goes on.
     void settingsProblemsAreReportedWithTheReason_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
@@ -803,6 +804,8 @@ private slots:
                                     << "Not a regular file, in English.";
         QTest::newRow("larger than the program reads") << "large"
                                                        << "Larger than 1048576 bytes, in English.";
+        QTest::newRow("read-only") << "read-only"
+                                   << "Read-only, the setting not saved, in English.";
     }
     void settingsProblemsAreReportedWithTheReason() {
         QFETCH(QString, kind);
@@ -814,6 +817,9 @@ private slots:
             QVERIFY(QDir(folders.data()).mkdir("Detvik.ini"));
         } else if (kind == "pipe") {
             QVERIFY(FifoGuard::make(ini));
+        } else if (kind == "read-only") {
+            writeFile(ini, "[Detvik]\n");
+            QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         } else {
             QFile file(ini);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -822,7 +828,9 @@ private slots:
         QTemporaryDir shipped;
         writeFile(shipped.filePath("English-1033.lang"),
                   "[FILE]\nREASON-NOT_A_REGULAR_FILE=Not a regular file, in English.\n"
-                  "REASON-FILE_TOO_LARGE_NN=Larger than %s bytes, in English.\n");
+                  "REASON-FILE_TOO_LARGE_NN=Larger than %s bytes, in English.\n"
+                  "REASON-READ_ONLY_SETTING_NOT_SAVED=Read-only, the setting not saved, in English.\n"
+                  "MESSAGE-SETTINGS_FILE_NOT_WRITTEN_NN_NN=Settings file %s, value of %s, in English.\n");
         ScriptedDialogs dialogs;
         StartOptions options;
         options.dataFolder = folders.data();
@@ -842,15 +850,18 @@ private slots:
             if (m.kind == UserDialogs::PlatformKind::Error)
                 errors.append(m.text);
         QVERIFY(!errors.isEmpty());
-        // The first comes before any language is loaded: its reason is the English one.
-        QVERIFY2(errors.first().endsWith(u'\n' + reason), qPrintable(errors.first()));
+        // The first comes before any language is loaded: its words are the English ones.
+        const QRegularExpression english(
+            "^Settings file " + QRegularExpression::escape(QDir::toNativeSeparators(ini)) +
+            ", value of [A-Za-z]+, in English.\n\n" + QRegularExpression::escape(reason) + "$");
+        QVERIFY2(english.match(errors.first()).hasMatch(), qPrintable(errors.first()));
         for (const QString& error : errors) {
             QVERIFY2(error.contains(QDir::toNativeSeparators(ini)), qPrintable(error));
             QVERIFY2(!error.contains("IS UNDEFINED"), qPrintable(error));
         }
         QCOMPARE(text(*w, "lblPIR_ActiveMode"), QStringLiteral("EN LABEL-ACTIVE_MODE"));
         // Nothing took the place of what bears the name.
-        QCOMPARE(QFileInfo(ini).isFile(), kind == "large");
+        QCOMPARE(QFileInfo(ini).isFile(), kind == "large" || kind == "read-only");
         if (kind == "large")
             QCOMPARE(QFileInfo(ini).size(), DetvikSettings::MaxFileSize + 1);
     }

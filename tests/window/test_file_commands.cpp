@@ -303,7 +303,7 @@ private slots:
         dialogs->answerFile(put("short.pir", imageOfType(9, 100)));
         dialogs->answerMessage(ResultOk);
         w->MenuAction("mnuFileOpen")->trigger();
-        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n" +
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n\n" +
                                                       QDir::toNativeSeparators(configPath("short.pir")) +
                                                       ": REASON-FILE_TOO_SHORT_NN(100)"});
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->Data.Image), 256), before);
@@ -359,7 +359,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("opened"); // empty: none
         QTest::addColumn<QString>("message");
-        const QString couldNot = "MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n@";
+        const QString couldNot = "MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n\n@";
         QTest::newRow("a configuration") << QStringList{"-svcdetails", "unit.pir"} << "unit.pir"
                                          << "";
         QTest::newRow("a configuration of another name") << QStringList{"notes.txt"} << "notes.txt"
@@ -381,7 +381,7 @@ private slots:
         put("unit.pir", imageOfType(9));
         put("notes.txt", imageOfType(9));
         put("short.pir", imageOfType(9, 100));
-        QVERIFY(FifoGuard::make(configPath("pipe.pir")));
+        put("short.pir", imageOfType(25, 60));
         message.replace(u'@', QDir::toNativeSeparators(folders->config()));
         // Relative names are the current folder's.
         const QString before = QDir::currentPath();
@@ -642,9 +642,67 @@ private slots:
         dialogs->clear();
         dialogs->answerMessage(ResultOk);
         w->MenuAction("mnuFileSave")->trigger();
-        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-COULD_NOT_SAVE_CONFIGURATION"});
+        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-COULD_NOT_SAVE_CONFIGURATION\n\n" +
+                                                      QDir::toNativeSeparators(inGone) +
+                                                      ": No such file or directory"});
         QVERIFY(w->IsConfigChanged());
         QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
+    }
+
+    // A file command that fails shows its fixed message with the file and the
+    // reason as a paragraph of details below it, and changes nothing. "@" stands
+    // for the configuration folder.
+    void fileProblemsShowTheReason_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Save into a folder that went away")
+            << "save" << "MESSAGE-COULD_NOT_SAVE_CONFIGURATION\n\n@gone/unit.pir: No such file or directory";
+        QTest::newRow("Save as below a file")
+            << "saveAs" << "MESSAGE-COULD_NOT_SAVE_CONFIGURATION\n\n@blocker/unit.pir: Not a directory";
+        QTest::newRow("New from a default too short")
+            << "new"
+            << "MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n\n@Default_PIR.pir: REASON-FILE_TOO_SHORT_NN(100)";
+        QTest::newRow("Open a file too short")
+            << "open" << "MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n\n@short.pir: REASON-FILE_TOO_SHORT_NN(60)";
+    }
+    void fileProblemsShowTheReason() {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        start();
+        put("blocker", "not a folder");
+        QVERIFY(QDir(folders->config()).mkdir("gone"));
+        const QString inGone = put("gone/unit.pir", imageOfType(25));
+        put("short.pir", imageOfType(25, 60));
+        if (command == "save") {
+            dialogs->answerFile(inGone);
+            w->MenuAction("mnuFileOpen")->trigger();
+            QVERIFY(QDir(folders->config() + "gone").removeRecursively());
+        }
+        edit();
+        const QByteArray shown(reinterpret_cast<const char*>(w->Data.Image), 256);
+        const QString fileBefore = w->Data.FileName;
+        if (command == "new")
+            put("Default_PIR.pir", imageOfType(25, 100));
+        dialogs->clear();
+        if (command == "new")
+            dialogs->answerMessage(ResultNo); // the edit is not to be saved
+        if (command == "saveAs")
+            dialogs->answerFile(configPath("blocker/unit.pir"));
+        if (command == "open")
+            dialogs->answerFile(configPath("short.pir"));
+        dialogs->answerMessage(ResultOk);
+        const QString action = command == "save"     ? "mnuFileSave"
+                               : command == "saveAs" ? "mnuFileSaveAs"
+                               : command == "new"    ? "mnuFileNew"
+                                                     : "mnuFileOpen";
+        w->MenuAction(action)->trigger();
+        const QStringList texts = dialogs->messageTexts();
+        QVERIFY2(!texts.isEmpty(), qPrintable(dialogs->lastTexts()));
+        QCOMPARE(texts.last(), message.replace("@", QDir::toNativeSeparators(folders->config())));
+        QCOMPARE(dialogs->messages.last().kind, int(KindError));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->Data.Image), 256), shown);
+        QCOMPARE(w->Data.FileName, fileBefore);
+        QVERIFY(w->IsConfigChanged());
     }
 
     void exitAsksOnlyAfterEdits() {

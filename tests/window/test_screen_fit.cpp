@@ -2,6 +2,7 @@
 // screen's available area and opens inside it, and every control stays in reach,
 // the focus scrolling it into view. ctest runs this test once per screen (small
 // screens and large scale factors, see CMakeLists.txt).
+#include "ShippedLanguages.h"
 #include "WindowFixture.h"
 #include "about/About.h"
 #include "comm/SimulatedKob.h"
@@ -193,10 +194,10 @@ void TestScreenFit::scrolling_reachesEveryControl() {
 void TestScreenFit::companionWindows_openInsideTheArea_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("which");
-    for (const char* language : {"English-1033.lang", "Svenska-1053.lang", "Deutsch-1031.lang"})
+    for (const QString& language : shippedLanguageFiles())
         for (const char* which : {"select device", "wait", "about", "compare", "history", "site"})
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(which, language)))
-                << QString::fromLatin1(language) << QString::fromLatin1(which);
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(which), language)))
+                << language << QString::fromLatin1(which);
 }
 
 // Each window opens inside the area, no larger than it; the select-device dialog's
