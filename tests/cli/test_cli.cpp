@@ -1,4 +1,5 @@
 // detvik-cli show and edit, run as a separate process on files in a temporary folder.
+#include "ShippedLanguages.h"
 #include "params/ParamForm.h"
 #include "startup/VersionResource.h"
 
@@ -878,14 +879,18 @@ void TestCli::languages_listsTheInstalledFiles() {
         QVERIFY2(QFileInfo(fields.at(2)).isFile(), qPrintable(fields.at(2)));
         files.append(fields.at(0));
     }
-    QCOMPARE(files,
-             (QStringList{"Deutsch-1031.lang", "English-1033.lang", "Norsk-1044.lang", "Svenska-1053.lang"}));
+    // The shipped languages and the user's own, each once, by name.
+    QStringList expected = shippedLanguageFiles();
+    QVERIFY(expected.contains(QStringLiteral("English-1033.lang")));
+    expected.append(QStringLiteral("Norsk-1044.lang"));
+    expected.sort();
+    QCOMPARE(files, expected);
 
     const Run json = cli({QStringLiteral("languages"), QStringLiteral("--json")});
     QCOMPARE(json.status, 0);
     const QJsonObject root = QJsonDocument::fromJson(json.out).object();
     QCOMPARE(root.value(QStringLiteral("inUse")).toString(), QStringLiteral("English-1033.lang"));
-    QCOMPARE(root.value(QStringLiteral("languages")).toArray().size(), 4);
+    QCOMPARE(root.value(QStringLiteral("languages")).toArray().size(), expected.size());
 }
 
 // --lang takes an installed language by its file name as well as a path.

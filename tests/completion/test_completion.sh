@@ -82,7 +82,8 @@ complete_case "hours minutes" detvik-cli edit unit.pir cbbxPIR_InactivityTimeUni
 complete_case "" detvik-cli edit unit.pir edtPIR_MaxBursts =
 # --lang: the installed languages by name, language files and folders here.
 touch mine.lang
-complete_case "Deutsch-1031.lang English-1033.lang Svenska-1053.lang folder mine.lang" detvik-cli show --lang ''
+shipped=$(cd "$(dirname "$default_pir")/../lang" && printf '%s ' *.lang)
+complete_case "${shipped}folder mine.lang" detvik-cli show --lang ''
 complete_case "Svenska-1053.lang" detvik-cli diff --lang Sv
 # history: the detectors the history holds.
 complete_case "1900001234" detvik-cli history --history-dir "$work/history" ''
