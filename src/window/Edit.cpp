@@ -236,13 +236,13 @@ bool TfrmEdit::WriteSetting(DetvikSettings::Key key, const QString& value) {
     if (settings_->Write(key, value, &problem))
         return true;
     // Reported with the platform's captions (the language may not be loaded yet,
-    // when the English texts stand in), with the reason; the program goes on
-    // without the value stored.
+    // when the English texts stand in), the file and the reason as details; the
+    // program goes on without the value stored.
     const QString path = QDir::toNativeSeparators(settings_->FilePath());
     dialogs_->showPlatformMessage(
         UserDialogs::PlatformKind::Error,
-        WithDetails(FileText("MESSAGE-SETTINGS_FILE_NOT_WRITTEN_NN_NN", {path, DetvikSettings::name(key)}),
-                    problem.reason(FileProblem::Subject::Settings).text(Language)),
+        WithDetails(FileText("MESSAGE-SETTING_NN_NOT_SAVED", {DetvikSettings::name(key)}),
+                    path + QStringLiteral(": ") + problem.reason(FileProblem::Subject::Settings).text(Language)),
         this);
     return false;
 }

@@ -146,7 +146,7 @@ const Key Keys[] = {
     {"FILE", "REASON-READ_ONLY_TRACE_NOT_SAVED", 0},
     {"FILE", "REASON-READ_ONLY_REPORT_NOT_SAVED", 0},
     {"FILE", "REASON-READ_ONLY_SETTING_NOT_SAVED", 0},
-    {"FILE", "MESSAGE-SETTINGS_FILE_NOT_WRITTEN_NN_NN", 2}, // path of the file, the key
+    {"FILE", "MESSAGE-SETTING_NN_NOT_SAVED", 1}, // the key
     {"FILE", "MESSAGE-NAME_NN_HAS_WILDCARD", 1}, // the name typed
 
     {"HELP-ABOUT", "FORM-CAPTION_ABOUT", 0},

@@ -830,7 +830,7 @@ private slots:
                   "[FILE]\nREASON-NOT_A_REGULAR_FILE=Not a regular file, in English.\n"
                   "REASON-FILE_TOO_LARGE_NN=Larger than %s bytes, in English.\n"
                   "REASON-READ_ONLY_SETTING_NOT_SAVED=Read-only, the setting not saved, in English.\n"
-                  "MESSAGE-SETTINGS_FILE_NOT_WRITTEN_NN_NN=Settings file %s, value of %s, in English.\n");
+                  "MESSAGE-SETTING_NN_NOT_SAVED=Setting %s not saved, in English.\n");
         ScriptedDialogs dialogs;
         StartOptions options;
         options.dataFolder = folders.data();
@@ -851,9 +851,9 @@ private slots:
                 errors.append(m.text);
         QVERIFY(!errors.isEmpty());
         // The first comes before any language is loaded: its words are the English ones.
-        const QRegularExpression english(
-            "^Settings file " + QRegularExpression::escape(QDir::toNativeSeparators(ini)) +
-            ", value of [A-Za-z]+, in English.\n\n" + QRegularExpression::escape(reason) + "$");
+        const QRegularExpression english("^Setting [A-Za-z]+ not saved, in English.\n\n" +
+                                         QRegularExpression::escape(QDir::toNativeSeparators(ini) + ": " + reason) +
+                                         "$");
         QVERIFY2(english.match(errors.first()).hasMatch(), qPrintable(errors.first()));
         for (const QString& error : errors) {
             QVERIFY2(error.contains(QDir::toNativeSeparators(ini)), qPrintable(error));

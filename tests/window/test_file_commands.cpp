@@ -381,7 +381,7 @@ private slots:
         put("unit.pir", imageOfType(9));
         put("notes.txt", imageOfType(9));
         put("short.pir", imageOfType(9, 100));
-        put("short.pir", imageOfType(25, 60));
+        QVERIFY(FifoGuard::make(configPath("pipe.pir")));
         message.replace(u'@', QDir::toNativeSeparators(folders->config()));
         // Relative names are the current folder's.
         const QString before = QDir::currentPath();
@@ -697,10 +697,12 @@ private slots:
                                                      : "mnuFileOpen";
         w->MenuAction(action)->trigger();
         const QStringList texts = dialogs->messageTexts();
-        QVERIFY2(!texts.isEmpty(), qPrintable(dialogs->lastTexts()));
+        QVERIFY2(!texts.isEmpty(), qPrintable(QString::number(dialogs->fileRequests.size()) + " choosers, no message"));
         QCOMPARE(texts.last(), message.replace("@", QDir::toNativeSeparators(folders->config())));
         QCOMPARE(dialogs->messages.last().kind, int(KindError));
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->Data.Image), 256), shown);
+        // A failed load leaves the image as it was (a save has encoded the edit into it).
+        if (command == "new" || command == "open")
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->Data.Image), 256), shown);
         QCOMPARE(w->Data.FileName, fileBefore);
         QVERIFY(w->IsConfigChanged());
     }
