@@ -6,13 +6,13 @@
 // the text or reports the range and leaves its documented fallback in the edit;
 // no text that goes in is one the encoder would refuse.
 #include "FuzzSupport.h"
-#include "params/SerialNumber.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
 #include "params/KeyFilters.h"
 #include "params/ParamForm.h"
 #include "params/ParamLists.h"
 #include "params/ParamMap.h"
+#include "params/SerialNumber.h"
 
 #include <QLocale>
 

@@ -28,7 +28,7 @@ void setAutoSizedText(QLabel* label, const QString& text) {
 
 TfrmAbout::TfrmAbout(QWidget* parent)
     : ModalDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);

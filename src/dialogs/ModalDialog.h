@@ -8,8 +8,7 @@
 // With a hook set, the hook is the user: it gets the dialog, may type and press
 // its buttons, and what it returns is the result; so no test waits on a modal
 // window. `Dialog` is the class deriving from this one.
-template <class Dialog>
-class ModalDialog : public QDialog {
+template <class Dialog> class ModalDialog : public QDialog {
 public:
     using QDialog::QDialog;
 

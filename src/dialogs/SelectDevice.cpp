@@ -4,8 +4,8 @@
 #include "WindowPlacement.h"
 #include "accessibility/AccessibleText.h"
 #include "accessibility/LabelledComboBox.h"
-#include "params/SerialNumber.h"
 #include "params/KeyFilters.h"
+#include "params/SerialNumber.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -56,8 +56,8 @@ bool isClipboardKey(const QKeyEvent* event) {
 } // namespace
 
 TfrmSelectDevice::TfrmSelectDevice(QWidget* parent)
-    : ModalDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : ModalDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmSelectDevice"));
     setWindowTitle(QStringLiteral("select device"));
     setFont(dialogFont());

@@ -82,8 +82,8 @@ QString LanguageFileInUse(const QString& dataFolder, const InstallLanguageReader
                           const QStringList& furtherFolders) {
     const DetvikSettings settings(dataFolder);
     ListIni listIni;
-    const LanguageChoice choice = ChooseStartupLanguage(
-        listIni, dataFolder, settings.language(), readInstallCode, furtherFolders);
+    const LanguageChoice choice =
+        ChooseStartupLanguage(listIni, dataFolder, settings.language(), readInstallCode, furtherFolders);
     if (choice.languageFile.isEmpty())
         return QString();
     return ListIni::ResolveFilePath(listIni.PathOf(choice.languageFile));

@@ -1,8 +1,8 @@
 #include "ConfigHistory.h"
 
 #include "config/NewFile.h"
-#include "params/SerialNumber.h"
 #include "params/ParamCodec.h"
+#include "params/SerialNumber.h"
 
 #include <QDir>
 #include <QFile>

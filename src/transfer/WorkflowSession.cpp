@@ -2,9 +2,9 @@
 
 #include "SessionMessages.h"
 #include "TransferAreas.h"
-#include "params/SerialNumber.h"
 #include "comm/Session.h"
 #include "config/Progdata.h"
+#include "params/SerialNumber.h"
 
 TransferResult FailedTransfer(TransferOutcome outcome, const LanguageMessage& message) {
     TransferResult result;

@@ -5,11 +5,11 @@
 #include "SessionMessages.h"
 #include "TransferAreas.h"
 #include "WorkflowSession.h"
-#include "params/SerialNumber.h"
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
 #include "params/ParamForm.h"
 #include "params/ParamMap.h"
+#include "params/SerialNumber.h"
 
 #include <QDir>
 #include <QFileInfo>

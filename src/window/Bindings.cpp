@@ -5,9 +5,8 @@
 #include "dialogs/UserDialogs.h"
 
 void TfrmEdit::ChooseStartLanguage() {
-    const LanguageChoice choice =
-        ChooseStartupLanguage(Language, DataFolder, Settings().language(),
-                              options_.readInstallCode, ShippedFolders);
+    const LanguageChoice choice = ChooseStartupLanguage(Language, DataFolder, Settings().language(),
+                                                        options_.readInstallCode, ShippedFolders);
     LanguageFiles = choice.languageFiles;
     LanguageFile = choice.languageFile;
     // Shown before any language is loaded, with the platform's own captions.

@@ -12,7 +12,7 @@
 
 TfrmCompare::TfrmCompare(QWidget* parent)
     : ModalDialog(parent,
-              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                  Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmCompare"));
     UseReadableDisabledText(this);
     setSizeGripEnabled(true);

@@ -2,11 +2,11 @@
 // and Save communication trace, and the KOB's presence as the window shows it.
 #include "Edit.h"
 
-#include "dialogs/LocalizedDialog.h"
 #include "about/About.h"
 #include "comm/KobDrivers.h"
 #include "comm/KobTrace.h"
 #include "dialogs/ComWait.h"
+#include "dialogs/LocalizedDialog.h"
 #include "dialogs/SelectDevice.h"
 #include "dialogs/UserDialogs.h"
 #include "dialogs/WindowPlacement.h"

@@ -242,7 +242,8 @@ bool TfrmEdit::WriteSetting(DetvikSettings::Key key, const QString& value) {
     dialogs_->showPlatformMessage(
         UserDialogs::PlatformKind::Error,
         WithDetails(FileText("MESSAGE-SETTING_NN_NOT_SAVED", {DetvikSettings::name(key)}),
-                    path + QStringLiteral(": ") + problem.reason(FileProblem::Subject::Settings).text(Language)),
+                    path + QStringLiteral(": ") +
+                        problem.reason(FileProblem::Subject::Settings).text(Language)),
         this);
     return false;
 }

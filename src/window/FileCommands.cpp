@@ -98,8 +98,8 @@ void TfrmEdit::ShowSaveFailure(const QString& path, const FileProblem& problem) 
 // details, so the user learns what to mend.
 void TfrmEdit::ShowFileProblem(const char* messageKey, const QString& path, const FileProblem& problem) {
     ShowLocalizedDialog(
-        WithDetails(FileText(messageKey), QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                                              problem.reason().text(Language)),
+        WithDetails(FileText(messageKey),
+                    QDir::toNativeSeparators(path) + QStringLiteral(": ") + problem.reason().text(Language)),
         Dialog::KindError, Dialog::ButtonOk);
 }
 

@@ -38,7 +38,7 @@ QTreeWidget* makeList(QWidget* parent, const char* name) {
 
 TfrmHistory::TfrmHistory(QWidget* parent)
     : ModalDialog(parent,
-              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                  Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmHistory"));
     UseReadableDisabledText(this);
     setSizeGripEnabled(true);

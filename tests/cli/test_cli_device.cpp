@@ -351,13 +351,14 @@ private slots:
         QTest::addColumn<QString>("portNamed");
         QTest::newRow("info opens the setting's device") << "PEER" << QStringList{"info"} << 0 << "";
         QTest::newRow("read opens the setting's device")
-            << "PEER" << QStringList{"read", "--serial", "1900001234", "-o", "OUT", "--no-history"} << 0 << "";
+            << "PEER" << QStringList{"read", "--serial", "1900001234", "-o", "OUT", "--no-history"} << 0
+            << "";
         QTest::newRow("a setting naming no device is named in the error")
             << "MISSING" << QStringList{"info"} << 1 << "MISSING";
-        QTest::newRow("--port wins over the setting") << "MISSING" << QStringList{"info", "--port", "PEER"} << 0
-                                                      << "";
-        QTest::newRow("--simulate ignores the setting") << "MISSING" << QStringList{"info", "--simulate"} << 0
-                                                        << "";
+        QTest::newRow("--port wins over the setting")
+            << "MISSING" << QStringList{"info", "--port", "PEER"} << 0 << "";
+        QTest::newRow("--simulate ignores the setting")
+            << "MISSING" << QStringList{"info", "--simulate"} << 0 << "";
     }
 
     void kobPortSetting() {
@@ -389,7 +390,8 @@ private slots:
             QCOMPARE(readFile(out).size(), 256);
         QFETCH(QString, portNamed);
         if (!portNamed.isEmpty())
-            QVERIFY2(run.err.contains("KOB was not found at " + resolve(portNamed).toUtf8()), run.err.constData());
+            QVERIFY2(run.err.contains("KOB was not found at " + resolve(portNamed).toUtf8()),
+                     run.err.constData());
     }
 
     void info_silentKob_timesOut() {

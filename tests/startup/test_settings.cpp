@@ -331,22 +331,31 @@ private slots:
         QTest::addColumn<QString>("kobPort");
         QTest::addColumn<QString>("openSave");
         QTest::addColumn<QString>("language");
-        QTest::newRow("no file") << QByteArray() << true << true << "" << "FALLBACK" << "";
+        QTest::newRow("no file") << QByteArray() << true << true << ""
+                                 << "FALLBACK"
+                                 << "";
         QTest::newRow("both switched off")
-            << QByteArray("[Detvik]\nVerifyAfterWrite=0\nKeepHistory=0\n") << false << false << "" << "FALLBACK"
+            << QByteArray("[Detvik]\nVerifyAfterWrite=0\nKeepHistory=0\n") << false << false << ""
+            << "FALLBACK"
             << "";
         QTest::newRow("empty and damaged values keep the safeguards on")
             << QByteArray("[Detvik]\nVerifyAfterWrite=\nKeepHistory=no\nOpenSaveDirectory=\n") << true << true
-            << "" << "FALLBACK" << "";
+            << ""
+            << "FALLBACK"
+            << "";
         QTest::newRow("one off, one on")
-            << QByteArray("[Detvik]\nVerifyAfterWrite=1\nKeepHistory=0\n") << true << false << "" << "FALLBACK"
+            << QByteArray("[Detvik]\nVerifyAfterWrite=1\nKeepHistory=0\n") << true << false << ""
+            << "FALLBACK"
             << "";
         QTest::newRow("values as written, names in any case")
             << QByteArray("[detvik]\nKOBPORT=/dev/ttyUSB3\nopensavedirectory=C:\\PIR\\\n"
                           "LANGUAGE=Svenska-1053.lang\nverifyafterwrite=0\n")
-            << false << true << "/dev/ttyUSB3" << "C:\\PIR\\" << "Svenska-1053.lang";
+            << false << true << "/dev/ttyUSB3"
+            << "C:\\PIR\\"
+            << "Svenska-1053.lang";
         QTest::newRow("keys of another section are not the program's")
-            << QByteArray("[Other]\nKobPort=/dev/ttyUSB0\nKeepHistory=0\n") << true << true << "" << "FALLBACK"
+            << QByteArray("[Other]\nKobPort=/dev/ttyUSB0\nKeepHistory=0\n") << true << true << ""
+            << "FALLBACK"
             << "";
     }
 
@@ -379,7 +388,8 @@ private slots:
         QVERIFY(!again.keepHistory());
         QVERIFY(again.verifyAfterWrite());
         QCOMPARE(again.kobPort(), QStringLiteral("/dev/ttyACM0"));
-        QCOMPARE(readAll(dir.filePath("Detvik.ini")), QByteArray("[Detvik]\nkeephistory=0\nKobPort=/dev/ttyACM0\n"));
+        QCOMPARE(readAll(dir.filePath("Detvik.ini")),
+                 QByteArray("[Detvik]\nkeephistory=0\nKobPort=/dev/ttyACM0\n"));
     }
 
     void writeFailureReported() {

@@ -851,9 +851,9 @@ private slots:
                 errors.append(m.text);
         QVERIFY(!errors.isEmpty());
         // The first comes before any language is loaded: its words are the English ones.
-        const QRegularExpression english("^Setting [A-Za-z]+ not saved, in English.\n\n" +
-                                         QRegularExpression::escape(QDir::toNativeSeparators(ini) + ": " + reason) +
-                                         "$");
+        const QRegularExpression english(
+            "^Setting [A-Za-z]+ not saved, in English.\n\n" +
+            QRegularExpression::escape(QDir::toNativeSeparators(ini) + ": " + reason) + "$");
         QVERIFY2(english.match(errors.first()).hasMatch(), qPrintable(errors.first()));
         for (const QString& error : errors) {
             QVERIFY2(error.contains(QDir::toNativeSeparators(ini)), qPrintable(error));

@@ -642,9 +642,9 @@ private slots:
         dialogs->clear();
         dialogs->answerMessage(ResultOk);
         w->MenuAction("mnuFileSave")->trigger();
-        QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-COULD_NOT_SAVE_CONFIGURATION\n\n" +
-                                                      QDir::toNativeSeparators(inGone) +
-                                                      ": No such file or directory"});
+        QCOMPARE(dialogs->messageTexts(),
+                 QStringList{"MESSAGE-COULD_NOT_SAVE_CONFIGURATION\n\n" + QDir::toNativeSeparators(inGone) +
+                             ": No such file or directory"});
         QVERIFY(w->IsConfigChanged());
         QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
     }
@@ -656,14 +656,17 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("message");
         QTest::newRow("Save into a folder that went away")
-            << "save" << "MESSAGE-COULD_NOT_SAVE_CONFIGURATION\n\n@gone/unit.pir: No such file or directory";
+            << "save"
+            << "MESSAGE-COULD_NOT_SAVE_CONFIGURATION\n\n@gone/unit.pir: No such file or directory";
         QTest::newRow("Save as below a file")
-            << "saveAs" << "MESSAGE-COULD_NOT_SAVE_CONFIGURATION\n\n@blocker/unit.pir: Not a directory";
-        QTest::newRow("New from a default too short")
-            << "new"
-            << "MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n\n@Default_PIR.pir: REASON-FILE_TOO_SHORT_NN(100)";
+            << "saveAs"
+            << "MESSAGE-COULD_NOT_SAVE_CONFIGURATION\n\n@blocker/unit.pir: Not a directory";
+        QTest::newRow("New from a default too short") << "new"
+                                                      << "MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n\n@"
+                                                         "Default_PIR.pir: REASON-FILE_TOO_SHORT_NN(100)";
         QTest::newRow("Open a file too short")
-            << "open" << "MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n\n@short.pir: REASON-FILE_TOO_SHORT_NN(60)";
+            << "open"
+            << "MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n\n@short.pir: REASON-FILE_TOO_SHORT_NN(60)";
     }
     void fileProblemsShowTheReason() {
         QFETCH(QString, command);
@@ -697,7 +700,8 @@ private slots:
                                                      : "mnuFileOpen";
         w->MenuAction(action)->trigger();
         const QStringList texts = dialogs->messageTexts();
-        QVERIFY2(!texts.isEmpty(), qPrintable(QString::number(dialogs->fileRequests.size()) + " choosers, no message"));
+        QVERIFY2(!texts.isEmpty(),
+                 qPrintable(QString::number(dialogs->fileRequests.size()) + " choosers, no message"));
         QCOMPARE(texts.last(), message.replace("@", QDir::toNativeSeparators(folders->config())));
         QCOMPARE(dialogs->messages.last().kind, int(KindError));
         // A failed load leaves the image as it was (a save has encoded the edit into it).
