@@ -66,13 +66,13 @@ public:
         return Write(name(key), value, problem);
     }
 
-    // The value of the key, or its default where the file has none.
+    // The value of the key, or its default where the file has none. (DefaultPirConfig
+    // is only written: each start sets the default configuration anew.)
     QString value(Key key) const;
     // The language file chosen, empty for none.
     QString language() const { return value(Key::Language); }
     // The folder the file dialogs start in; `fallback` where none was kept.
     QString openSaveDirectory(const QString& fallback) const;
-    QString defaultPirConfig() const { return value(Key::DefaultPirConfig); }
     // The serial device to open for the KOB; empty: search for it by its USB description.
     QString kobPort() const { return value(Key::KobPort); }
     // Both safeguards are on unless the file says "0": a missing or damaged value
