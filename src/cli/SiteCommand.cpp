@@ -295,7 +295,7 @@ private:
         const QString where = file_.isEmpty() ? folder_ : file_;
         config.printMessage(Site, QStringLiteral("MESSAGE-REPORT_NOT_SAVED_IN_NN"),
                             {QDir::toNativeSeparators(where)});
-        config.printMessage(problem.reason());
+        config.printMessage(problem.reason(FileProblem::Subject::Report));
     }
 
     QString file_;

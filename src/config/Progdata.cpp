@@ -110,6 +110,8 @@ QString readOnlyKey(FileProblem::Subject subject) {
         return QStringLiteral("REASON-READ_ONLY_TRACE_NOT_SAVED");
     case FileProblem::Subject::Report:
         return QStringLiteral("REASON-READ_ONLY_REPORT_NOT_SAVED");
+    case FileProblem::Subject::SiteList:
+        return QStringLiteral("REASON-READ_ONLY_SITE_LIST_NOT_SAVED");
     case FileProblem::Subject::Settings:
         return QStringLiteral("REASON-READ_ONLY_SETTING_NOT_SAVED");
     case FileProblem::Subject::Configuration:

@@ -32,6 +32,7 @@ struct FileProblem {
         Configuration,
         Trace,    // a communication trace
         Report,   // a report of the program's own
+        SiteList, // a list of a site's detectors
         Settings, // the settings file
     };
     // The reason as the user reads it.

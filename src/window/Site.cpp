@@ -65,7 +65,7 @@ void colourResult(QTableWidgetItem* item, SiteRowState state) {
 } // namespace
 
 TfrmSite::TfrmSite(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : ModalDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
     setObjectName(QStringLiteral("frmSite"));
     setSizeGripEnabled(true);
@@ -314,10 +314,6 @@ void TfrmSite::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-int TfrmSite::ShowModal() {
+void TfrmSite::PrepareModal() {
     tblSite->setFocus(Qt::OtherFocusReason);
-    if (!modalHook_)
-        return exec();
-    setResult(0);
-    return modalHook_(*this);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dialogs/ModalDialog.h"
 #include "site/SiteList.h"
 
-#include <QDialog>
 #include <QUrl>
 #include <functional>
 
@@ -18,7 +18,7 @@ class QTableWidget;
 // that edit the list and run it, and the progress of a run. It shows what the main
 // window's site commands (SiteCommands) give it and holds nothing of its own;
 // while a run goes it cannot be closed.
-class TfrmSite : public QDialog {
+class TfrmSite : public ModalDialog<TfrmSite> {
     Q_OBJECT
 public:
     explicit TfrmSite(QWidget* parent = nullptr);
@@ -77,12 +77,6 @@ public:
     void SetAvailable(bool retry, bool saveReport, bool openReport);
     bool IsRunning() const { return running_; }
 
-    // Shows the dialog modally and returns its result. With a hook set, the hook
-    // stands in for the user (tests), as in the select-device dialog.
-    int ShowModal();
-    using ModalHook = std::function<int(TfrmSite&)>;
-    void setModalHook(ModalHook hook) { modalHook_ = std::move(hook); }
-
     // Opens a report in the desktop's browser; tests put their own in its place.
     std::function<bool(const QUrl&)> openUrl;
 
@@ -95,6 +89,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Every showing starts in the table.
+    void PrepareModal() override;
 
 private:
     void showChosenRowMessage();
@@ -103,5 +99,4 @@ private:
     int filling_ = 0;
     QString shownConfiguration_;
     QList<QString> messages_;
-    ModalHook modalHook_;
 };

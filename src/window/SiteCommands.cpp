@@ -260,7 +260,8 @@ void SiteCommands::btnSaveListClick() {
     FileProblem problem;
     if (!list.save(path, {text("LABEL-SERIAL_NUMBER"), text("LABEL-LOCATION"), text("LABEL-CONFIGURATION")},
                    &problem)) {
-        showError(text("MESSAGE-LIST_NOT_SAVED_NN", {shown}), {problem.reason().text(window_.Language)});
+        showError(text("MESSAGE-LIST_NOT_SAVED_NN", {shown}),
+                  {problem.reason(FileProblem::Subject::SiteList).text(window_.Language)});
         return;
     }
     listPath_ = path;
@@ -434,7 +435,7 @@ void SiteCommands::saveReport() {
     if (!saved) {
         site_->lblStatus->setText(ended);
         showError(text("MESSAGE-REPORT_NOT_SAVED_IN_NN", {QDir::toNativeSeparators(folder)}),
-                  {problem.reason().text(window_.Language)});
+                  {problem.reason(FileProblem::Subject::Report).text(window_.Language)});
         return;
     }
     lastReport_ = saved;

@@ -673,18 +673,37 @@ private slots:
         QCOMPARE(texts, lines.replaceInStrings("PORT", peer.pty.slaveName));
     }
 
-    // A trace file that cannot be written is told before the KOB is woken.
+    // A trace file that cannot be written is told before the KOB is woken, with a
+    // reason that says what was not saved.
+    void traceFile_unwritable_sendsNothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("a folder") << "folder" << QByteArray("This is not a regular file.");
+        QTest::newRow("a read-only file")
+            << "read-only" << QByteArray("The file is read-only. The communication trace was not saved.");
+    }
     void traceFile_unwritable_sendsNothing() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, reason);
+        QString target = dir.path();
+        if (kind == "read-only") {
+            target = dir.filePath("locked-trace.txt");
+            QFile::remove(target);
+            writeFile(target, "kept\n");
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
         KobPeer peer;
         peer.start();
         const QString out = dir.filePath("untraced.pir");
         const Run run = cli({"read", "--port", peer.pty.slaveName, "--serial", "4660", "-o", out,
-                             "--no-history", "--trace-file", dir.path()});
+                             "--no-history", "--trace-file", target});
         peer.stop();
         QCOMPARE(run.status, 65);
-        QVERIFY2(run.err.contains("The communication trace could not be saved in " + dir.path().toUtf8() +
-                                  ".\nThis is not a regular file."),
+        QVERIFY2(run.err.contains("The communication trace could not be saved in " + target.toUtf8() + ".\n" +
+                                  reason),
                  run.err.constData());
+        if (kind == "read-only")
+            QCOMPARE(readFile(target), QByteArray("kept\n"));
         QVERIFY(peer.kob.payloads.isEmpty());
         QVERIFY(!QFile::exists(out));
     }
