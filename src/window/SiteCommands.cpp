@@ -91,9 +91,7 @@ void SiteCommands::showRows() {
 }
 
 void SiteCommands::showError(const QString& message, const QStringList& details) {
-    window_.ShowLocalizedDialog(details.isEmpty() ? message
-                                                  : message + QStringLiteral("\n\n") + details.join(u'\n'),
-                                Dialog::KindError, Dialog::ButtonOk);
+    window_.ShowLocalizedDialog(WithDetails(message, details.join(u'\n')), Dialog::KindError, Dialog::ButtonOk);
 }
 
 bool SiteCommands::rowsRunnable(const QList<SiteListProblem>& problems, const QString& intro) {
