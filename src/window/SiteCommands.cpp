@@ -290,9 +290,11 @@ bool SiteCommands::decideUnitId(SiteRunOptions& options, const SiteRun& run) {
     options.unitId = UnitIdAnswer::No;
     if (!run.writesUnitIdCode())
         return true;
-    const int answer =
-        window_.ShowLocalizedDialog(text("MESSAGE-WRITE_UNIT_ID_CODE"), Dialog::KindConfirmation,
-                                    Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel);
+    // No is the default: a unit id code tells the receiver which detector calls, so
+    // Enter must not give one file's code to every detector of a site.
+    const int answer = window_.ShowLocalizedDialog(
+        text("MESSAGE-WRITE_UNIT_ID_CODE"), Dialog::KindConfirmation,
+        Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel, Dialog::ResultNo);
     if (answer == Dialog::ResultYes)
         options.unitId = UnitIdAnswer::Yes;
     return answer == Dialog::ResultYes || answer == Dialog::ResultNo;

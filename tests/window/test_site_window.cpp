@@ -176,6 +176,10 @@ private slots:
         QCOMPARE(w.kob->detector(0x2003).memory[21], quint8(5));
         QCOMPARE(w.kob->detector(0x2001).memory[16], quint8(0x20));
         QCOMPARE(w.window->StatusText(), QStringLiteral("7 succeeded, 5 failed, 0 not run."));
+        // The one question of the run offers No first: Enter keeps every detector's code.
+        QCOMPARE(w.dialogs.messages.size(), 1);
+        QVERIFY(w.dialogs.messages[0].text.contains(QStringLiteral("unit id code")));
+        QCOMPARE(w.dialogs.messages[0].defaultResult, int(Dialog::ResultNo));
 
         const auto report = w.window->Site().LastReport();
         QVERIFY(report.has_value());
