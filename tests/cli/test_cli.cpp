@@ -1,5 +1,6 @@
 // detvik-cli show and edit, run as a separate process on files in a temporary folder.
 #include "ShippedLanguages.h"
+#include "TestFiles.h"
 #include "params/ParamForm.h"
 #include "startup/VersionResource.h"
 
@@ -24,11 +25,6 @@ struct Run {
     QByteArray out;
     QString err;
 };
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

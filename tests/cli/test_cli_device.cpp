@@ -2,6 +2,7 @@
 // (--simulate, in real time) and against a pseudo-terminal named with --port whose
 // other end a simulated KOB answers.
 #include "KobPeer.h"
+#include "TestFiles.h"
 #include "comm/SimulatedKob.h"
 
 #include <QDir>
@@ -32,12 +33,6 @@ QByteArray memoryBytes(const std::array<quint8, 256>& memory) {
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // The bytes a read fetches (0-66, 112-136) from `source`, the others from `base`.

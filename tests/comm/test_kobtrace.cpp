@@ -1,6 +1,7 @@
 // The trace of a transfer kept for support: what it records, how far back, and the
 // file it is saved as.
 #include "CommTestSupport.h"
+#include "TestFiles.h"
 #include "comm/KobTraceLog.h"
 #include "comm/Transaction.h"
 #include "config/Progdata.h"
@@ -11,11 +12,6 @@
 namespace {
 
 const QDateTime Started(QDate(2026, 3, 15), QTime(10, 15, 0), Qt::UTC);
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList texts(const KobTraceLog& log) {
     QStringList list;

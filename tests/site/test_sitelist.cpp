@@ -1,6 +1,7 @@
 // The site list: what a list file's lines give, what is refused with its line and
 // reason, and that a saved list reads back as it was.
 #include "FifoGuard.h"
+#include "TestFiles.h"
 #include "config/Progdata.h"
 #include "lang/Listini.h"
 #include "site/SiteList.h"
@@ -11,18 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A row as "serial|location|configuration", the configuration relative to `folder`.
 QString shown(const SiteRow& row, const QString& folder) {

@@ -1,5 +1,6 @@
 // The report of a site run: the CSV read back field by field, the HTML parsed as
 // XHTML, and the files saved under new names only.
+#include "TestFiles.h"
 #include "lang/Listini.h"
 #include "site/SiteReport.h"
 
@@ -95,11 +96,6 @@ SiteRunSummary summary() {
 }
 
 const SiteReportInfo Info{QStringLiteral("Building <A> & B"), QStringLiteral("1.0.0"), QStringLiteral("en")};
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

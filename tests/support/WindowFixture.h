@@ -4,6 +4,7 @@
 // whose texts name their own keys, so a test can tell which key a text came from.
 
 #include "ScriptedDialogs.h"
+#include "TestFiles.h"
 #include "about/About.h"
 #include "dialogs/ComWait.h"
 #include "dialogs/SelectDevice.h"
@@ -179,12 +180,6 @@ inline QByteArray languageText(const QString& prefix, const Lists& lists, const 
     list("PulseCount", lists.pulseCount);
     list("AlarmTypes", lists.alarmTypes);
     return text.toUtf8();
-}
-
-inline void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // English with Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+R, Ctrl+W; Swedish with Alt+N for New,

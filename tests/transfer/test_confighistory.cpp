@@ -1,4 +1,5 @@
 // The history's files: names, what is listed, and that nothing kept is ever replaced.
+#include "TestFiles.h"
 #include "transfer/ConfigHistory.h"
 
 #include <QDir>
@@ -14,18 +15,6 @@
 namespace {
 
 const QDateTime Second(QDate(2026, 3, 15), QTime(10, 15, 0));
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

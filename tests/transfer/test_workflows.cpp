@@ -2,6 +2,7 @@
 // virtual clock, with a scripted host answering their questions.
 #include "CommTestSupport.h"
 #include "ScriptedTransferHost.h"
+#include "TestFiles.h"
 #include "UnpluggingKobDriver.h"
 #include "comm/KobLink.h"
 #include "comm/Transaction.h"
@@ -92,11 +93,6 @@ QStringList keysOf(const QList<LanguageMessage>& messages) {
     for (const LanguageMessage& message : messages)
         keys.append(message.key.isEmpty() ? message.fixedText : keyOf(message));
     return keys;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The bytes a read fetches (0-66, 112-136), the others zero: what a history entry holds.

@@ -2,6 +2,7 @@
 // window against the simulated KOB on a virtual clock, with every modal window
 // answered in advance.
 #include "CommTestSupport.h"
+#include "TestFiles.h"
 #include "UnpluggingKobDriver.h"
 #include "WindowFixture.h"
 #include "about/About.h"
@@ -1283,11 +1284,6 @@ QString lookedForKob(DeviceWindow& w) {
     w.window->KobWatch().lookNow();
     const QLabel* presence = w.window->findChild<QLabel*>(QStringLiteral("sbKobPresence"));
     return presence && presence->isVisibleTo(w.window.get()) ? presence->text() : QString();
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
