@@ -399,6 +399,8 @@ int SiteCommand::execute(const QCommandLineParser& parser) {
     const ReportTarget report(parser, device.simulated());
     if (const int status = report.check(config); status != ExitStatus::Success)
         return status;
+    if (const int status = device.startTrace(); status != ExitStatus::Success)
+        return status;
 
     CommandLineSiteHost host(config, json);
     host.setRows(&list.rows);
@@ -433,7 +435,7 @@ int SiteCommand::execute(const QCommandLineParser& parser) {
         });
     }
     const int status = runStatus(summary, list.rows);
-    return status == ExitStatus::Success ? reportStatus : status;
+    return device.finish(status == ExitStatus::Success ? reportStatus : status);
 }
 
 DETVIK_CLI_COMMAND(SiteCommand)

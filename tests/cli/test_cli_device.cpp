@@ -632,6 +632,12 @@ private slots:
                            "--no-history", "--no-verify", "--trace-file", "TRACE"}
             << 0 << "17-1 SIMKOB"
             << "none" << QStringList{read, read, "COMM_END", written, written, written, "COMM_END"};
+        // A site run keeps the trace of its transfers as a single read does.
+        QTest::newRow("site read, simulated")
+            << QStringList{"site",     "read",    "SITE",         "--simulate", "--no-history",
+                           "--report", "SUMMARY", "--trace-file", "TRACE"}
+            << 0 << "17-1 SIMKOB"
+            << "none" << QStringList{read, read, read, read, "COMM_END"};
     }
     void traceFile() {
         QFETCH(QStringList, arguments);
@@ -646,6 +652,10 @@ private slots:
         peer.start();
         arguments.replaceInStrings("PORT", peer.pty.slaveName);
         arguments.replaceInStrings("TRACE", trace);
+        const QString site = dir.filePath("traced-site.txt");
+        writeFile(site, "4660;Entrance hall\n");
+        arguments.replaceInStrings("SITE", site);
+        arguments.replaceInStrings("SUMMARY", dir.filePath("traced-site.csv"));
         const Run run = cli(arguments);
         peer.stop();
 
