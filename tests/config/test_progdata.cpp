@@ -1,5 +1,6 @@
 #include "FailDevice.h"
 #include "FifoGuard.h"
+#include "TestFiles.h"
 #include "config/Progdata.h"
 
 #include <QDir>
@@ -24,17 +25,6 @@ class TestProgData : public QObject {
              found = data.FindNextRun(mark, start, length))
             runs.append({start, length});
         return runs;
-    }
-
-    static void writeBytes(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(bytes), bytes.size());
-    }
-
-    static QByteArray readBytes(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     // Every entry of a folder with its kind as lstat() tells it and, for a link, its
@@ -152,7 +142,7 @@ private slots:
         for (int i = 0; i < fileSize; ++i)
             bytes[i] = char(i * 7 + 1);
         const QString path = dir.filePath("c.pir");
-        writeBytes(path, bytes);
+        writeFile(path, bytes);
         quint8 buffer[ProgData::ImageSize];
         std::memset(buffer, 0xEE, sizeof buffer);
         QCOMPARE(ProgData::ReadConfigFile(path, buffer), ok);
@@ -176,7 +166,7 @@ private slots:
     void writeConfigFile_writesExactly256Bytes() {
         QTemporaryDir dir;
         const QString path = dir.filePath("out.pir");
-        writeBytes(path, QByteArray(1000, 'x')); // replaced whole, not overwritten in place
+        writeFile(path, QByteArray(1000, 'x')); // replaced whole, not overwritten in place
         quint8 buffer[ProgData::ImageSize];
         for (int i = 0; i < ProgData::ImageSize; ++i)
             buffer[i] = quint8(255 - i);
@@ -190,7 +180,7 @@ private slots:
     void writeConfigFile_failure_leavesTargetIntact() {
         QTemporaryDir dir;
         const QString path = dir.filePath("keep.pir");
-        writeBytes(path, QByteArray(256, 'k'));
+        writeFile(path, QByteArray(256, 'k'));
         // A file-size limit below 256 bytes makes the write fail part-way, as a full
         // disk would; the existing target must stay as it was.
         struct rlimit old {};
@@ -213,7 +203,7 @@ private slots:
     void writeConfigFile_readOnlyTarget_isLeftAlone() {
         QTemporaryDir dir;
         const QString path = dir.filePath("locked.pir");
-        writeBytes(path, QByteArray(256, 'k'));
+        writeFile(path, QByteArray(256, 'k'));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QVERIFY(ProgData::IsReadOnlyFile(path));
         quint8 buffer[ProgData::ImageSize] = {};
@@ -255,7 +245,7 @@ private slots:
         QCOMPARE(problem.kind, FileProblem::Kind::Missing);
         QCOMPARE(problem.reason().fixedText, QStringLiteral("No such file or directory"));
 
-        writeBytes(dir.filePath("short.pir"), QByteArray(100, 'x'));
+        writeFile(dir.filePath("short.pir"), QByteArray(100, 'x'));
         QVERIFY(!ProgData::ReadConfigFile(dir.filePath("short.pir"), buffer, &problem));
         QCOMPARE(problem.kind, FileProblem::Kind::TooShort);
         QCOMPARE(problem.reason().key, QStringLiteral("REASON-FILE_TOO_SHORT_NN"));
@@ -305,7 +295,7 @@ private slots:
         const QString pipe = dir.filePath("pipe");
         const QByteArray content(size, 'x');
         if (kind == "file")
-            writeBytes(path, content);
+            writeFile(path, content);
         else if (kind == "folder")
             QVERIFY(QDir(dir.path()).mkdir("Detvik.ini"));
         else if (kind == "pipe")
@@ -399,7 +389,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, special);
         QTemporaryDir dir;
-        writeBytes(dir.filePath("file.pir"), QByteArray(256, 'f'));
+        writeFile(dir.filePath("file.pir"), QByteArray(256, 'f'));
         QVERIFY(QFile::link(dir.filePath("file.pir"), dir.filePath("link-to-file.pir")));
         QVERIFY(QFile::link(dir.filePath("nowhere.pir"), dir.filePath("dangling.pir")));
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644), 0);
@@ -418,7 +408,7 @@ private slots:
         QFETCH(int, links);
         QTemporaryDir dir;
         const QString real = dir.filePath("real.pir");
-        writeBytes(real, QByteArray(256, 'r'));
+        writeFile(real, QByteArray(256, 'r'));
         QString target = real;
         for (int i = 0; i < links; ++i) {
             const QString link = dir.filePath(QStringLiteral("link%1.pir").arg(i));
@@ -429,7 +419,7 @@ private slots:
         for (int i = 0; i < ProgData::ImageSize; ++i)
             buffer[i] = quint8(i);
         QVERIFY(ProgData::WriteConfigFile(target, buffer));
-        QCOMPARE(readBytes(real), QByteArray(reinterpret_cast<const char*>(buffer), ProgData::ImageSize));
+        QCOMPARE(fileBytes(real), QByteArray(reinterpret_cast<const char*>(buffer), ProgData::ImageSize));
         for (int i = 0; i < links; ++i)
             QVERIFY(QFileInfo(dir.filePath(QStringLiteral("link%1.pir").arg(i))).isSymLink());
         QCOMPARE(QFileInfo(target).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
