@@ -2,9 +2,10 @@
 // the key filters of the parameter edits, and the edits' change checks, fed text
 // character by character through the edit's key filter within its maximum length
 // (typing) or whole through the same filter (pasting: a text with one character
-// the filter drops does not go in). Nothing may crash; every check either passes
-// the text or reports the range and leaves its documented fallback in the edit;
-// no text that goes in is one the encoder would refuse.
+// the filter drops, or that is longer than the edit takes, does not go in).
+// Nothing may crash; every check either passes the text or reports the range and
+// puts back the text before (the motion time window may fall back to 3); no
+// character the key filter drops ever goes in.
 #include "FuzzSupport.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
@@ -227,11 +228,14 @@ public:
             edit(rule, before + filtered);
     }
 
-    // As the window's edit takes a paste over everything it holds: cut to its maximum
-    // length, then through the key filter as a whole.
+    // As the window's edit takes a paste over everything it holds: whole or not at
+    // all, refused when it is longer than the edit takes or holds a character the
+    // key filter drops.
     void paste(const EditRule& rule, const QString& text) {
         const QString name = QString::fromLatin1(rule.name);
-        const std::optional<QString> filtered = FilterText(rule.filter, text.left(form_.maxLength(name)));
+        if (text.size() > form_.maxLength(name))
+            return;
+        const std::optional<QString> filtered = FilterText(rule.filter, text);
         if (filtered)
             edit(rule, *filtered);
     }
@@ -262,8 +266,13 @@ private:
         return false;
     }
 
-    static QString fallback(const EditRule& rule) {
-        return rule.check == Check::MotionTimeWindow ? QStringLiteral("3") : QString();
+    // A refused change puts back the text before it; the motion time window
+    // falls back to 3 where that text is no value or belongs to the image decoded.
+    QString fallback(const EditRule& rule, const QString& before) const {
+        if (rule.check == Check::MotionTimeWindow &&
+            (form_.IsDecoding || !IsValueText(ParamForm::idOf(QString::fromLatin1(rule.name)), before)))
+            return QStringLiteral("3");
+        return before;
     }
 
     QString rangeMessage(const EditRule& rule) const {
@@ -274,7 +283,8 @@ private:
 
     void edit(const EditRule& rule, const QString& text) {
         const QString name = QString::fromLatin1(rule.name);
-        const bool changes = form_.text(name) != text;
+        const QString before = form_.text(name);
+        const bool changes = before != text;
         messages_.clear();
         form_.setText(name, text);
         const QString now = form_.text(name);
@@ -285,12 +295,15 @@ private:
         if (changes && refuses(rule, text)) {
             require(messages_ == QStringList{rangeMessage(rule)},
                     "a refused text is reported once with its range", detail);
-            require(now == fallback(rule), "a refused text leaves the edit's fallback", detail);
+            require(now == fallback(rule, before), "a refused text leaves the edit's fallback", detail);
         } else {
             require(messages_.isEmpty(), "a passed text is not reported", detail);
             require(now == text, "a passed text stays as it was set", detail);
         }
-        require(!form_.firstRefusedEdit(), "a text that went in is never one the encoder refuses", detail);
+        // Save and Write refuse what is not yet a value (an empty number, a voltage
+        // half typed); a character the key filter drops never goes in.
+        require(FilterText(rule.filter, now).has_value(), "a text that went in passes its key filter",
+                detail);
     }
 
     ParamForm form_;

@@ -30,6 +30,18 @@ void ConfigForm::printRangeMessage(Ctl edit, const QString& value) const {
     Command::err().flush();
 }
 
+void ConfigForm::printChoicesMessage(Ctl combo, const QString& value) const {
+    QStringList items;
+    for (const QString& item : form.control(combo).items)
+        items.append(item.trimmed());
+    Command::err() << ParamControls::nameOf(combo) << '=' << value << ": "
+                   << FormatText(language.LookupText(QStringLiteral("COMMON"),
+                                                     QStringLiteral("MESSAGE-CHOOSE_ONE_OF_NN")),
+                                 {items.join(QLatin1String(", "))})
+                   << "\n";
+    Command::err().flush();
+}
+
 int ConfigForm::loadLanguage(const QCommandLineParser& parser) {
     if (!CommonOptions::loadLanguage(parser, language))
         return ExitStatus::FileError;

@@ -34,6 +34,8 @@ public:
     static bool isStandardStream(const QString& path) { return path == QLatin1String("-"); }
     // Prints the range message of an edit for a value, after its name and the value.
     void printRangeMessage(Ctl edit, const QString& value) const;
+    // Prints, after a list's name and a value that is none of its items, the items it has.
+    void printChoicesMessage(Ctl combo, const QString& value) const;
     // Decodes the image into the form and runs the active-mode handlers as the
     // window does after loading; returns the decoder's result.
     int decode();

@@ -59,10 +59,12 @@ bool isSameFile(const QString& a, const QString& b) {
 void EditCommand::configure(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         description() +
-        QStringLiteral("\n\nEach value is taken as the window takes a typed text: only the characters the "
-                       "control's key filter lets in (a value with any other is refused whole, exit "
-                       "status 5), then its range check. An empty value empties an edit. FILE - reads "
-                       "standard input, -o - writes standard output; without -o the result replaces FILE."));
+        QStringLiteral(
+            "\n\nEach value is taken as the window takes a typed text: only the characters the "
+            "control's key filter lets in (a value with any other is refused whole, exit "
+            "status 5), then its range check. A value longer than the control takes, an empty number and an "
+            "unknown list item are refused the same way; an empty unit id code means no code. FILE - reads "
+            "standard input, -o - writes standard output; without -o the result replaces FILE."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The configuration file (.pir)."));
     parser.addPositionalArgument(
         QStringLiteral("NAME=VALUE"),
@@ -130,26 +132,23 @@ int EditCommand::execute(const QCommandLineParser& parser) {
                                   : QStringLiteral("'%1' cannot be edited").arg(control.name));
         if (control.kind == ControlKind::Combo) {
             const int position = itemPosition(control, a.value);
-            if (position < 0)
-                return usageError(QStringLiteral("'%1' is not an item of %2 (items: %3)")
-                                      .arg(a.value, control.name, control.items.join(QLatin1String(", "))));
+            if (position < 0) {
+                config.printChoicesMessage(a.control, a.value);
+                return ExitStatus::InvalidData;
+            }
             config.form.pickItem(a.control, position);
             continue;
         }
         // Every character as the key filter lets it in (hex digits upper-cased); a
-        // character it drops is a typing error, never read as some number.
+        // character it drops is a typing error, never read as some number. A value
+        // longer than the edit would be cut by it and silently change meaning; an
+        // empty number or a voltage of another form would be stored as a value
+        // nobody chose. Each is refused whole, as the window refuses it.
         const std::optional<QString> typed = FilterText(ParamControls::of(a.control).filter, a.value);
-        if (!typed) {
+        if (!typed || typed->size() > control.maxLength || !IsValueText(a.control, *typed)) {
             config.printRangeMessage(a.control, a.value);
             return ExitStatus::InvalidData;
         }
-        // A paste cannot put more into an edit than its maximum length, and a cut
-        // text would silently change meaning, so a longer value is refused.
-        if (typed->size() > control.maxLength)
-            return usageError(QStringLiteral("'%1' is longer than %2 characters for %3")
-                                  .arg(a.value)
-                                  .arg(control.maxLength)
-                                  .arg(control.name));
         config.resetRangeMessages();
         config.form.setText(a.control, *typed);
         if (config.rangeMessages() > 0)

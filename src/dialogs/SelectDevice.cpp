@@ -1,14 +1,14 @@
 #include "SelectDevice.h"
 
+#include "EntryGuard.h"
+#include "KeyFilterValidator.h"
 #include "ReadableText.h"
 #include "WindowPlacement.h"
 #include "accessibility/AccessibleText.h"
 #include "accessibility/LabelledComboBox.h"
-#include "params/KeyFilters.h"
 #include "params/SerialNumber.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,24 +33,6 @@ QFont dialogFont() {
 
 bool isEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-// Keys that produce no character of their own (moving, deleting forward, the
-// focus chain) are the entry's ordinary editing and pass unfiltered.
-bool isEditingMoveKey(const QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-        return true;
-    default:
-        return event->text().isEmpty();
-    }
-}
-
-bool isClipboardKey(const QKeyEvent* event) {
-    return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste) ||
-           event->matches(QKeySequence::Cut);
 }
 
 } // namespace
@@ -121,6 +103,13 @@ TfrmSelectDevice::TfrmSelectDevice(QWidget* parent)
     edtSerialNumber->setObjectName(QStringLiteral("edtSerialNumber"));
     edtSerialNumber->setGeometry(240, 120, 121, 21);
     edtSerialNumber->setMaxLength(SerialNumberMaxLength);
+    edtSerialNumber->setValidator(new KeyFilterValidator(KeyFilterKind::RadioId, edtSerialNumber));
+    // A pasted serial number is taken whole with the blanks around it dropped, or
+    // not at all: cut to the field's length it would address another detector.
+    EntryGuard::Install(edtSerialNumber, {.trimBlanks = true, .refused = [this](EntryGuard::Refusal) {
+                                              if (EntryRefused)
+                                                  EntryRefused();
+                                          }});
     lblSerialNumber->setBuddy(edtSerialNumber); // which names the entry
     edtSerialNumber->installEventFilter(this);
     connect(edtSerialNumber, &QLineEdit::textChanged, this, &TfrmSelectDevice::edtSerialNumberChange);
@@ -167,34 +156,23 @@ void TfrmSelectDevice::edtSerialNumberChange() {
     btnWriteOrRead->setEnabled(!edtSerialNumber->text().isEmpty());
 }
 
+// The entry's validator lets in hex digits only, upper-casing them, whichever way
+// they come; its guard judges a paste or drop whole and keeps Alt, Ctrl and Meta
+// chords from typing. Here only the keys that close the dialog are dealt with.
 bool TfrmSelectDevice::edtSerialNumberKeyPress(QKeyEvent* event) {
     if (isEnterKey(event)) {
         // Enter confirms even while the button is disabled; the number rule decides.
         btnWriteOrReadClick();
         return true;
     }
-    if (checkEscKeyPress(event))
-        return true;
-    if (isClipboardKey(event) || isEditingMoveKey(event))
-        return false;
-    // Control characters typed with Ctrl are not hex digits.
-    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-        return true;
-    const QString typed = event->text();
-    if (typed.size() != 1 || !IsHexKey(typed.at(0)))
-        return true;
-    const QString upper = typed.toUpper();
-    if (upper == typed)
-        return false;
-    QKeyEvent upperEvent(event->type(), event->key(), event->modifiers(), upper, event->isAutoRepeat(),
-                         static_cast<ushort>(event->count()));
-    QCoreApplication::sendEvent(edtSerialNumber, &upperEvent);
-    return true;
+    return checkEscKeyPress(event);
 }
 
 void TfrmSelectDevice::btnWriteOrReadClick() {
     if (SerialEntryAccepted(edtSerialNumber->text()))
         accept();
+    else if (EntryRefused)
+        EntryRefused();
 }
 
 bool TfrmSelectDevice::checkEscKeyPress(QKeyEvent* event) {

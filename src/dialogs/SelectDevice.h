@@ -2,6 +2,8 @@
 
 #include "ModalDialog.h"
 
+#include <functional>
+
 class QComboBox;
 class QGroupBox;
 class QKeyEvent;
@@ -34,6 +36,10 @@ public:
     // The designed size where `room` (the client size the screen leaves) holds it;
     // else the dialog takes that room and its controls scroll.
     void FitInto(const QSize& room);
+
+    // Told when the entry is confirmed but is no serial number, and when a paste
+    // or drop into it is refused: the window says which entries are taken.
+    std::function<void()> EntryRefused;
 
     void FormShow();
     void edtSerialNumberChange();

@@ -42,24 +42,24 @@ ModeGroup groupOfPosition(int position) {
 
 } // namespace
 
-void ParamForm::runChangeHandler(Ctl id) {
+void ParamForm::runChangeHandler(Ctl id, const QString& previous) {
     switch (ParamControls::of(id).handler) {
     case ChangeHandler::None:
         break;
     case ChangeHandler::Range0To255:
-        edtCheck_0_to_255_Value(id);
+        edtCheck_0_to_255_Value(id, previous);
         break;
     case ChangeHandler::Range0To15:
-        edtCheck_0_to_15_ValueChange(id);
+        edtCheck_0_to_15_ValueChange(id, previous);
         break;
     case ChangeHandler::Range0To65535:
-        edtCheck_0_to_65535_ValueChange(id);
+        edtCheck_0_to_65535_ValueChange(id, previous);
         break;
     case ChangeHandler::UnitId:
-        edtCheck_0001_to_FFFE_ValueChange(id);
+        edtCheck_0001_to_FFFE_ValueChange(id, previous);
         break;
     case ChangeHandler::MotionTimeWindow:
-        edtPIR_MotionTimeWindowChange(id);
+        edtPIR_MotionTimeWindowChange(id, previous);
         break;
     case ChangeHandler::ActiveMode:
         cbbxPIR_ActiveModeChange();
@@ -108,7 +108,7 @@ LanguageMessage ParamForm::rangeMessage(Ctl edit) {
 
 std::optional<Ctl> ParamForm::firstRefusedEdit() const {
     for (const ControlState& c : controls_)
-        if (c.kind == ControlKind::Edit && !FilterText(ParamControls::of(c.id).filter, c.text))
+        if (c.kind == ControlKind::Edit && !IsValueText(c.id, c.text))
             return c.id;
     return std::nullopt;
 }
@@ -120,43 +120,51 @@ void ParamForm::showRangeMessage(Ctl edit) {
 }
 
 // The numeric range checks stand aside while an image is decoded: decoded values
-// are shown as they are. A failure tells the range first and then empties the
-// edit, which runs the check once more on the empty text (and passes).
-void ParamForm::checkRange(Ctl edit, int low, int high) {
+// are shown as they are. A failure tells the range first and then puts back the
+// text the edit held before the change (which passed), so the field never shows a
+// value nobody chose, nor an empty one that would be stored as 0.
+void ParamForm::checkRange(Ctl edit, int low, int high, const QString& previous) {
     if (IsDecoding)
         return;
-    const int number = NumberOfText(text(edit));
+    const QString value = text(edit);
+    // Emptying a field is part of typing a new value; Save and Write refuse an
+    // empty number (firstRefusedEdit).
+    if (value.isEmpty())
+        return;
+    const int number = NumberOfText(value);
     if (number >= low && number <= high)
         return;
     showRangeMessage(edit);
-    setText(edit, QString());
+    restoreText(edit, previous);
 }
 
-void ParamForm::edtCheck_0_to_255_Value(Ctl edit) {
-    checkRange(edit, ByteRange.low, ByteRange.high);
+void ParamForm::edtCheck_0_to_255_Value(Ctl edit, const QString& previous) {
+    checkRange(edit, ByteRange.low, ByteRange.high, previous);
 }
-void ParamForm::edtCheck_0_to_15_ValueChange(Ctl edit) {
-    checkRange(edit, NibbleRange.low, NibbleRange.high);
+void ParamForm::edtCheck_0_to_15_ValueChange(Ctl edit, const QString& previous) {
+    checkRange(edit, NibbleRange.low, NibbleRange.high, previous);
 }
-void ParamForm::edtCheck_0_to_65535_ValueChange(Ctl edit) {
-    checkRange(edit, WordRange.low, WordRange.high);
+void ParamForm::edtCheck_0_to_65535_ValueChange(Ctl edit, const QString& previous) {
+    checkRange(edit, WordRange.low, WordRange.high, previous);
 }
 
 // Only the two texts the detector reserves are refused, letter case significant:
 // a pasted "ffff" passes, and shorter texts such as "0" are left to the encoder.
-void ParamForm::edtCheck_0001_to_FFFE_ValueChange(Ctl edit) {
+void ParamForm::edtCheck_0001_to_FFFE_ValueChange(Ctl edit, const QString& previous) {
     if (IsDecoding)
         return;
     const QString value = text(edit);
     if (value != QLatin1String("0000") && value != QLatin1String("FFFF"))
         return;
     showRangeMessage(edit);
-    setText(edit, QString());
+    restoreText(edit, previous);
 }
 
 // Runs while decoding too, so an image with a motion time window outside 3-9 is
-// reported while it is shown, and the edit falls back to 3.
-void ParamForm::edtPIR_MotionTimeWindowChange(Ctl edit) {
+// reported while it is shown, and the edit falls back to 3 (the text before the
+// decoder's belongs to another configuration). A user's change outside the range
+// puts back the text before it.
+void ParamForm::edtPIR_MotionTimeWindowChange(Ctl edit, const QString& previous) {
     const QString value = text(edit);
     if (value.isEmpty())
         return;
@@ -164,7 +172,22 @@ void ParamForm::edtPIR_MotionTimeWindowChange(Ctl edit) {
     if (number >= MotionTimeWindowRange.low && number <= MotionTimeWindowRange.high)
         return;
     showRangeMessage(edit);
-    setText(edit, QString::number(MotionTimeWindowRange.low));
+    const bool restorable = !IsDecoding && IsValueText(edit, previous);
+    if (restorable)
+        restoreText(edit, previous);
+    else
+        setText(edit, QString::number(MotionTimeWindowRange.low));
+}
+
+// The text before a refused change passed its check when it came, or came from
+// the decoder, which the checks let be; it is put back without another check, so
+// that two refused texts can never hand the edit back and forth.
+void ParamForm::restoreText(Ctl edit, const QString& previous) {
+    ControlState& c = mutableControl(edit);
+    if (c.text == previous)
+        return;
+    c.text = previous;
+    emit controlChanged(edit);
 }
 
 // Switching units keeps the number: the same digits now count the other unit.

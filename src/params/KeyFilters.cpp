@@ -21,6 +21,19 @@ bool isDecimalSeparator(QChar key) {
     return separator.size() == 1 && separator.at(0) == key;
 }
 
+// One digit, the separator and one digit, as typed; two digits before the
+// separator only up to 25.5, the most a byte of tenths holds, as the decoder
+// shows such a byte.
+bool isVoltage(QStringView text) {
+    if (text.size() != 3 && text.size() != 4)
+        return false;
+    const qsizetype separator = text.size() - 2;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (i == separator ? !isDecimalSeparator(text.at(i)) : !isAsciiDigit(text.at(i)))
+            return false;
+    return text.size() == 3 || text.left(2).toInt() * 10 + text.back().digitValue() <= 255;
+}
+
 } // namespace
 
 bool IsDigitKey(QChar key) {
@@ -74,4 +87,20 @@ std::optional<QString> FilterText(KeyFilterKind kind, QStringView text) {
         filtered.append(key);
     }
     return filtered;
+}
+
+bool IsValueText(Ctl edit, QStringView text) {
+    const KeyFilterKind kind = ParamControls::of(edit).filter;
+    if (!FilterText(kind, text))
+        return false;
+    switch (kind) {
+    case KeyFilterKind::None:
+    case KeyFilterKind::RadioId:
+        return true;
+    case KeyFilterKind::Numeric:
+        return !text.isEmpty();
+    case KeyFilterKind::Decimal:
+        return isVoltage(text);
+    }
+    return false;
 }

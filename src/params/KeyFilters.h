@@ -40,3 +40,10 @@ QChar FilterKey(KeyFilterKind kind, QChar key);
 // Control characters are editing keys, never part of a value, and are dropped by
 // every filter; KeyFilterKind::None lets every text through unchanged.
 std::optional<QString> FilterText(KeyFilterKind kind, QStringView text);
+
+// Whether an edit's text is a value the encoder stores as it stands: it passes the
+// edit's key filter, a number holds at least one digit (an empty field would be
+// stored as 0, a value nobody chose), and a battery voltage is one digit, the
+// decimal separator and one digit (the only form the encoder reads). An empty
+// unit id code is how the window shows "no code", so it passes.
+bool IsValueText(Ctl edit, QStringView text);

@@ -234,10 +234,10 @@ public:
 
 private:
     QString text(Ctl control) const { return form_.text(control); }
-    // A text with a character the edit's key filter drops is no value the user
-    // typed: it is never read as a number (which would make it 0), and the
-    // parameter fails with its bytes left as they were.
-    bool refused(Ctl edit) const { return !FilterText(ParamControls::of(edit).filter, text(edit)); }
+    // A text that is no value (a character the edit's key filter drops, an empty
+    // number, a voltage of another form) is never read as a number (which would
+    // make it 0): the parameter fails with its bytes left as they were.
+    bool refused(Ctl edit) const { return !IsValueText(edit, text(edit)); }
     std::optional<int> number(Ctl edit) const {
         if (refused(edit))
             return std::nullopt;

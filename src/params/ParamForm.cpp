@@ -1,5 +1,7 @@
 #include "ParamForm.h"
 
+#include <utility>
+
 QString ControlState::currentText() const {
     if (kind == ControlKind::Edit)
         return text;
@@ -39,9 +41,10 @@ void ParamForm::setText(Ctl id, const QString& text) {
     ControlState& c = mutableControl(id);
     if (c.kind != ControlKind::Edit || c.text == text)
         return; // like an edit, an unchanged text fires no change event
-    c.text = text;
+    // A failed change check puts back the text the edit held before the change.
+    const QString previous = std::exchange(c.text, text);
     emit controlChanged(id);
-    runChangeHandler(id);
+    runChangeHandler(id, previous);
 }
 
 template <typename T> void ParamForm::assign(Ctl id, T ControlState::*field, const T& value) {

@@ -88,13 +88,14 @@ public:
     void cbbxPIR_RadioTestIntervalUnitsChange();
     void cbbxPIR_BatteryCheckIntervalUnitsChange();
 
-    // The change checks of the edits, each given the edit it guards. setText()
-    // runs the one the registry binds to the edit.
-    void edtCheck_0_to_255_Value(Ctl edit);
-    void edtCheck_0_to_15_ValueChange(Ctl edit);
-    void edtCheck_0_to_65535_ValueChange(Ctl edit);
-    void edtCheck_0001_to_FFFE_ValueChange(Ctl edit);
-    void edtPIR_MotionTimeWindowChange(Ctl edit);
+    // The change checks of the edits, each given the edit it guards and the text
+    // it held before the change, which a failed check puts back. setText() runs
+    // the one the registry binds to the edit.
+    void edtCheck_0_to_255_Value(Ctl edit, const QString& previous = {});
+    void edtCheck_0_to_15_ValueChange(Ctl edit, const QString& previous = {});
+    void edtCheck_0_to_65535_ValueChange(Ctl edit, const QString& previous = {});
+    void edtCheck_0001_to_FFFE_ValueChange(Ctl edit, const QString& previous = {});
+    void edtPIR_MotionTimeWindowChange(Ctl edit, const QString& previous = {});
 
     // Set while an image is decoded into the form.
     bool IsDecoding = false;
@@ -108,9 +109,10 @@ public:
     static Bounds rangeOf(Ctl edit);
     // The range message of an edit, in the language the caller shows it in.
     static LanguageMessage rangeMessage(Ctl edit);
-    // The first edit, in decoding order, whose text holds a character its key
-    // filter drops: a text no user could have typed there, which must never be
-    // read as a number. None when every text passes.
+    // The first edit, in decoding order, whose text is no value (IsValueText): a
+    // character its key filter drops, an empty number, a battery voltage of
+    // another form. Such a text is never read as a number. None when every text
+    // passes.
     std::optional<Ctl> firstRefusedEdit() const;
 
     // The language that supplies the range message, and where a failed change
@@ -130,9 +132,10 @@ private:
     ControlState& mutableControl(Ctl id) { return controls_[int(id)]; }
     // Sets one field of a control and tells the change, unless it holds the value already.
     template <typename T> void assign(Ctl id, T ControlState::*field, const T& value);
-    void runChangeHandler(Ctl id);
+    void runChangeHandler(Ctl id, const QString& previous = {});
     void showRangeMessage(Ctl edit);
-    void checkRange(Ctl edit, int low, int high);
+    void checkRange(Ctl edit, int low, int high, const QString& previous);
+    void restoreText(Ctl edit, const QString& previous);
     void applyIntervalUnits(Ctl units);
     void applyModeGroups(int position, bool overrides);
 

@@ -141,10 +141,16 @@ quint8 HexPairAt(const QString& text, int position) {
 }
 
 quint8 TenthsFromText(const QString& text) {
-    if (text.size() != 3)
+    if (text.size() != 3 && text.size() != 4)
         return 0;
-    const int units = lowByte(text.at(0)) - '0';
-    const int tenths = lowByte(text.at(2)) - '0';
+    int units = 0;
+    for (qsizetype i = 0; i + 2 < text.size(); ++i) {
+        const int digit = lowByte(text.at(i)) - '0';
+        if (digit < 0 || digit > 9)
+            return 0;
+        units = units * 10 + digit;
+    }
+    const int tenths = lowByte(text.back()) - '0';
     return static_cast<quint8>(units * 10 + tenths);
 }
 

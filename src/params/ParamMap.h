@@ -158,8 +158,11 @@ void HexToWord(const QString& text, quint8* bytes);
 // The byte of the hex characters at position p and p + 1 (counted from 1); a
 // character that is no hex digit counts 0, a text too short gives 0.
 quint8 HexPairAt(const QString& text, int position);
-// "3.6" gives 36: first digit × 10 + third digit, kept to 8 bits; the separator in
-// the middle is not looked at. Any other length than 3 gives 0.
+// "3.6" gives 36 and "25.5" (as the decoder shows the byte 255) gives 255: the
+// digits before the last two characters count whole volts, the last one tenths,
+// kept to 8 bits; the separator before the tenths is not looked at. A text of
+// another length than 3 or 4, or whose volts are no digits, gives 0 (callers
+// check the form with IsValueText).
 quint8 TenthsFromText(const QString& text);
 // A text read as a whole signed integer; 0 when it is empty or not a number.
 int NumberOfText(const QString& text);

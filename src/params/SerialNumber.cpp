@@ -2,7 +2,13 @@
 
 #include "ParamMap.h"
 
+#include <algorithm>
+
 qint64 IntegerOfEntry(const QString& entry) {
+    // The conversion stops at a NUL, so "46<NUL>60" would read as 46: a control
+    // character makes the whole entry no integer.
+    if (std::any_of(entry.cbegin(), entry.cend(), [](QChar c) { return !c.isPrint(); }))
+        return -1;
     QString text = entry;
     bool negative = false;
     if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {

@@ -11,7 +11,7 @@
 quint32 SerialFromEntry(const QString& entry);
 
 // The entry read as an integer (decimal, or hex after "$" or "0x"); -1 when it is
-// no 32-bit integer.
+// no 32-bit integer, or holds a character that is not printable.
 qint64 IntegerOfEntry(const QString& entry);
 
 // The select-device dialog's test of an entry (at most 10 characters): exactly 10

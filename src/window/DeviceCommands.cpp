@@ -11,6 +11,7 @@
 #include "dialogs/UserDialogs.h"
 #include "dialogs/WindowPlacement.h"
 #include "lang/TextFormat.h"
+#include "params/ParamCodec.h"
 #include "params/ParamMap.h"
 #include "startup/VersionResource.h"
 #include "transfer/SessionMessages.h"
@@ -274,7 +275,19 @@ void TfrmEdit::ShowTransferResult(const TransferResult& result) {
 
 // A read replaces the image, so it runs whatever the image holds now.
 void TfrmEdit::mnuCommReadFromDeviceClick() {
+    // Changes typed into the window are offered for saving first; a read shown as
+    // it came asks nothing, so that detector after detector can be read.
+    if (!ShowsReadAsItCame() && !UnsavedChangesSettled())
+        return;
     ReadFromDevice();
+}
+
+bool TfrmEdit::ShowsReadAsItCame() {
+    if (ConfigOrigin != OriginDevice)
+        return false;
+    std::array<quint8, ProgData::ImageSize> now = readAsShown_;
+    ConvertFormToMemory(now.data(), Form, Lists);
+    return now == readAsShown_;
 }
 
 void TfrmEdit::mnuCommWriteToDeviceClick() {
@@ -299,6 +312,9 @@ void TfrmEdit::ReadFromDevice() {
         std::memcpy(Data.Marks, read.Marks, ProgData::ImageSize);
         ConfigOrigin = OriginDevice;
         lastReadEntry_ = result.keptEntry;
+        // The read as the window stores it back, to tell later edits from it.
+        std::memcpy(readAsShown_.data(), read.Image, ProgData::ImageSize);
+        ConvertFormToMemory(readAsShown_.data(), Form, Lists);
         ClearCompareMarks();
     }
     if (result.outcome != TransferOutcome::Cancelled)
@@ -365,9 +381,7 @@ void TfrmEdit::mnuHelpSaveTraceClick() {
     const QString target = QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".txt") : chosen;
     // A file that may not be written is not asked about: the save tells why.
     if (QFileInfo(target).isFile() && !ProgData::IsReadOnlyFile(target) &&
-        ShowLocalizedDialog(
-            FileText("MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", {QFileInfo(target).fileName()}),
-            Dialog::KindInformation, Dialog::ButtonYes | Dialog::ButtonNo) != Dialog::ResultYes)
+        !ConfirmReplaceFile(QFileInfo(target).fileName()))
         return;
     const QString shown = QDir::toNativeSeparators(target);
     FileProblem problem;

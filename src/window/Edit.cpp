@@ -1,6 +1,8 @@
 #include "Edit.h"
-#include "KeyFilterValidator.h"
 #include "SiteCommands.h"
+#include "dialogs/EntryGuard.h"
+#include "dialogs/KeyFilterValidator.h"
+#include "dialogs/SelectDevice.h"
 
 #include "accessibility/StatusNotice.h"
 #include "dialogs/LocalizedDialog.h"
@@ -72,6 +74,13 @@ TfrmEdit::~TfrmEdit() = default;
 
 void TfrmEdit::SetCompanionWindows(TfrmSelectDevice* selectDevice, TfrmWait* wait, TfrmAbout* about) {
     frmSelectDevice = selectDevice;
+    if (frmSelectDevice)
+        frmSelectDevice->EntryRefused = [this] {
+            dialogs_->showMessage(Language,
+                                  LookupText(QStringLiteral("COMMUNICATION"),
+                                             QStringLiteral("MESSAGE-SERIAL_NUMBER_NOT_TAKEN")),
+                                  Dialog::KindError, Dialog::ButtonOk, frmSelectDevice, Dialog::ResultNone);
+        };
     frmWait = wait;
     frmAbout = about;
 }
@@ -338,8 +347,16 @@ void TfrmEdit::WireParamControls() {
         paramIds_.insert(widget, state.id);
         const Ctl id = state.id;
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            if (const KeyFilterKind filter = ParamControls::of(id).filter; filter != KeyFilterKind::None)
+            if (const KeyFilterKind filter = ParamControls::of(id).filter; filter != KeyFilterKind::None) {
                 edit->setValidator(new KeyFilterValidator(filter, edit));
+                // A paste longer than the field is refused whole, and says why;
+                // one with a refused character is refused as its typed keys are.
+                EntryGuard::Install(edit, {.refused = [this, id](EntryGuard::Refusal refusal) {
+                                        if (refusal == EntryGuard::Refusal::TooLong)
+                                            ShowLocalizedDialog(ParamForm::rangeMessage(id).text(Language),
+                                                                Dialog::KindError, Dialog::ButtonOk);
+                                    }});
+            }
             // The edits that the active mode paints keep their colour also while
             // disabled; the others follow the style's look.
             edit->setProperty("detvikPainted", ParamControls::of(id).group != ModeGroup::None);

@@ -135,6 +135,8 @@ public:
     // button Enter presses, where it is not the usual one.
     int ShowLocalizedDialog(const QString& text, int kind, quint16 buttons,
                             int defaultResult = Dialog::ResultNone);
+    // Asks whether an existing file may be replaced; No is the default.
+    bool ConfirmReplaceFile(const QString& shownName);
 
     void SetStatusText(const QString& text);
     QString StatusText() const;
@@ -306,6 +308,11 @@ private:
     void ResetDefaultConfig();
     void WatchKobPresence();
     void FileNew(bool atStartUp);
+    // Offers unsaved changes for saving before the configuration is replaced;
+    // false when the command must not go on.
+    bool UnsavedChangesSettled();
+    // Whether the window shows the last read's configuration with nothing changed.
+    bool ShowsReadAsItCame();
     // Whether every edit holds a text its key filter lets in. When one does not,
     // its range message is shown and the edit brought into view: such a text is
     // never encoded.
@@ -421,4 +428,6 @@ private:
     bool cursorBusy_ = false;
     // The history entry the last complete read kept; empty when it kept none.
     QString lastReadEntry_;
+    // The last read's configuration as the encoder stores it from the window.
+    std::array<quint8, ProgData::ImageSize> readAsShown_{};
 };

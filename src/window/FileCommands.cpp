@@ -149,6 +149,10 @@ QString TfrmEdit::ChosenConfigFile(const QString& chosen) {
 }
 
 bool TfrmEdit::EntriesAccepted() {
+    // An image of unknown product type is refused by the encoder first, with its
+    // own message; its fields show nothing that could be judged.
+    if (!ParamMap::IsKnownProductType(Data.Image[ParamMap::ProductType]))
+        return true;
     const std::optional<Ctl> refused = Form.firstRefusedEdit();
     if (!refused)
         return true;
@@ -170,6 +174,29 @@ void TfrmEdit::WriteOpenSaveDirectory() {
     WriteSetting(DetvikSettings::Key::OpenSaveDirectory, OpenSaveDirectory);
 }
 
+// Before a command replaces the configuration shown, changes that were never
+// saved are offered for saving. Yes, which keeps them, is what Enter presses;
+// false when the command must not go on (Cancel, or a Yes whose save did not
+// happen, which keeps the unsaved configuration).
+bool TfrmEdit::UnsavedChangesSettled() {
+    if (ConfigOrigin == OriginNone || !IsConfigChanged())
+        return true;
+    const int answer = ShowLocalizedDialog(
+        FileText("MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW"), Dialog::KindInformation,
+        Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel, Dialog::ResultYes);
+    if (answer == Dialog::ResultYes)
+        return SaveAs();
+    return answer == Dialog::ResultNo;
+}
+
+// Another file's name, when it exists, is replaced only on a Yes; No is what
+// Enter presses, so Enter, Enter never writes over a file.
+bool TfrmEdit::ConfirmReplaceFile(const QString& shownName) {
+    return ShowLocalizedDialog(FileText("MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", {shownName}),
+                               Dialog::KindConfirmation, Dialog::ButtonYes | Dialog::ButtonNo,
+                               Dialog::ResultNo) == Dialog::ResultYes;
+}
+
 // ---------------------------------------------------------------------------
 // New
 
@@ -184,18 +211,8 @@ void TfrmEdit::FileNewAtStartUp() {
 void TfrmEdit::FileNew(bool atStartUp) {
     if (IsDecoding())
         return;
-    if (ConfigOrigin != OriginNone && IsConfigChanged()) {
-        const int answer = ShowLocalizedDialog(
-            FileText("MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW"), Dialog::KindInformation,
-            Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel);
-        // Yes whose save did not happen keeps the unsaved configuration.
-        if (answer == Dialog::ResultYes) {
-            if (!SaveAs())
-                return;
-        } else if (answer != Dialog::ResultNo) {
-            return;
-        }
-    }
+    if (!UnsavedChangesSettled())
+        return;
     if (!atStartUp && !isFile(DefaultConfigPath))
         mnuFileChangeDefaultConfigClick();
     FileProblem problem;
@@ -331,11 +348,7 @@ bool TfrmEdit::SaveAs() {
                                     Dialog::KindInformation, Dialog::ButtonOk);
                 write = false;
             } else {
-                // No is the default: Enter, Enter never overwrites another file.
-                write = ShowLocalizedDialog(
-                            FileText("MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE", {namePart(target)}),
-                            Dialog::KindInformation, Dialog::ButtonYes | Dialog::ButtonNo,
-                            Dialog::ResultNo) == Dialog::ResultYes;
+                write = ConfirmReplaceFile(namePart(target));
             }
         }
         if (write) {

@@ -247,11 +247,7 @@ void SiteCommands::btnSaveListClick() {
     const QString shown = QDir::toNativeSeparators(path);
     if (QFileInfo::exists(path) &&
         QFileInfo(path).absoluteFilePath() != QFileInfo(listPath_).absoluteFilePath() &&
-        window_.ShowLocalizedDialog(
-            FormatText(window_.LookupText(QStringLiteral("FILE"),
-                                          QStringLiteral("MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE")),
-                       {shown}),
-            Dialog::KindConfirmation, Dialog::ButtonYes | Dialog::ButtonNo) != Dialog::ResultYes)
+        !window_.ConfirmReplaceFile(shown))
         return;
     SiteList list;
     list.rows = rows_;

@@ -517,9 +517,10 @@ void TestCli::edit_badAssignments_leaveFileUntouched_data() {
     QTest::newRow("unknown control") << "edtPIR_Nothing=1" << 64;
     QTest::newRow("read-only control") << "edtPIR_ProductName=BQT540" << 64;
     QTest::newRow("switch preset") << "cbbxPIR_ActiveMode_Read=#1" << 64;
-    QTest::newRow("unknown item") << "cbbxPIR_ActiveMode=Sometimes" << 64;
-    QTest::newRow("item position out of range") << "cbbxPIR_ActiveMode=#4" << 64;
-    QTest::newRow("longer than the edit takes") << "edtPIR_UnitIdCode=12345" << 64;
+    // Values the window would refuse are invalid data, not usage errors.
+    QTest::newRow("unknown item") << "cbbxPIR_ActiveMode=Sometimes" << 5;
+    QTest::newRow("item position out of range") << "cbbxPIR_ActiveMode=#4" << 5;
+    QTest::newRow("longer than the edit takes") << "edtPIR_UnitIdCode=12345" << 5;
     QTest::newRow("pasted letters in the motion window")
         << "cbbxPIR_ActiveMode=#3 edtPIR_MotionTimeWindow=x" << 5;
     // The shipped default is in static mode, which switches the door and motion times off.
@@ -715,10 +716,28 @@ void TestCli::edit_typingErrorsAreRefusedWhole_data() {
         << "edtPIR_UnitIdCode=12zz: The entered value must be between 0001 and FFFE.";
     QTest::newRow("a blank") << "edtPIR_EquipmentType= 7"
                              << "edtPIR_EquipmentType= 7: The entered value must be between 0 and 255.";
+    // An empty number or a voltage of another form would be stored as a value
+    // nobody chose; a longer value would be cut into another one.
+    QTest::newRow("an empty number") << "edtPIR_MaxBursts="
+                                     << "edtPIR_MaxBursts=: The entered value must be between 0 and 99.";
+    QTest::newRow("a voltage without separator")
+        << "edtPIR_LowBatteryThreshold=33"
+        << "edtPIR_LowBatteryThreshold=33: The entered value must be between 0.0 and 9.9.";
+    QTest::newRow("a voltage without whole volts")
+        << "edtPIR_LowBatteryThreshold=.5"
+        << "edtPIR_LowBatteryThreshold=.5: The entered value must be between 0.0 and 9.9.";
+    QTest::newRow("three digits for a voltage")
+        << "edtPIR_LowBatteryThreshold=124"
+        << "edtPIR_LowBatteryThreshold=124: The entered value must be between 0.0 and 9.9.";
+    QTest::newRow("longer than the field")
+        << "edtPIR_StaticPowerSaveTime=123456"
+        << "edtPIR_StaticPowerSaveTime=123456: The entered value must be between 0 and 65535.";
+    QTest::newRow("an unknown item names the items") << "cbbxPIR_IgnoreAck=Maybe"
+                                                     << "cbbxPIR_IgnoreAck=Maybe: Choose one of: No, Yes";
     QTest::newRow("lower-case hex is hex") << "edtPIR_UnitIdCode=ab12"
                                            << "";
-    QTest::newRow("an empty value empties the edit") << "edtPIR_MaxBursts="
-                                                     << "";
+    QTest::newRow("a voltage") << "edtPIR_LowBatteryThreshold=3.6"
+                               << "";
 }
 
 void TestCli::edit_typingErrorsAreRefusedWhole() {
@@ -732,9 +751,8 @@ void TestCli::edit_typingErrorsAreRefusedWhole() {
         const Run shown = cli({QStringLiteral("show"), path, QStringLiteral("--lang"), kEnglish});
         const QString name = assignment.section(u'=', 0, 0);
         const QString value = assignment.section(u'=', 1);
-        // As the window shows it after a save: the hex digits upper-cased, an
-        // emptied count stored as 0.
-        const QString expected = value.isEmpty() ? QStringLiteral("0") : value.toUpper();
+        // As the window shows it after a save: the hex digits upper-cased.
+        const QString expected = value.toUpper();
         QVERIFY2(QString::fromUtf8(shown.out).contains(name + u'=' + expected + u'\n'),
                  shown.out.constData());
         return;

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,7 +25,11 @@ private slots:
     void designState_matchesTheForm();
     void typedKeys_areFilteredAndUpperCased_data();
     void typedKeys_areFilteredAndUpperCased();
-    void pastedText_isNotFiltered();
+    void pastedText_isTakenWholeOrNotAtAll_data();
+    void pastedText_isTakenWholeOrNotAtAll();
+    void droppedText_isTakenWholeOrNotAtAll_data();
+    void droppedText_isTakenWholeOrNotAtAll();
+    void keyChords_editOrTypeNothing();
     void entryText_enablesTheButton();
     void confirm_closesOnlyForAValidEntry_data();
     void confirm_closesOnlyForAValidEntry();
@@ -104,11 +109,104 @@ void TestSelectDevice::typedKeys_areFilteredAndUpperCased() {
     QCOMPARE(dialog->edtSerialNumber->text(), entry);
 }
 
-void TestSelectDevice::pastedText_isNotFiltered() {
-    QApplication::clipboard()->setText(QStringLiteral("x-1"));
+// A pasted serial number is taken whole, blanks around it dropped, or not at all:
+// cut to ten characters " 1900001234" would address detector 190000123. Every
+// refusal is told, so the dialog can say which entries it takes.
+void TestSelectDevice::pastedText_isTakenWholeOrNotAtAll_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a letter beyond F") << ""
+                                       << "7x"
+                                       << "" << true;
+    QTest::newRow("a minus sign") << ""
+                                  << "-1"
+                                  << "" << true;
+    QTest::newRow("hex after 0x, too long as well") << ""
+                                                    << "0x1900001234"
+                                                    << "" << true;
+    QTest::newRow("eleven digits") << ""
+                                   << "19000012345"
+                                   << "" << true;
+    QTest::newRow("a blank in front") << ""
+                                      << " 1900001234"
+                                      << "1900001234" << false;
+    QTest::newRow("blanks and a line end around") << ""
+                                                  << "\t1900001234 \n"
+                                                  << "1900001234" << false;
+    QTest::newRow("lower-case hex") << ""
+                                    << "abcdef0123"
+                                    << "ABCDEF0123" << false;
+    QTest::newRow("decimal") << ""
+                             << "4660"
+                             << "4660" << false;
+    QTest::newRow("too long with what is there") << "12"
+                                                 << "345678901"
+                                                 << "12" << true;
+    QTest::newRow("a blank inside") << ""
+                                    << "1900 01234"
+                                    << "" << true;
+}
+
+void TestSelectDevice::pastedText_isTakenWholeOrNotAtAll() {
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, entry);
+    QFETCH(bool, refused);
+    int told = 0;
+    dialog->EntryRefused = [&told] { ++told; };
+    QTest::keyClicks(dialog->edtSerialNumber, before);
+    QApplication::clipboard()->setText(pasted);
     dialog->edtSerialNumber->setFocus();
     QTest::keySequence(dialog->edtSerialNumber, QKeySequence::Paste);
-    QCOMPARE(dialog->edtSerialNumber->text(), QStringLiteral("x-1"));
+    QCOMPARE(dialog->edtSerialNumber->text(), entry);
+    QCOMPARE(told, refused ? 1 : 0);
+}
+
+// A text dropped on the entry is judged as a paste: whole, blanks around it
+// dropped, or not at all (told once the drop is over).
+void TestSelectDevice::droppedText_isTakenWholeOrNotAtAll_data() {
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a serial number with a blank") << " 1900001234"
+                                                  << "1900001234" << false;
+    QTest::newRow("a letter beyond F") << "7x"
+                                       << "" << true;
+    QTest::newRow("too long") << "0x1900001234"
+                              << "" << true;
+}
+
+void TestSelectDevice::droppedText_isTakenWholeOrNotAtAll() {
+    QFETCH(QString, dropped);
+    QFETCH(QString, entry);
+    QFETCH(bool, refused);
+    int told = 0;
+    dialog->EntryRefused = [&told] { ++told; };
+    QLineEdit* e = dialog->edtSerialNumber;
+    QMimeData data;
+    data.setText(dropped);
+    const QPoint at(e->width() - 2, e->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(e, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(e, &drop);
+    QTRY_COMPARE(told, refused ? 1 : 0);
+    QCOMPARE(e->text(), entry);
+}
+
+// Ctrl+A selects the entry, to be typed over; Alt with a digit or a hex letter
+// types nothing.
+void TestSelectDevice::keyChords_editOrTypeNothing() {
+    QTest::keyClicks(dialog->edtSerialNumber, QStringLiteral("12"));
+    QTest::keyClick(dialog->edtSerialNumber, '7', Qt::AltModifier);
+    QTest::keyClick(dialog->edtSerialNumber, 'a', Qt::AltModifier);
+    QCOMPARE(dialog->edtSerialNumber->text(), QStringLiteral("12"));
+    QTest::keyClick(dialog->edtSerialNumber, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(dialog->edtSerialNumber->selectedText(), QStringLiteral("12"));
+    QTest::keyClicks(dialog->edtSerialNumber, QStringLiteral("4660"));
+    QCOMPARE(dialog->edtSerialNumber->text(), QStringLiteral("4660"));
 }
 
 void TestSelectDevice::entryText_enablesTheButton() {
@@ -152,9 +250,17 @@ void TestSelectDevice::confirm_closesOnlyForAValidEntry() {
 
 void TestSelectDevice::enterInTheEntry_appliesTheRuleEvenWhileTheButtonIsDisabled() {
     QSignalSpy finished(dialog, &QDialog::finished);
+    int told = 0;
+    dialog->EntryRefused = [&told] { ++told; };
     QTest::keyClick(dialog->edtSerialNumber, Qt::Key_Return);
     QCOMPARE(finished.count(), 0);
     QVERIFY(dialog->isVisible());
+    // An entry that is no serial number is not passed over in silence.
+    QCOMPARE(told, 1);
+    QTest::keyClicks(dialog->edtSerialNumber, QStringLiteral("ABC"));
+    QTest::keyClick(dialog->edtSerialNumber, Qt::Key_Return);
+    QCOMPARE(told, 2);
+    QCOMPARE(finished.count(), 0);
 
     // Pasted ten characters: the rule accepts them, also with the button switched off.
     dialog->edtSerialNumber->setText(QStringLiteral("0000001234"));

@@ -58,6 +58,7 @@ const Key Keys[] = {
     {"COMMON", "TEXT-TRAINING_MODE", 0},
     {"COMMON", "TEXT-JOINED_PARTS_NN_NN", 2},   // the parts so far, one more part
     {"COMMON", "TEXT-LABELLED_VALUE_NN_NN", 2}, // a label, the value it labels
+    {"COMMON", "MESSAGE-CHOOSE_ONE_OF_NN", 1},  // a list's items
     {"COMMON", "TEXT-HOUR", 0},
     {"COMMON", "TEXT-MINUTE", 0},
 
@@ -95,6 +96,7 @@ const Key Keys[] = {
     {"COMMUNICATION", "STATUS-TRACE_SAVED_NN", 1},      // path of the file
     {"COMMUNICATION", "MESSAGE-TRACE_NOT_SAVED_NN", 1}, // path of the file
     {"COMMUNICATION", "MESSAGE-NO_TRACE_YET", 0},
+    {"COMMUNICATION", "MESSAGE-SERIAL_NUMBER_NOT_TAKEN", 0},
     {"COMMUNICATION", "TEXT-PHASE_READING", 0},
     {"COMMUNICATION", "TEXT-PHASE_KEEPING_CURRENT", 0},
     {"COMMUNICATION", "TEXT-PHASE_WRITING", 0},

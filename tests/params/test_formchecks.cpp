@@ -57,6 +57,7 @@ private slots:
     void whileDecoding_onlyMotionTimeWindowChecks_data();
     void whileDecoding_onlyMotionTimeWindowChecks();
     void noSink_failureStillResets();
+    void refusedChangeAfterRefusedDecodedText_restoresOnce();
     void unitsPick_setsMaxLengthAndKeepsNumber_data();
     void unitsPick_setsMaxLengthAndKeepsNumber();
     void unitsPick_whileDecoding_doesNothing();
@@ -80,8 +81,13 @@ void TestFormChecks::typedValues_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("finalText");
-    QTest::newRow("255 limit: 2,25 pass, 256 fails") << "edtPIR_ExitCloseDoorTime"
-                                                     << "256" << QStringList{"between 0 and 255 | 256"} << "";
+    // A refused change puts back the text before it: 256 goes back to 25.
+    QTest::newRow("255 limit: 2,25 pass, 256 fails")
+        << "edtPIR_ExitCloseDoorTime"
+        << "256" << QStringList{"between 0 and 255 | 256"} << "25";
+    QTest::newRow("alarm delay 300 goes back to 30")
+        << "edtPIR_StaticPowerSaveAlarmDelay"
+        << "300" << QStringList{"between 0 and 255 | 300"} << "30";
     QTest::newRow("255 limit passes 255") << "edtPIR_EquipmentType"
                                           << "255" << QStringList{} << "255";
     QTest::newRow("motion window 2 resets to 3") << "edtPIR_MotionTimeWindow"
@@ -90,17 +96,18 @@ void TestFormChecks::typedValues_data() {
                                             << "9" << QStringList{} << "9";
     QTest::newRow("unit id FFFF after fourth character")
         << "edtPIR_UnitIdCode"
-        << "FFFF" << QStringList{"between 0001 and FFFE | FFFF"} << "";
+        << "FFFF" << QStringList{"between 0001 and FFFE | FFFF"} << "FFF";
     QTest::newRow("unit id 0000") << "edtPIR_UnitIdCode"
-                                  << "0000" << QStringList{"between 0001 and FFFE | 0000"} << "";
+                                  << "0000" << QStringList{"between 0001 and FFFE | 0000"} << "000";
     QTest::newRow("unit id 000 passes") << "edtPIR_UnitIdCode"
                                         << "000" << QStringList{} << "000";
     QTest::newRow("max short 16") << "edtPIR_MaxShort"
-                                  << "16" << QStringList{"between 0 and 15 | 16"} << "";
+                                  << "16" << QStringList{"between 0 and 15 | 16"} << "1";
     QTest::newRow("max long 15") << "edtPIR_MaxLong"
                                  << "15" << QStringList{} << "15";
-    QTest::newRow("inactivity 99999 minutes") << "edtPIR_InactivityTime"
-                                              << "99999" << QStringList{"between 0 and 65535 | 99999"} << "";
+    QTest::newRow("inactivity 99999 minutes")
+        << "edtPIR_InactivityTime"
+        << "99999" << QStringList{"between 0 and 65535 | 99999"} << "9999";
     QTest::newRow("inactivity 9999 hours passes here") << "edtPIR_InactivityTime"
                                                        << "9999" << QStringList{} << "9999";
     QTest::newRow("no check on movement time frame") << "edtPIR_MovementTimeFrame"
@@ -126,13 +133,15 @@ void TestFormChecks::pastedValues_data() {
     QTest::newRow("lower-case ffff passes") << "edtPIR_UnitIdCode"
                                             << "ffff" << 0 << "ffff";
     QTest::newRow("negative fails") << "edtPIR_MissingAckBeforeSleep"
-                                    << "-1" << 1 << "";
+                                    << "-1" << 1 << "5";
     QTest::newRow("letters count 0 and pass") << "edtPIR_StaticPowerSaveTime"
                                               << "abc" << 0 << "abc";
     QTest::newRow("65536 fails") << "edtPIR_DoorOutPassageTime"
-                                 << "65536" << 1 << "";
+                                 << "65536" << 1 << "5";
     QTest::newRow("motion window letters fail") << "edtPIR_MotionTimeWindow"
-                                                << "x" << 1 << "3";
+                                                << "x" << 1 << "5";
+    QTest::newRow("emptying a number is quiet") << "edtPIR_MaxShort"
+                                                << "" << 0 << "";
     QTest::newRow("emptying motion window is quiet") << "edtPIR_MotionTimeWindow"
                                                      << "" << 0 << "";
 }
@@ -179,8 +188,21 @@ void TestFormChecks::whileDecoding_onlyMotionTimeWindowChecks() {
 
 void TestFormChecks::noSink_failureStillResets() {
     ParamForm form;
+    form.setText(QStringLiteral("edtPIR_MaxShort"), QStringLiteral("7"));
     form.setText(QStringLiteral("edtPIR_MaxShort"), QStringLiteral("99"));
-    QCOMPARE(form.text(QStringLiteral("edtPIR_MaxShort")), QString());
+    QCOMPARE(form.text(QStringLiteral("edtPIR_MaxShort")), QStringLiteral("7"));
+}
+
+// A decoded text the check would refuse is put back as it was when the user's
+// change is refused too, without the two being handed back and forth.
+void TestFormChecks::refusedChangeAfterRefusedDecodedText_restoresOnce() {
+    CheckedForm f;
+    f.form.IsDecoding = true;
+    f.paste(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("FFFF"));
+    f.form.IsDecoding = false;
+    f.paste(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("0000"));
+    QCOMPARE(f.messages, QStringList{"between 0001 and FFFE | 0000"});
+    QCOMPARE(f.form.text(QStringLiteral("edtPIR_UnitIdCode")), QStringLiteral("FFFF"));
 }
 
 void TestFormChecks::unitsPick_setsMaxLengthAndKeepsNumber_data() {
@@ -418,8 +440,25 @@ void TestFormChecks::rangeOf() {
 void TestFormChecks::firstRefusedEdit_data() {
     QTest::addColumn<QStringList>("texts"); // "name=text"
     QTest::addColumn<QString>("refused");   // empty: none
+    const QString separator = QLocale().decimalPoint();
     QTest::newRow("clean") << QStringList{"edtPIR_MaxShort=3", "edtPIR_UnitIdCode=1A2B"} << "";
-    QTest::newRow("empty edits pass") << QStringList{"edtPIR_MaxShort=", "edtPIR_LowBatteryThreshold="} << "";
+    // An empty number would be stored as 0; an empty unit id code means no code.
+    QTest::newRow("empty number") << QStringList{"edtPIR_MaxShort="} << "edtPIR_MaxShort";
+    QTest::newRow("empty motion time window")
+        << QStringList{"edtPIR_MotionTimeWindow="} << "edtPIR_MotionTimeWindow";
+    QTest::newRow("empty unit id code passes") << QStringList{"edtPIR_UnitIdCode="} << "";
+    // A battery voltage is one digit, the separator and one digit; the decoder
+    // shows a byte above 99 tenths with two digits, which reads back as it was.
+    for (const char* voltage : {"33", "124", ".5", "3", "", "3..", "25.6", "99.9"})
+        QTest::addRow("voltage '%s'", voltage)
+            << QStringList{"edtPIR_LowBatteryThreshold=" +
+                           QString::fromLatin1(voltage).replace(u'.', separator)}
+            << "edtPIR_LowBatteryThreshold";
+    for (const char* voltage : {"3.6", "0.0", "9.9", "25.5"})
+        QTest::addRow("voltage '%s'", voltage)
+            << QStringList{"edtPIR_LowBatteryThreshold=" +
+                           QString::fromLatin1(voltage).replace(u'.', separator)}
+            << "";
     QTest::newRow("lower-case hex passes") << QStringList{"edtPIR_UnitIdCode=ab12"} << "";
     QTest::newRow("an edit without a filter takes anything")
         << QStringList{"edtPIR_FirmwareVersion=v1.2 rc3", "edtPIR_RadioTxPower=-10"} << "";
@@ -436,6 +475,12 @@ void TestFormChecks::firstRefusedEdit() {
     QFETCH(QString, refused);
     CheckedForm f;
     f.form.IsDecoding = true; // as the program sets texts, without the checks
+    // Every edit first holds a value, as after decoding.
+    for (const ControlState& c : f.form.controls())
+        if (c.kind == ControlKind::Edit && ParamControls::of(c.id).filter == KeyFilterKind::Numeric)
+            f.form.setText(c.id, QStringLiteral("5"));
+        else if (c.kind == ControlKind::Edit && ParamControls::of(c.id).filter == KeyFilterKind::Decimal)
+            f.form.setText(c.id, u'1' + QLocale().decimalPoint() + u'0');
     for (const QString& t : texts)
         f.form.setText(t.section(u'=', 0, 0), t.section(u'=', 1));
     f.form.IsDecoding = false;

@@ -245,8 +245,11 @@ void TestParamCodec::encode_data() {
     QTest::addColumn<QStringList>("changes"); // "edit=text" or "combo#position"
     QTest::addColumn<int>("result");
     QTest::addColumn<Patch>("expected"); // offset, value pairs after encoding
+    // Empty counts are no counts: the byte fails and keeps what it held.
     QTest::newRow("short and long both empty")
-        << QStringList{"edtPIR_MaxShort=", "edtPIR_MaxLong="} << -1 << Patch{20, 0x33};
+        << QStringList{"edtPIR_MaxShort=", "edtPIR_MaxLong="} << 20 << Patch{};
+    QTest::newRow("short and long both 0")
+        << QStringList{"edtPIR_MaxShort=0", "edtPIR_MaxLong=0"} << -1 << Patch{20, 0x33};
     QTest::newRow("short 2 long 5") << QStringList{"edtPIR_MaxShort=2", "edtPIR_MaxLong=5"} << -1
                                     << Patch{20, 0x25};
     QTest::newRow("short 0 long 1") << QStringList{"edtPIR_MaxShort=0", "edtPIR_MaxLong=1"} << -1
@@ -291,9 +294,12 @@ void TestParamCodec::encode_data() {
         << QStringList{"edtPIR_ProductionDate=110523"} << -1 << Patch{117, 0x11, 118, 0x05, 119, 0x23};
     QTest::newRow("production date of 4 characters")
         << QStringList{"edtPIR_ProductionDate=1105"} << -1 << Patch{117, 0, 118, 0, 119, 0};
+    // "36" is no voltage: it fails and keeps its byte rather than becoming 0.0 V.
     QTest::newRow("battery threshold 3.6 and 36")
-        << QStringList{"edtPIR_LowBatteryThreshold=3.6", "edtPIR_EmptyBatteryThreshold=36"} << -1
-        << Patch{29, 36, 30, 0};
+        << QStringList{"edtPIR_LowBatteryThreshold=3.6", "edtPIR_EmptyBatteryThreshold=36"} << 30
+        << Patch{29, 36};
+    QTest::newRow("battery threshold as the decoder shows 25.5")
+        << QStringList{"edtPIR_LowBatteryThreshold=25.5"} << -1 << Patch{29, 255};
     QTest::newRow("tx power -10") << QStringList{"edtPIR_RadioTxPower=-10"} << -1 << Patch{19, 0xF6};
     QTest::newRow("protocol 1 serial, byte 123 untouched")
         << QStringList{"edtPIR_SerialNumber=0912345678"} << -1
@@ -437,6 +443,18 @@ void TestParamCodec::encode_refusedText_keepsItsBytes_data() {
                                                << "\u0663" << 26 << 1;
     QTest::newRow("a control character") << "edtPIR_MotionTimeWindow"
                                          << "5\t" << 58 << 1;
+    // An emptied field would be stored as 0; a voltage of another form as 0.0 V
+    // or as a value of other digits.
+    QTest::newRow("an empty number") << "edtPIR_MaxBursts"
+                                     << "" << 21 << 1;
+    QTest::newRow("an empty motion time window") << "edtPIR_MotionTimeWindow"
+                                                 << "" << 58 << 1;
+    QTest::newRow("a voltage without separator") << "edtPIR_LowBatteryThreshold"
+                                                 << "33" << 29 << 1;
+    QTest::newRow("a voltage without whole volts") << "edtPIR_EmptyBatteryThreshold"
+                                                   << ".5" << 30 << 1;
+    QTest::newRow("three digits for a voltage") << "edtPIR_PirDisableBatteryThreshold"
+                                                << "124" << 31 << 1;
 }
 
 void TestParamCodec::encode_refusedText_keepsItsBytes() {
@@ -554,7 +572,7 @@ void TestParamCodec::roundTrip_namedExceptions_data() {
     QTest::addColumn<Patch>("patch");
     QTest::addColumn<Patch>("encoded");
     QTest::newRow("both nibbles 0 become 0x33") << Patch{20, 0x00} << Patch{20, 0x33};
-    QTest::newRow("battery threshold of 100 becomes 0") << Patch{29, 100} << Patch{29, 0};
+
     QTest::newRow("ignore ack keeps bit 0 only") << Patch{23, 0xFF} << Patch{23, 0x01};
     // The band shown is the band of the stored words, so they stay as they are.
     QTest::newRow("band 869.2 by its real words is kept")

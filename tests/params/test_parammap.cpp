@@ -117,8 +117,10 @@ void TestParamMap::tenthsFromText_data() {
     QTest::newRow("3.6") << "3.6" << 36;
     QTest::newRow("comma separator") << "4,2" << 42;
     QTest::newRow("no separator") << "36" << 0;
-    QTest::newRow("two decimals") << "12.5" << 0;
-    QTest::newRow("ten volts is four characters") << "10.0" << 0;
+    // The decoder shows a byte from 100 tenths on with two digits of volts.
+    QTest::newRow("ten volts") << "10.0" << 100;
+    QTest::newRow("the largest byte") << "25.5" << 255;
+    QTest::newRow("two decimals") << "1.25" << 0;
     QTest::newRow("empty") << "" << 0;
 }
 

@@ -108,6 +108,15 @@ private slots:
             << 1;
         QTest::newRow("no serial number")
             << QByteArray("4660;Hall\n;Stairs\n") << QStringList{"2: REASON-NO_SERIAL_NUMBER()"} << 1;
+        QTest::newRow("a control character in a serial number")
+            << QByteArray("4660;Hall\n22\0"
+                          "136;Stairs\n",
+                          sizeof("4660;Hall\n22\0"
+                                 "136;Stairs\n") -
+                              1)
+            << QStringList{QStringLiteral("2: REASON-SERIAL_NUMBER_NN_NOT_TAKEN(22") + QChar(0) +
+                           QStringLiteral("136)")}
+            << 1;
         QTest::newRow("more than three fields") << QByteArray("4660;Hall;hall.pir;spare\n")
                                                 << QStringList{"1: REASON-TOO_MANY_FIELDS_NN(4)"} << 0;
         QTest::newRow("the same detector twice, once in full")
@@ -180,6 +189,11 @@ private slots:
                                               << "";
         QTest::newRow("hex after $, as pasted") << "$1234"
                                                 << "$1234";
+        // A NUL ends the conversion, so "46<NUL>60" would address detector 46
+        // while a terminal shows 4660.
+        QTest::newRow("a NUL between the digits")
+            << QStringLiteral("46") + QChar(0) + QStringLiteral("60") << "";
+        QTest::newRow("a control character at the end") << QStringLiteral("4660") + QChar(7) << "";
     }
     // The select-device dialog's rule: what it takes, as its entry would hold it.
     void serialOf() {

@@ -201,6 +201,8 @@ struct DeviceWindow {
         QCOMPARE(ConvertMemoryToForm(window->Data.Image, window->Form, window->Lists), ConvertSuccess);
         window->Form.cbbxPIR_ActiveMode_ReadChange();
         window->Form.cbbxPIR_ActiveModeChange();
+        // As a file shows it: nothing unsaved that a read would ask about.
+        window->Data.TakeSnapshot();
     }
 
     void sample() {
@@ -291,6 +293,9 @@ private slots:
     void save_afterAReadProposesTheDetectorsName();
     void read_serialNumberEntry_data();
     void read_serialNumberEntry();
+    void read_withUnsavedChangesAsksFirst_data();
+    void read_withUnsavedChangesAsksFirst();
+    void read_afterAnUnchangedReadAsksNothing();
     void read_cancelledInTheDialogDoesNothing();
     void read_closingTheWindowWaitsForTheRead();
     void commands_withAnUnknownProductType();
@@ -576,6 +581,54 @@ void TestDeviceCommands::read_closingTheWindowWaitsForTheRead() {
     w.dialogs.answerMessage(Dialog::ResultCancel);
     QVERIFY(!w.window->close());
     QCOMPARE(w.dialogs.messages.size(), 1);
+}
+
+// A read replaces what the window shows: changes never saved are offered for
+// saving first, as New does, and Enter keeps them (Yes saves them).
+void TestDeviceCommands::read_withUnsavedChangesAsksFirst_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("cancelled, the changes stay") << int(Dialog::ResultCancel) << false;
+    QTest::newRow("no, the changes go") << int(Dialog::ResultNo) << true;
+    QTest::newRow("yes, but the save is cancelled") << int(Dialog::ResultYes) << false;
+}
+
+void TestDeviceCommands::read_withUnsavedChangesAsksFirst() {
+    QFETCH(int, answer);
+    QFETCH(bool, read);
+    DeviceWindow w;
+    w.window->ConfigOrigin = OriginOpened;
+    QLineEdit* bursts = w.window->Edit(QStringLiteral("edtPIR_MaxBursts"));
+    bursts->setFocus();
+    bursts->selectAll();
+    QTest::keyClicks(bursts, QStringLiteral("42"));
+    w.dialogs.answerMessage(answer);
+    if (answer == Dialog::ResultYes)
+        w.dialogs.answerFile(QString()); // the save chooser, cancelled
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(w.dialogs.messageTexts().value(0),
+             QStringLiteral("MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW"));
+    QCOMPARE(w.dialogs.messages[0].defaultResult, int(Dialog::ResultYes));
+    QCOMPARE(w.dialogUses, read ? 1 : 0);
+    QCOMPARE(w.text("edtPIR_MaxBursts") == QLatin1String("42"), !read);
+    QCOMPARE(w.window->ConfigOrigin == OriginDevice, read);
+}
+
+// A read shown as it came is replaced by the next read without a question;
+// once a value is changed, the next read asks.
+void TestDeviceCommands::read_afterAnUnchangedReadAsksNothing() {
+    DeviceWindow w;
+    w.window->mnuCommReadFromDeviceClick();
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(w.dialogUses, 2);
+    QVERIFY(w.dialogs.messages.isEmpty());
+    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("42"));
+    w.dialogs.answerMessage(Dialog::ResultCancel);
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(w.dialogUses, 2);
+    QCOMPARE(w.dialogs.messageTexts(),
+             QStringList{QStringLiteral("MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW")});
+    QCOMPARE(w.text("edtPIR_MaxBursts"), QStringLiteral("42"));
 }
 
 void TestDeviceCommands::read_cancelledInTheDialogDoesNothing() {
@@ -1487,6 +1540,11 @@ void TestDeviceCommands::saveTrace_target() {
         QVERIFY(w.dialogs.messages.isEmpty());
     else
         QVERIFY2(w.dialogs.messages[0].text.startsWith(message), qPrintable(w.dialogs.messages[0].text));
+    if (chosen == "old.txt") {
+        // A question, whose default keeps the file.
+        QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindConfirmation));
+        QCOMPARE(w.dialogs.messages[0].defaultResult, int(Dialog::ResultNo));
+    }
     if (chosen == "folder.txt") {
         // The reason follows on a line of its own.
         QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));

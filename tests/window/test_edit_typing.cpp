@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace fixture;
 
@@ -21,6 +22,40 @@ private:
     std::unique_ptr<Folders> folders;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TfrmEdit> w;
+
+    // Brings a text into the edit at its cursor the way a user would.
+    void arrive(QLineEdit* e, const QString& way, const QString& input) {
+        e->setFocus();
+        e->end(false);
+        if (way == "ctrl+v" || way == "shift+insert") {
+            QGuiApplication::clipboard()->setText(input);
+            if (way == "ctrl+v")
+                QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            else
+                QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (way == "context menu") {
+            QGuiApplication::clipboard()->setText(input);
+            // Its Paste is chosen once the menu is open.
+            QTimer::singleShot(0, e, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                QAction* paste = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste"))
+                        paste = action;
+                QVERIFY(paste);
+                paste->trigger();
+                menu->close();
+            });
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, e->rect().center(),
+                                      e->mapToGlobal(e->rect().center()));
+            QCoreApplication::sendEvent(e, &request);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(input);
+            QCoreApplication::sendEvent(e, &commit);
+        }
+    }
 
     QLineEdit* typeInto(const char* name, const QString& keys) {
         QLineEdit* edit = w->Edit(name);
@@ -144,14 +179,15 @@ private slots:
                                     << "25"
                                     << ""
                                     << "25";
+        // A refused change puts back the value before it.
         QTest::newRow("256 fails") << "edtPIR_ExitCloseDoorTime"
                                    << "256"
                                    << "EN between 0 and 255"
-                                   << "";
+                                   << "25";
         QTest::newRow("max short 16") << "edtPIR_MaxShort"
                                       << "16"
                                       << "EN between 0 and 15"
-                                      << "";
+                                      << "1";
         QTest::newRow("max short 15") << "edtPIR_MaxShort"
                                       << "15"
                                       << ""
@@ -167,19 +203,23 @@ private slots:
         QTest::newRow("inactivity 99999") << "edtPIR_InactivityTime"
                                           << "99999"
                                           << "EN between 0 and 65535"
-                                          << "";
+                                          << "9999";
         QTest::newRow("equipment 300") << "edtPIR_EquipmentType"
                                        << "300"
                                        << "EN between 0 and 255"
-                                       << "";
+                                       << "30";
+        QTest::newRow("alarm delay 300") << "edtPIR_StaticPowerSaveAlarmDelay"
+                                         << "300"
+                                         << "EN between 0 and 255"
+                                         << "30";
         QTest::newRow("unit id FFFF") << "edtPIR_UnitIdCode"
                                       << "FFFF"
                                       << "EN between 0001 and FFFE"
-                                      << "";
+                                      << "FFF";
         QTest::newRow("unit id 0000") << "edtPIR_UnitIdCode"
                                       << "0000"
                                       << "EN between 0001 and FFFE"
-                                      << "";
+                                      << "000";
         QTest::newRow("unit id 000") << "edtPIR_UnitIdCode"
                                      << "000"
                                      << ""
@@ -261,10 +301,11 @@ private slots:
         QVERIFY(dialogs->messages.isEmpty());
     }
 
-    // Whatever way a character reaches an edit (typed with or without Alt, pasted
-    // with Ctrl+V or from the context menu, committed by an input method), the
-    // edit's key filter judges it: a text with a character it drops does not go
-    // in at all, an accepted one goes in as the filter makes it. The edit holds
+    // Whatever way a character reaches an edit (pasted with Ctrl+V or from the
+    // context menu, committed by an input method), the edit's key filter judges
+    // it: a text with a character it drops does not go in at all, an accepted one
+    // goes in as the filter makes it. Typed with Alt, no character goes in: Alt
+    // and a key that is no shortcut is a command that missed. The edit holds
     // `start` (typed) before.
     void everyWayIntoAnEditIsFiltered_data() {
         const QString separator = QLocale().decimalPoint();
@@ -298,7 +339,8 @@ private slots:
             for (const Case& c : cases)
                 if (way != "alt" || c.input.size() == 1)
                     QTest::addRow("%s, %s %s", c.edit, qPrintable(way), qPrintable(c.input))
-                        << c.edit << c.start << way << c.input << c.text;
+                        << c.edit << c.start << way << c.input
+                        << (way == "alt" ? QString::fromLatin1(c.start) : c.text);
         // Pasted as a whole, a text with one refused character goes in not at all.
         QTest::newRow("paste, a letter among digits") << "edtPIR_DoorOutPassageTime"
                                                       << "1"
@@ -346,17 +388,97 @@ private slots:
     }
 
     // A pasted text still meets the change check: "ffff" arrives as FFFF, which the
-    // unit id refuses.
+    // unit id refuses, and the code before it comes back.
     void pastedTextMeetsTheChangeCheck() {
         QGuiApplication::clipboard()->setText(QStringLiteral("ffff"));
         dialogs->answerMessage(Dialog::ResultOk);
-        QLineEdit* e = w->Edit("edtPIR_UnitIdCode");
-        e->setFocus();
+        QLineEdit* e = typeInto("edtPIR_UnitIdCode", "12AB");
         e->selectAll();
         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(dialogs->messageTexts(), QStringList{"EN between 0001 and FFFE"});
-        QCOMPARE(e->text(), QString());
-        QCOMPARE(w->Form.text("edtPIR_UnitIdCode"), QString());
+        QCOMPARE(e->text(), QStringLiteral("12AB"));
+        QCOMPARE(w->Form.text("edtPIR_UnitIdCode"), QStringLiteral("12AB"));
+    }
+
+    // A text that arrives at once and does not fit the field is refused whole with
+    // the range message, however it comes: the field would otherwise keep its
+    // first characters, which are another value. The field holds "7" before.
+    void tooLongTextIsRefusedWhole_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message");
+        struct Case {
+            const char* edit;
+            const char* input;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"edtPIR_StaticPowerSaveTime", "123456", "EN between 0 and 65535"},
+            {"edtPIR_UnitIdCode", "2345", "EN between 0001 and FFFE"},
+            {"edtPIR_MaxBursts", "10", "EN between 0 and 99"},
+        };
+        // Parameter fields take no drops (the window takes dropped files).
+        for (const char* way : {"ctrl+v", "shift+insert", "context menu", "input method"})
+            for (const Case& c : cases)
+                QTest::addRow("%s, %s %s", c.edit, way, c.input) << c.edit << way << c.input << c.message;
+    }
+    void tooLongTextIsRefusedWhole() {
+        QFETCH(QString, edit);
+        QFETCH(QString, way);
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        QLineEdit* e = typeInto(qPrintable(edit), "7");
+        dialogs->answerMessage(Dialog::ResultOk);
+        arrive(e, way, input);
+        QTRY_COMPARE(dialogs->messageTexts(), QStringList{message});
+        QCOMPARE(e->text(), QStringLiteral("7"));
+        QCOMPARE(w->Form.text(edit), QStringLiteral("7"));
+        // What fits goes in by the same way.
+        arrive(e, way, QStringLiteral("1"));
+        QTRY_COMPARE(e->text(), QStringLiteral("71"));
+        QCOMPARE(w->Form.text(edit), QStringLiteral("71"));
+        QCOMPARE(dialogs->messages.size(), 1);
+    }
+
+    // A chord with Alt, Ctrl or Meta that no shortcut takes types nothing into a
+    // field; Ctrl+Alt, as AltGr arrives on some systems, types its character.
+    void modifierChordsTypeNothing_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        const int alt = Qt::AltModifier;
+        QTest::newRow("Alt+A into hex") << "edtPIR_UnitIdCode" << alt << "a"
+                                        << "1";
+        QTest::newRow("Alt+B into hex") << "edtPIR_UnitIdCode" << alt << "b"
+                                        << "1";
+        QTest::newRow("Alt+E into hex") << "edtPIR_UnitIdCode" << alt << "e"
+                                        << "1";
+        QTest::newRow("Alt+7 into a number") << "edtPIR_MaxBursts" << alt << "7"
+                                             << "1";
+        QTest::newRow("Meta+7 into a number") << "edtPIR_MaxBursts" << int(Qt::MetaModifier) << "7"
+                                              << "1";
+        QTest::newRow("Ctrl+7 into a number") << "edtPIR_MaxBursts" << int(Qt::ControlModifier) << "7"
+                                              << "1";
+        QTest::newRow("Ctrl+Alt+7, as AltGr")
+            << "edtPIR_MaxBursts" << int(Qt::ControlModifier | Qt::AltModifier) << "7"
+            << "17";
+        QTest::newRow("plain 7") << "edtPIR_MaxBursts" << int(Qt::NoModifier) << "7"
+                                 << "17";
+    }
+    void modifierChordsTypeNothing() {
+        QFETCH(QString, edit);
+        QFETCH(int, modifiers);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QLineEdit* e = typeInto(qPrintable(edit), "1");
+        QTest::keyClick(e, key.at(0).toLatin1(), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(e->text(), text);
+        QCOMPARE(w->Form.text(edit), text);
+        // Select all with Ctrl+A is the field's own command and still works.
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(e->selectedText(), text);
     }
 
     // Alt and a letter that is a menu key opens the menu; its letter never reaches

@@ -529,6 +529,44 @@ private slots:
         QVERIFY(w->findChild<QTabWidget*>("pgcEdit")->currentWidget()->isAncestorOf(w->Control(edit)));
     }
 
+    // A number field emptied with the keyboard shows no value, so none is saved
+    // or written (it would be stored as 0): Save, Save as and Write show the
+    // field's range message and bring the focus back to it.
+    void anEmptiedNumberIsNeverSavedOrWritten_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("message");
+        for (const char* command : {"mnuFileSave", "mnuFileSaveAs", "mnuCommWriteToDevice"}) {
+            QTest::addRow("%s, bursts", command) << command << "edtPIR_MaxBursts"
+                                                 << "EN between 0 and 99";
+            QTest::addRow("%s, equipment type", command) << command << "edtPIR_EquipmentType"
+                                                         << "EN between 0 and 255";
+        }
+    }
+    void anEmptiedNumberIsNeverSavedOrWritten() {
+        QFETCH(QString, command);
+        QFETCH(QString, edit);
+        QFETCH(QString, message);
+        start();
+        const QString unit = put("unit.pir", shippedImage());
+        QVERIFY(w->OpenConfigFile(unit));
+        w->findChild<QTabWidget*>("pgcEdit")->setCurrentIndex(1);
+        QLineEdit* field = w->Edit(edit);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QString());
+        w->findChild<QTabWidget*>("pgcEdit")->setCurrentIndex(0);
+        dialogs->clear();
+        dialogs->answerMessage(ResultOk);
+        w->MenuAction(command)->trigger();
+        QCOMPARE(dialogs->messageTexts(), QStringList{message});
+        QVERIFY(dialogs->fileRequests.isEmpty());
+        QCOMPARE(readAll(unit), shippedImage());
+        QCOMPARE(w->focusWidget(), field);
+        QVERIFY(w->findChild<QTabWidget*>("pgcEdit")->currentWidget()->isAncestorOf(field));
+    }
+
     // A name with a wildcard, as the chooser returns a pattern taken for a name,
     // is never written: the user is told why, and the chooser comes again with
     // the name as typed, to be corrected.

@@ -295,6 +295,31 @@ private slots:
         QCOMPARE(w.site().windowTitle(), QStringLiteral("Site: saved"));
     }
 
+    // Saving over another file asks first, as a question whose default keeps
+    // the file; only Yes replaces it.
+    void saveList_overAnotherFileAsks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no keeps the file") << int(Dialog::ResultNo);
+        QTest::newRow("yes replaces it") << int(Dialog::ResultYes);
+    }
+    void saveList_overAnotherFileAsks() {
+        QFETCH(int, answer);
+        SiteWindow w;
+        const QString other = w.folders.root.filePath("other.txt");
+        writeFile(other, "kept");
+        w.dialogs.answerFile(other);
+        w.dialogs.answerMessage(answer);
+        w.inSiteWindow([&w](TfrmSite& site) {
+            w.entry = QStringLiteral("4660");
+            site.btnAdd->click();
+            site.btnSaveList->click();
+        });
+        QCOMPARE(w.dialogs.messages.size(), 1);
+        QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindConfirmation));
+        QCOMPARE(w.dialogs.messages[0].defaultResult, int(Dialog::ResultNo));
+        QCOMPARE(fileBytes(other) == "kept", answer == Dialog::ResultNo);
+    }
+
     // Tab reaches the table and every button in order; Escape closes the window
     // when no run goes.
     void keyboard() {
