@@ -11,9 +11,66 @@
 #include <QAccessibleWidget>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <mutex>
 
 namespace {
+
+// The piece of a short one-line text that a boundary query asks for, found by
+// looking at the characters themselves. A word is a run of letters and digits,
+// the text between two words is a piece of its own; sentences, lines and
+// paragraphs are the whole text. `step` -1 asks for the piece before the one at
+// the offset, 0 for that piece, 1 for the one after it.
+QString textPiece(const QString& text, QAccessible::TextBoundaryType type, int offset, int step, int* start,
+                  int* end) {
+    const int length = int(text.size());
+    *start = *end = qBound(0, offset, length);
+    const auto pieceAround = [&](int at, int* from, int* to) {
+        if (at >= length || at < 0) {
+            *from = *to = qBound(0, at, length);
+            return;
+        }
+        switch (type) {
+        case QAccessible::CharBoundary:
+            *from = at;
+            *to = at + 1;
+            return;
+        case QAccessible::WordBoundary: {
+            const bool word = text.at(at).isLetterOrNumber();
+            *from = at;
+            while (*from > 0 && text.at(*from - 1).isLetterOrNumber() == word)
+                --*from;
+            *to = at + 1;
+            while (*to < length && text.at(*to).isLetterOrNumber() == word)
+                ++*to;
+            return;
+        }
+        default:
+            *from = 0;
+            *to = length;
+            return;
+        }
+    };
+    int from = 0;
+    int to = 0;
+    pieceAround(*start, &from, &to);
+    if (step < 0) {
+        if (from == 0) {
+            *start = *end = 0;
+            return {};
+        }
+        pieceAround(from - 1, &from, &to);
+    } else if (step > 0) {
+        if (to >= length) {
+            *start = *end = length;
+            return {};
+        }
+        pieceAround(to, &from, &to);
+    }
+    *start = from;
+    *end = to;
+    return text.mid(from, to - from);
+}
 
 // The text interface of a control whose one text the user cannot edit there.
 // Screen readers read a control's shown text through this interface (Orca takes a
@@ -48,6 +105,18 @@ public:
         *startOffset = 0;
         *endOffset = characterCount();
         return {};
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override {
+        return textPiece(shownText(), type, offset, -1, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override {
+        return textPiece(shownText(), type, offset, 0, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override {
+        return textPiece(shownText(), type, offset, 1, startOffset, endOffset);
     }
 };
 
@@ -170,6 +239,127 @@ public:
     QString shownText() const override { return field()->text(); }
 };
 
+// A line edit as assistive technology reads and edits it. Qt's own answers a
+// word boundary query through a general text breaker that can keep the program
+// busy for good on a short field, and reports text attributes that cover no
+// character, after which a screen reader leaves out a value's last character.
+// Here every query is answered from the edit's text at once, and the attributes
+// (none) cover the whole text.
+class LineEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
+public:
+    explicit LineEditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface && !edit()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        switch (kind) {
+        case QAccessible::Name:
+            return labelledName(edit());
+        case QAccessible::Value:
+            return shown();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+    void setText(QAccessible::Text kind, const QString& text) override {
+        if (kind == QAccessible::Value && !edit()->isReadOnly())
+            replaceText(0, characterCount(), text);
+        else
+            QAccessibleWidget::setText(kind, text);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = edit()->isReadOnly();
+        state.editable = !edit()->isReadOnly();
+        state.selectableText = true;
+        state.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
+        return state;
+    }
+
+    // --- the text ---
+    void selection(int index, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        if (index != 0 || !edit()->hasSelectedText())
+            return;
+        *startOffset = edit()->selectionStart();
+        *endOffset = edit()->selectionEnd();
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int) override { edit()->deselect(); }
+    void setSelection(int, int startOffset, int endOffset) override {
+        edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override {
+        const QString all = shown();
+        const int end = endOffset < 0 ? int(all.size()) : qMin(endOffset, int(all.size()));
+        const int start = qBound(0, startOffset, end);
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return int(shown().size()); }
+    QRect characterRect(int offset) const override {
+        const QString all = shown();
+        if (offset < 0 || offset >= all.size())
+            return {};
+        // Laid out from the left of the edit's text area, as a short value is.
+        const QFontMetrics metrics(edit()->font());
+        const QRect area = edit()->contentsRect().marginsRemoved(edit()->textMargins());
+        constexpr int innerMargin = 2; // the edit's own space before its text
+        const int x = area.left() + innerMargin + metrics.horizontalAdvance(all.left(offset));
+        const int top = area.top() + (area.height() - metrics.height()) / 2;
+        const QRect local(x, top, metrics.horizontalAdvance(all.at(offset)), metrics.height());
+        return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int, int endIndex) override { edit()->setCursorPosition(endIndex); }
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override {
+        return textPiece(shown(), type, offset, -1, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override {
+        return textPiece(shown(), type, offset, 0, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override {
+        return textPiece(shown(), type, offset, 1, startOffset, endOffset);
+    }
+
+    // --- editing, as the user would: through the edit's validator ---
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        if (edit()->isReadOnly())
+            return;
+        edit()->setSelection(startOffset, endOffset - startOffset);
+        edit()->insert(text);
+    }
+
+private:
+    // A hidden text is never told.
+    QString shown() const { return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : QString(); }
+};
+
 // A line has nothing to name; Qt would name it after its group box.
 class SeparatorAccessible : public QAccessibleWidget {
 public:
@@ -197,6 +387,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
         return new LabelledComboAccessible(static_cast<LabelledComboBox*>(object));
     if (className == QLatin1String(ReadOnlyField::staticMetaObject.className()))
         return new ReadOnlyFieldAccessible(static_cast<ReadOnlyField*>(object));
+    if (className == QLatin1String(QLineEdit::staticMetaObject.className()))
+        return new LineEditAccessible(static_cast<QLineEdit*>(object));
     if (className == QLatin1String(SeparatorLine::staticMetaObject.className()))
         return new SeparatorAccessible(static_cast<SeparatorLine*>(object));
     if (className == QLatin1String(FramePanel::staticMetaObject.className()))

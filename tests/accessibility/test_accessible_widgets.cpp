@@ -1,5 +1,6 @@
 // What the program's own widgets tell assistive technology, read through Qt's
 // accessibility interfaces as a screen reader reads them.
+#include "accessibility/AccessibleInterfaces.h"
 #include "accessibility/AccessibleText.h"
 #include "accessibility/FramePanel.h"
 #include "accessibility/LabelledComboBox.h"
@@ -10,6 +11,8 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -51,6 +54,12 @@ private slots:
     void comboValue_followsTheItemShown();
     void comboState_data();
     void comboState();
+    void lineEdit_boundaryQueries_data();
+    void lineEdit_boundaryQueries();
+    void lineEdit_attributesCoverTheText_data();
+    void lineEdit_attributesCoverTheText();
+    void lineEdit_editsGoThroughTheValidator();
+    void lineEdit_namedByItsLabel();
     void readOnlyField_isReadOnlyNotEditable();
     void readOnlyField_name_data();
     void readOnlyField_name();
@@ -168,6 +177,125 @@ void TestAccessibleWidgets::comboState() {
     QCOMPARE(iface->childCount(), 1);
     QCOMPARE(iface->child(0)->object(), combo->view());
     QCOMPARE(iface->indexOfChild(iface->child(0)), 0);
+}
+
+// Word, character and line queries on a field's text are answered at once from
+// the text (a screen reader asks them on Ctrl+Left/Right), for an edit and for a
+// read-only field alike.
+void TestAccessibleWidgets::lineEdit_boundaryQueries_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("step"); // -1 before, 0 at, 1 after
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    const int word = QAccessible::WordBoundary;
+    const int character = QAccessible::CharBoundary;
+    const int line = QAccessible::LineBoundary;
+    for (const bool readOnly : {false, true}) {
+        const char* kind = readOnly ? "read-only" : "edit";
+        QTest::addRow("%s: the word of a two-digit value", kind) << readOnly << "60" << word << 0 << 1 << "60" << 0 << 2;
+        QTest::addRow("%s: the word at the end", kind) << readOnly << "60" << word << 0 << 2 << "" << 2 << 2;
+        QTest::addRow("%s: the word before the end", kind) << readOnly << "60" << word << -1 << 2 << "60" << 0 << 2;
+        QTest::addRow("%s: no word after the last", kind) << readOnly << "60" << word << 1 << 0 << "" << 2 << 2;
+        QTest::addRow("%s: no word before the first", kind) << readOnly << "60" << word << -1 << 1 << "" << 0 << 0;
+        QTest::addRow("%s: the blank after a word", kind) << readOnly << "v1.2 rc3" << word << 1 << 1 << "."
+                                                          << 2 << 3;
+        QTest::addRow("%s: the word after the blank", kind) << readOnly << "12 34" << word << 1 << 2 << "34"
+                                                            << 3 << 5;
+        QTest::addRow("%s: a character", kind) << readOnly << "1900001234" << character << 0 << 9 << "4" << 9 << 10;
+        QTest::addRow("%s: the line", kind) << readOnly << "1000 0001" << line << 0 << 3 << "1000 0001" << 0 << 9;
+        QTest::addRow("%s: an empty field", kind) << readOnly << "" << word << 0 << 0 << "" << 0 << 0;
+        QTest::addRow("%s: an offset beyond the text", kind) << readOnly << "60" << word << 0 << 7 << "" << 2 << 2;
+    }
+}
+
+void TestAccessibleWidgets::lineEdit_boundaryQueries() {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, text);
+    QFETCH(int, boundary);
+    QFETCH(int, step);
+    QFETCH(int, offset);
+    QFETCH(QString, piece);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    InstallAccessibleInterfaces();
+    QLineEdit* edit = readOnly ? new ReadOnlyField : new QLineEdit;
+    edit->setText(text);
+    Group group(edit);
+    QAccessibleTextInterface* iface = accessible(edit)->textInterface();
+    QVERIFY(iface);
+    const auto type = QAccessible::TextBoundaryType(boundary);
+    int from = -5;
+    int to = -5;
+    const QString got = step < 0   ? iface->textBeforeOffset(offset, type, &from, &to)
+                        : step > 0 ? iface->textAfterOffset(offset, type, &from, &to)
+                                   : iface->textAtOffset(offset, type, &from, &to);
+    QCOMPARE(got, piece);
+    QCOMPARE(from, start);
+    QCOMPARE(to, end);
+}
+
+// The text attributes (none) cover every character: attributes that cover none
+// make a screen reader leave out a value's last character.
+void TestAccessibleWidgets::lineEdit_attributesCoverTheText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("a value, asked at its last character") << "1900001234" << 9;
+    QTest::newRow("a value, asked at its end") << "60" << 2;
+    QTest::newRow("an empty field") << "" << 0;
+}
+
+void TestAccessibleWidgets::lineEdit_attributesCoverTheText() {
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    InstallAccessibleInterfaces();
+    auto* edit = new QLineEdit(text);
+    Group group(edit);
+    QAccessibleInterface* iface = accessible(edit);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    int start = -1;
+    int end = -1;
+    iface->textInterface()->attributes(offset, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, int(text.size()));
+    QCOMPARE(iface->text(QAccessible::Value), text);
+    QCOMPARE(allText(iface), text);
+}
+
+// Text that assistive technology puts into an edit passes the edit's validator as
+// typed text does; a read-only field offers no editing at all.
+void TestAccessibleWidgets::lineEdit_editsGoThroughTheValidator() {
+    InstallAccessibleInterfaces();
+    auto* edit = new QLineEdit(QStringLiteral("12"));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    Group group(edit);
+    QAccessibleEditableTextInterface* editing = accessible(edit)->editableTextInterface();
+    QVERIFY(editing);
+    editing->insertText(2, QStringLiteral("x"));
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+    editing->insertText(2, QStringLiteral("3"));
+    QCOMPARE(edit->text(), QStringLiteral("123"));
+    editing->replaceText(0, 1, QStringLiteral("9"));
+    QCOMPARE(edit->text(), QStringLiteral("923"));
+    editing->deleteText(1, 3);
+    QCOMPARE(edit->text(), QStringLiteral("9"));
+    edit->setReadOnly(true);
+    QVERIFY(!accessible(edit)->editableTextInterface());
+    QVERIFY(accessible(edit)->state().readOnly);
+}
+
+void TestAccessibleWidgets::lineEdit_namedByItsLabel() {
+    InstallAccessibleInterfaces();
+    auto* edit = new QLineEdit;
+    Group group(edit);
+    group.label->setText(QStringLiteral("&Serial number"));
+    group.label->setBuddy(edit);
+    QCOMPARE(accessible(edit)->text(QAccessible::Name), QStringLiteral("Serial number"));
+    edit->setAccessibleName(QStringLiteral("Alarm delay (s), Override when DIP1 = on"));
+    QCOMPARE(accessible(edit)->text(QAccessible::Name), QStringLiteral("Alarm delay (s), Override when DIP1 = on"));
 }
 
 void TestAccessibleWidgets::readOnlyField_isReadOnlyNotEditable() {
