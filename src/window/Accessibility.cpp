@@ -65,6 +65,10 @@ QString TfrmEdit::RowLabelText(Ctl id) const {
 
 QString TfrmEdit::AccessibleControlName(Ctl id) const {
     const QString label = RowLabelText(id);
+    // A units box shares its interval's row; it is named as that value's unit,
+    // so that the two are not told by one name.
+    if (const ParamControl& c = ParamControls::of(id); c.partner && c.kind() == ControlKind::Combo)
+        return FormatText(LookupText(Common, QStringLiteral("TEXT-UNIT_OF_NN")), {label});
     const SettingsRowParts* row = SettingsRowOf(id);
     if (!row)
         return label;

@@ -59,6 +59,7 @@ const Key Keys[] = {
     {"COMMON", "TEXT-JOINED_PARTS_NN_NN", 2},   // the parts so far, one more part
     {"COMMON", "TEXT-LABELLED_VALUE_NN_NN", 2}, // a label, the value it labels
     {"COMMON", "MESSAGE-CHOOSE_ONE_OF_NN", 1},  // a list's items
+    {"COMMON", "TEXT-UNIT_OF_NN", 1},           // the label of an interval
     {"COMMON", "TEXT-HOUR", 0},
     {"COMMON", "TEXT-MINUTE", 0},
 

@@ -85,6 +85,8 @@ QString expectedName(const ParamControl& c, const ListIni& language) {
                         "LABEL-READ_OF_SWITCHES");
     if (ParamControls::byName(name + QLatin1String("_Read")))
         return inColumn(rowLabel(c, language), "LABEL-OVERRIDE_WHEN_DIP1_IS_ON");
+    if (c.partner && c.kind() == ControlKind::Combo)
+        return FormatText(language.LookupText("COMMON", "TEXT-UNIT_OF_NN"), {rowLabel(c, language)});
     return rowLabel(c, language);
 }
 
@@ -147,7 +149,7 @@ void TestAccessibility::names_inEnglish_data() {
     QTest::newRow("interval") << "edtPIR_RadioTestInterval"
                               << "Radio test alarm interval (0 = off)";
     QTest::newRow("its units") << "cbbxPIR_RadioTestIntervalUnits"
-                               << "Radio test alarm interval (0 = off)";
+                               << "Radio test alarm interval (0 = off), unit";
     QTest::newRow("alarm type") << "cbbxPIR_AlarmTypeButtonShort"
                                 << "Button, short press";
     QTest::newRow("shown only") << "edtPIR_SerialNumber"
