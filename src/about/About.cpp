@@ -90,5 +90,11 @@ void TfrmAbout::FillTexts(const ListIni& language, const AboutVersion& version, 
     mmoInfo->setAccessibleName(
         AccessibleName(language.LookupText(helpAbout, QStringLiteral("TEXT-CONTACT"))));
     mmoInfo->setAccessibleDescription(AccessibleName(mmoInfo->toPlainText()));
+    // The labels take no focus, so a screen reader would never reach the version:
+    // they describe the box, which is told when it opens.
+    setAccessibleDescription(AccessibleName(QStringList{lblApplicationName->text(), lblApplicationVersion->text(),
+                                                        lblCopyright->text(), lblCompanyName->text(),
+                                                        lblKobInfo->text()}
+                                                .join(QLatin1String(". "))));
     btnOk->setText(language.LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-OK")));
 }

@@ -68,6 +68,9 @@ void TestAboutBox::fillTexts_setsEveryTextOfTheBox() {
     QCOMPARE(about.mmoInfo->toPlainText(), QStringLiteral("Tarv Electronics\nService line\nwww.example.com"));
     // The labels size themselves to their texts.
     QVERIFY(about.lblKobInfo->width() >= about.lblKobInfo->sizeHint().width());
+    // The labels take no focus: they describe the box, as a screen reader tells it.
+    QCOMPARE(QAccessible::queryAccessibleInterface(&about)->text(QAccessible::Description),
+             QStringLiteral("Detvik. Version 1.2.3. (C) Maker. Maker Ltd. KOB: 17-1 SIMKOB"));
 }
 
 // A screen reader would read only the line the memo's caret is on.
