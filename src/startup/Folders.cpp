@@ -58,20 +58,30 @@ QString FolderUnder(const QString& base, const QString& subPath) {
     return withSlash(withSlash(QDir::fromNativeSeparators(base)) + subPath);
 }
 
-QStringList ShippedDataFolders() {
+QStringList ShippedDataFolders(const QString& programFolder, const QStringList& systemDataFolders) {
     QStringList folders;
     const auto add = [&folders](const QString& folder) {
         const QString path = withSlash(QDir::cleanPath(folder));
         if (QFileInfo(path).isDir() && !folders.contains(path))
             folders.append(path);
     };
-    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        if (data != userData)
-            add(data + QStringLiteral("/detvik"));
-    add(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/detvik"));
-    add(executableFolder());
+    // A program whose folder holds its language files runs from its build tree
+    // (or a portable copy): its own data comes before any installed package's,
+    // so that a text edited in the checkout shows.
+    if (!QDir(programFolder).entryList({QStringLiteral("*.lang")}, QDir::Files).isEmpty())
+        add(programFolder);
+    for (const QString& data : systemDataFolders)
+        add(data + QStringLiteral("/detvik"));
+    add(programFolder + QStringLiteral("/../share/detvik"));
+    add(programFolder);
     return folders;
+}
+
+QStringList ShippedDataFolders() {
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QStringList systemData = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    systemData.removeAll(userData);
+    return ShippedDataFolders(QCoreApplication::applicationDirPath(), systemData);
 }
 
 ShippedDefaultCopy CopyShippedDefault(const QString& configFolder, const QStringList& shippedFolders) {

@@ -16,11 +16,13 @@ QString FolderUnder(const QString& base, const QString& subPath);
 
 // The folders that hold what the program ships (its language files and the
 // default configuration), in the order they are searched, existing ones only:
-// the system's data folders + "detvik/" (where the package installs them), the
-// installed "share/detvik/" beside the program (an install under another prefix,
-// a temporary root), and the executable's own folder (the build tree, a portable
-// copy).
+// the executable's own folder when it holds language files (the build tree, a
+// portable copy), the system's data folders + "detvik/" (where the package
+// installs them), the installed "share/detvik/" beside the program (an install
+// under another prefix, a temporary root), and the executable's own folder.
 QStringList ShippedDataFolders();
+// The same for a program in `programFolder` and the given system data folders.
+QStringList ShippedDataFolders(const QString& programFolder, const QStringList& systemDataFolders);
 
 // The default configuration's file name in the configuration folder.
 inline constexpr char DefaultConfigFileName[] = "Default_PIR.pir";

@@ -134,6 +134,33 @@ private slots:
 
     // The first start copies the shipped default into the configuration folder; a
     // default the user has is never replaced; a folder that cannot take it is told.
+    // Where the shipped files are looked for: a program whose folder holds its
+    // language files (the build tree) uses them before an installed package's;
+    // an installed program finds the package's first, then its own prefix's.
+    void shippedDataFolders_data() {
+        QTest::addColumn<bool>("languagesBesideProgram");
+        QTest::addColumn<QStringList>("order"); // folders below the temporary root
+        QTest::newRow("run from the build tree")
+            << true << QStringList{"prefix/bin/", "system/detvik/", "prefix/share/detvik/"};
+        QTest::newRow("installed") << false
+                                   << QStringList{"system/detvik/", "prefix/share/detvik/", "prefix/bin/"};
+    }
+    void shippedDataFolders() {
+        QFETCH(bool, languagesBesideProgram);
+        QFETCH(QStringList, order);
+        QTemporaryDir tmp;
+        for (const char* folder : {"prefix/bin", "prefix/share/detvik", "system/detvik", "nothing"})
+            QVERIFY(QDir().mkpath(tmp.filePath(folder)));
+        if (languagesBesideProgram)
+            QVERIFY(writeFile(tmp.filePath("prefix/bin/English-1033.lang"), "[COMMON]\n"));
+        QStringList expected;
+        for (const QString& folder : order)
+            expected.append(tmp.path() + '/' + folder);
+        QCOMPARE(ShippedDataFolders(tmp.filePath("prefix/bin"),
+                                    {tmp.filePath("system"), tmp.filePath("nothing"), tmp.filePath("absent")}),
+                 expected);
+    }
+
     void shippedDefault_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<int>("outcome");
