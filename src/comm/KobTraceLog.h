@@ -38,9 +38,13 @@ public:
     QString identification;
     // The port the KOB was last opened at; empty when the driver has none to name.
     QString port;
+    // What the transfer was ("Read of detector 4660", "Site write, 9 detectors"), as
+    // its first part named it; empty when it never started one.
+    QString transfer;
 
     // The file for support: a header naming `program` (its name and version), the
-    // KOB, its port and when the transfer started, then one line per trace line.
+    // transfer, the KOB, its port and when the transfer started, then one line per
+    // trace line.
     // Plain English like the trace lines themselves: it is read by the maker's
     // support, whatever language the technician's program speaks.
     QByteArray text(const QString& program) const;
@@ -82,3 +86,5 @@ private:
 // (the reply to "v") and the port it was opened at. Kept only while a recording runs.
 void NoteKobIdentification(const QString& identification);
 void NoteKobPort(const QString& port);
+// What the transfer being recorded is; the first note of a recording names it.
+void NoteKobTransfer(const QString& transfer);
