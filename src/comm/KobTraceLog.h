@@ -16,7 +16,9 @@ struct FileProblem;
 // the oldest lines go first, and the file says how many went.
 class KobTraceLog {
 public:
-    static constexpr int MaxLines = 2000;
+    // The trace keeps every frame and reply: a site run of a hundred detectors
+    // writes some twenty thousand lines, which fit with room to spare.
+    static constexpr int MaxLines = 100000;
     struct Line {
         qint64 ms;
         QString text;

@@ -277,11 +277,11 @@ SiteRunSummary SiteRun::run(QList<SiteRow>& rows, const QList<int>& which, const
         host.detectorStarting(progress);
 
         SiteRow& row = rows[index];
-        KobTrace(QStringLiteral("==== Site detector %1 of %2: %3 (%4, list line %5)")
+        const QString line = row.line > 0 ? QStringLiteral(", list line %1").arg(row.line) : QString();
+        KobTrace(QStringLiteral("==== Site detector %1 of %2: %3 (%4%5)")
                      .arg(progress.position)
                      .arg(progress.count)
-                     .arg(row.serial, action)
-                     .arg(row.line));
+                     .arg(row.serial, action, line));
         row.result = runDetector(row, options, progress, host);
         ++summary.tried;
         ++progress.finished;

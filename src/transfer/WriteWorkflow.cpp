@@ -205,8 +205,8 @@ void markWritten(const DeviceChoice& device, const TransferContext& context) {
             QStringLiteral("The write could not be noted in the history folder %1").arg(marks->folder()));
 }
 
-// The failure of a write session that lost the KOB: some runs may have reached the
-// detector and others not. Says so, names what was kept before, and asks for the
+// The failure of a write session that lost the KOB after it had opened it: some
+// runs may have reached the detector and others not. Says so, names what was kept before, and asks for the
 // write again.
 TransferResult interruptedWrite(const TransferResult& failure, const DeviceChoice& device,
                                 const QString& kept) {
@@ -276,14 +276,19 @@ TransferResult writeReadDetector(ProgData& data, const DetectorBefore& before, q
         return *failure;
     markWritten(device, context);
     TransferResult result;
-    if (auto failure = RunWorkflowSession(SessionKind::Write, data, device, context, progress))
-        result = failure->outcome == TransferOutcome::KobNotFound ? interruptedWrite(*failure, device, kept)
-                                                                  : *failure;
-    else if (auto unconfirmed =
-                 options.verify ? verifyWritten(data, device, context, progress) : std::nullopt)
+    const quint64 opensBefore = context.link.timesOpened();
+    if (auto failure = RunWorkflowSession(SessionKind::Write, data, device, context, progress)) {
+        // A KOB that could not be opened for the write took nothing; one that went
+        // away after it was opened may have passed on part of it.
+        const bool partly =
+            failure->outcome == TransferOutcome::KobNotFound && context.link.timesOpened() != opensBefore;
+        result = partly ? interruptedWrite(*failure, device, kept) : *failure;
+    } else if (auto unconfirmed =
+                   options.verify ? verifyWritten(data, device, context, progress) : std::nullopt) {
         result = *unconfirmed;
-    else
+    } else {
         result.status = CommunicationMessage("STATUS-DEVICE_NNNN_WRITE_OK", device.entry);
+    }
     result.keptEntry = kept;
     return result;
 }

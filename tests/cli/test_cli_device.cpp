@@ -394,7 +394,8 @@ private slots:
 
     // A port where nothing answers as a KOB does is most likely not the KOB's: said
     // so with the port's name, exit 1 as for a missing KOB; a read, a write and info
-    // say the same. Only a KOB that names older firmware is told to upgrade.
+    // say the same. Only a KOB that names older firmware is told to upgrade. (A reply
+    // too slow is the same to the transaction, whose test has the clock for it.)
     void noKobAnswers_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<SimulatedKob::Rule>("rule");
@@ -405,14 +406,11 @@ private slots:
             SimulatedKob::Command::Version, SimulatedKob::Action::Silence, {}, 0, -1};
         const SimulatedKob::Rule garbage{SimulatedKob::Command::Version, SimulatedKob::Action::Raw, "\xFE", 0,
                                          -1};
-        const SimulatedKob::Rule slow{
-            SimulatedKob::Command::Version, SimulatedKob::Action::Delay, {}, 0, -1, 1, 0, 1000};
         const SimulatedKob::Rule none{SimulatedKob::Command::Other, SimulatedKob::Action::Silence};
         const QByteArray current = SimulatedKob::DefaultIdentification;
         const QByteArray noKob = "No KOB answers at PORT.";
         QTest::newRow("info, silent port") << "info" << silent << current << 1 << noKob;
         QTest::newRow("info, a byte that is no frame") << "info" << garbage << current << 1 << noKob;
-        QTest::newRow("info, too slow") << "info" << slow << current << 1 << noKob;
         QTest::newRow("read, silent port") << "read" << silent << current << 1 << noKob;
         QTest::newRow("read, a byte that is no frame") << "read" << garbage << current << 1 << noKob;
         QTest::newRow("write, silent port") << "write" << silent << current << 1 << noKob;

@@ -71,6 +71,8 @@ const char* const DeviceSections =
     "STATUS-KOB_CONNECTED_AT_NN=KOB at %s\n"
     "STATUS-NO_KOB_CONNECTED=No KOB here\n"
     "STATUS-KOB_SIMULATED=Simulated KOB\n"
+    "MESSAGE-WRITE_INTERRUPTED_PARTLY_WRITTEN_NN=%s may hold part of the write; write again\n"
+    "MESSAGE-BEFORE_WRITE_KEPT_AS_NN=Kept before as %s\n"
     "TITLE-SAVE_TRACE=Save trace\n"
     "FILTER-TRACE_FILE=Trace\n"
     "STATUS-TRACE_SAVED_NN=Trace saved in %s\n"
@@ -307,6 +309,7 @@ private slots:
     void write_failedFirstReadWritesNothing_data();
     void write_failedFirstReadWritesNothing();
     void write_kobLostAfterTheFirstReadIsReported();
+    void write_kobPulledOutWhileWriting_saysItMayBePartlyWritten();
     void write_showsEachStepAndKeepsTheOldConfiguration();
     void write_verifyAfterWrite_data();
     void write_verifyAfterWrite();
@@ -904,6 +907,28 @@ void TestDeviceCommands::write_kobLostAfterTheFirstReadIsReported() {
     QVERIFY(!w.samples.isEmpty());
     QCOMPARE(w.samples.last().waitText, QStringLiteral("Keeping the old configuration"));
     QCOMPARE(w.wait->lblInformation->text(), QStringLiteral("Writing to 4660"));
+    w.verifyIdle();
+}
+
+// A KOB pulled out while the write goes out leaves a detector that may hold part
+// of it: the error says so, asks to write again and names what was kept before.
+void TestDeviceCommands::write_kobPulledOutWhileWriting_saysItMayBePartlyWritten() {
+    DeviceWindow w;
+    w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
+    // The read before the write (8 + 3 * 7 frames), the first run written, the
+    // second run's request lost on the way.
+    w.window->Link.setDriver(std::make_shared<UnpluggingKobDriver>(w.driver, 8 + 3 * 7 + 7 + 5));
+    w.dialogs.answerMessage(Dialog::ResultOk);
+    w.window->mnuCommWriteToDeviceClick();
+
+    const QString kept = w.folders.config() + "History/1900001234/20260315-101500-before-write.pir";
+    QVERIFY(QFile::exists(kept));
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages[0].text,
+             "4660 may hold part of the write; write again\n\nNo KOB\nKept before as " +
+                 QDir::toNativeSeparators(kept));
+    QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
+    QCOMPARE(w.status(), QStringLiteral("4660 may hold part of the write; write again"));
     w.verifyIdle();
 }
 
