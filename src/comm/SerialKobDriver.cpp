@@ -45,6 +45,17 @@ bool SerialKobDriver::portExists(const QString& name) {
 #endif
 }
 
+// Whether `location` is a character device, as every serial port is; decided
+// without opening it.
+static bool isCharacterDevice([[maybe_unused]] const QString& location) {
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    return ::stat(QFile::encodeName(location).constData(), &status) == 0 && S_ISCHR(status.st_mode);
+#else
+    return true;
+#endif
+}
+
 bool SerialKobDriver::isSerialDevice([[maybe_unused]] const QString& location) {
 #ifdef Q_OS_UNIX
     const QByteArray path = QFile::encodeName(location);
@@ -148,7 +159,9 @@ bool SerialKobDriver::openByDescription(const QByteArray& description) {
     }
     // A path that is there but no serial port is told as such, not by the
     // system's reason for a failed line set-up ("Inappropriate ioctl for device").
-    if (QFileInfo::exists(location) && !isSerialDevice(location)) {
+    // A file that is no device at all is never opened; a device only when the
+    // port's own open failed, so that a working port is opened once.
+    if (QFileInfo::exists(location) && !isCharacterDevice(location)) {
         openProblem_ = {KobOpenProblem::Kind::NotSerial, location, {}};
         KobTrace(QStringLiteral("%1 is not a serial port.").arg(location));
         return false;
@@ -158,6 +171,10 @@ bool SerialKobDriver::openByDescription(const QByteArray& description) {
         openProblem_ = {openFailureKind(port_.error(), mayUseDevice(location)), location,
                         port_.errorString()};
         KobTrace(QStringLiteral("Cannot open %1: %2").arg(location, port_.errorString()));
+        if (openProblem_.kind == KobOpenProblem::Kind::Other && !isSerialDevice(location)) {
+            openProblem_ = {KobOpenProblem::Kind::NotSerial, location, {}};
+            KobTrace(QStringLiteral("%1 is not a serial port.").arg(location));
+        }
         return false;
     }
     if (!claimExclusively()) {
