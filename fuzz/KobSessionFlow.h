@@ -147,8 +147,8 @@ inline void transfer(KobLink& link, FakeKobDriver& driver, const KobSetup& setup
     tell(part, result, driver);
     requireClosed(link, driver, part);
 
-    require(result >= SessionNothingToTransfer && result <= SessionDone, "a session gives one of its results",
-            [result] { return QString::number(result); });
+    require(result >= SessionNothingToTransfer && result <= SessionNoKobAnswer,
+            "a session gives one of its results", [result] { return QString::number(result); });
     require((result == SessionNothingToTransfer) == (runs == 0),
             "only a session without marks has nothing to do");
     // Whatever exchange it was in, a KOB pulled out is not there: not a refused

@@ -87,6 +87,7 @@ QString DeviceRun::setUp(const QCommandLineParser& parser, Use use) {
             return problem;
         if (!noHistory)
             history_.emplace(CommonOptions::historyFolder(parser, simulate));
+        writeMarks_.emplace(CommonOptions::historyFolder(parser, simulate));
     }
     if (parser.isSet(CommonOptions::traceFile())) {
         traceFile_ = parser.value(CommonOptions::traceFile());
@@ -156,7 +157,9 @@ UnitIdAnswer DeviceRun::confirmUnitIdChange(const LanguageMessage& question) {
 TransferContext DeviceRun::context() {
     // Any fresh read of the detector kept in the history stands for the read before
     // a write: the file written may well come from it.
-    return {link, request, *this, history_ ? &*history_ : nullptr, ReadReuse::NewestRead};
+    TransferContext context(link, request, *this, history(), ReadReuse::NewestRead);
+    context.writeMarks = writeMarks();
+    return context;
 }
 
 void DeviceRun::sessionStarting(SessionKind, const LanguageMessage& status, const ProgData&) {
@@ -195,7 +198,9 @@ int DeviceRun::exitStatus(TransferOutcome outcome) {
         return ExitStatus::KobNotFound;
     case TransferOutcome::KobFirmwareRefused:
         return ExitStatus::KobFirmwareRefused;
+    // An answer that is not the detector's is no answer from it.
     case TransferOutcome::TimedOut:
+    case TransferOutcome::AnsweredByAnother:
         return ExitStatus::TimeOut;
     case TransferOutcome::NothingToTransfer:
     case TransferOutcome::NotAllTransferred:

@@ -47,6 +47,9 @@ public:
     TransferContext context();
     // The history the transfers keep; null with --no-history.
     ConfigHistory* history() { return history_ ? &*history_ : nullptr; }
+    // The folder a write notes itself in, also with --no-history: its earlier reads
+    // stop standing for the detector.
+    const ConfigHistory* writeMarks() const { return writeMarks_ ? &*writeMarks_ : nullptr; }
     // Whether the link runs the simulated KOB (--simulate).
     bool simulated() const { return simulated_; }
 
@@ -79,6 +82,7 @@ private:
     std::optional<KobTraceRecording> recording_;
     bool progressShown_ = false; // a progress line is drawn and not yet ended
     std::optional<ConfigHistory> history_;
+    std::optional<ConfigHistory> writeMarks_;
     QString lastStatus_;
     bool simulated_ = false;
 };

@@ -3,8 +3,12 @@
 // The exit statuses of detvik-cli.
 namespace ExitStatus {
 constexpr int Success = 0;
+// No KOB found, or nothing at the port answers as a KOB does.
 constexpr int KobNotFound = 1;
+// The KOB identified itself with firmware the program does not work with.
 constexpr int KobFirmwareRefused = 2;
+// No answer from the detector, or an answer that is not the detector's (another
+// detector's memory).
 constexpr int TimeOut = 3;
 // Not every byte transferred, nothing to transfer, or the detector's configuration
 // could not be kept in the history before a write (which then wrote nothing).

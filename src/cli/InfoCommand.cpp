@@ -28,13 +28,10 @@ int InfoCommand::identify(DeviceRun& run) const {
         return ExitStatus::KobNotFound;
     }
     if (identification.text.isEmpty()) {
-        // The KOB is there but gave no identification: said as the About box says it.
-        err() << run.config.language.LookupText(QStringLiteral("HELP-ABOUT"), QStringLiteral("TEXT-KOB_INFO"))
-              << ' '
-              << run.config.language.LookupText(QStringLiteral("HELP-ABOUT"),
-                                                QStringLiteral("TEXT-NOT_FOUND"))
-              << "\n";
-        return ExitStatus::TimeOut;
+        // The port opened, but nothing there answers as a KOB does: most likely the
+        // wrong port, as a transfer would say.
+        run.config.printMessage(NoKobAnswerMessage(run.link));
+        return ExitStatus::KobNotFound;
     }
     out() << identification.text << "\n";
     return ExitStatus::Success;

@@ -79,6 +79,8 @@ QString outcomeToken(TransferOutcome outcome) {
         return QStringLiteral("kob-firmware-refused");
     case TransferOutcome::TimedOut:
         return QStringLiteral("no-answer");
+    case TransferOutcome::AnsweredByAnother:
+        return QStringLiteral("answered-by-another");
     case TransferOutcome::NotAllTransferred:
         return QStringLiteral("not-all-transferred");
     case TransferOutcome::InvalidData:
@@ -368,7 +370,13 @@ int SiteCommand::execute(const QCommandLineParser& parser) {
     if (const int status = loadList(listPath, config, list); status != ExitStatus::Success)
         return status;
 
-    SiteRun run({device.link, device.request, device.history(), config.language, config.lists, {}});
+    SiteRun run({device.link,
+                 device.request,
+                 device.history(),
+                 config.language,
+                 config.lists,
+                 {},
+                 device.writeMarks()});
     const QList<int> all = SiteRun::allRows(list.rows);
     SiteRunOptions options;
     options.action = writing ? SiteAction::Write : SiteAction::Read;

@@ -15,6 +15,7 @@ struct KobOpenProblem {
         NotFound,     // no KOB found; with a port: the port named does not exist
         AccessDenied, // this user may not open the port
         InUse,        // another program holds the port
+        NotSerial,    // the path named is no serial port (a regular file, /dev/null)
         Other,        // the port could not be opened for `reason`
     };
     Kind kind = Kind::None;

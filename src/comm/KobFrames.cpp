@@ -1,5 +1,6 @@
 #include "KobFrames.h"
 
+#include "KobTrace.h"
 #include "KobTraceLog.h"
 
 #include <cstdio>
@@ -19,6 +20,16 @@ bool containsByte(const char* bytes, int count, char wanted) {
     return std::memchr(bytes, wanted, size_t(count)) != nullptr;
 }
 
+int strictDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 bool replyComplete(const char* collected, int count, int expectedSize) {
     if (expectedSize <= 1)
         return count >= expectedSize;
@@ -34,6 +45,25 @@ quint8 HexDigitValue(char c) {
 
 quint8 HexPairValue(const char* twoDigits) {
     return quint8(16 * HexDigitValue(twoDigits[0]) + HexDigitValue(twoDigits[1]));
+}
+
+int StrictHexPairValue(const char* twoDigits) {
+    const int high = strictDigitValue(twoDigits[0]);
+    const int low = strictDigitValue(twoDigits[1]);
+    return high < 0 || low < 0 ? -1 : 16 * high + low;
+}
+
+QString TraceBytes(const char* bytes, int count) {
+    QString text;
+    text.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const quint8 byte = quint8(bytes[i]);
+        if (byte >= 0x20 && byte < 0x7F && byte != '<')
+            text += QLatin1Char(char(byte));
+        else
+            text += QStringLiteral("<%1>").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return text;
 }
 
 void SendFrame(KobLink& link, const char* payload) {
@@ -58,6 +88,9 @@ void SendFrame(KobLink& link, const char* payload) {
     appendByte(link, quint8(UpperHex[link.txSum >> 4]));
     appendByte(link, quint8(UpperHex[link.txSum & 0x0F]));
     appendByte(link, quint8(KobEtx));
+    if (KobTraceWanted())
+        KobTrace(QStringLiteral("Sent: ") +
+                 TraceBytes(reinterpret_cast<const char*>(link.txBuffer), link.txLength));
     link.WriteText(reinterpret_cast<const char*>(link.txBuffer));
 }
 
@@ -98,6 +131,10 @@ int ReceiveReply(KobLink& link, char* buffer, int bufferSize, int firstWaitMs, i
         woke = link.WaitForData(ReplyPieceWaitMs);
     }
 
+    // Every reply goes into the trace whole, also what is no frame: how a KOB
+    // answers is learnt from traces.
+    if (count > 0 && KobTraceWanted())
+        KobTrace(QStringLiteral("Received: ") + TraceBytes(collected, count));
     if (count == 0)
         return 0;
     if (count == 1) {

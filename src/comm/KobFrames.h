@@ -42,6 +42,14 @@ constexpr int BandFailed = 8;
 // (so only 0-9 and A-F read correctly).
 quint8 HexDigitValue(char c);
 quint8 HexPairValue(const char* twoDigits);
+// The byte that two hex digits (upper or lower case) give, or -1 when either
+// character is no hex digit: the data of a reply, where a wrong byte must never
+// pass for the detector's.
+int StrictHexPairValue(const char* twoDigits);
+
+// Bytes as the trace shows them, every one of them: printable characters as they
+// are, the others as <02>.
+QString TraceBytes(const char* bytes, int count);
 
 void SendFrame(KobLink& link, const char* payload);
 // 0: nothing valid; 1: a single byte, in buffer[0]; else the payload length, with

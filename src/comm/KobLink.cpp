@@ -28,6 +28,7 @@ int KobLink::OpenKob() {
     if (!driver_->openByDescription(QByteArray(Description)))
         return KobOpenFailed;
     handle = driver_.get();
+    ++timesOpened_;
 
     // Every step is tried even after a failure; the caller closes a partly set-up link.
     int failures = 0;

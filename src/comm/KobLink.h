@@ -65,10 +65,14 @@ public:
     bool WaitForData(int timeoutMs);
     // The open KOB went away (it was unplugged): nothing more will come from it.
     bool KobLost() const;
+    // How often the driver opened the KOB through this link: a caller that compares
+    // it before and after a transfer knows whether anything can have reached the KOB.
+    quint64 timesOpened() const { return timesOpened_; }
 
 private:
     std::shared_ptr<KobDriver> driver_;
     std::function<void()> eventProcessing_;
+    quint64 timesOpened_ = 0;
 };
 
 // OpenKob results.

@@ -9,3 +9,7 @@ void KobTrace(const QString& text) {
     if (KobTraceRecording* recording = KobTraceRecording::current())
         recording->record(text);
 }
+
+bool KobTraceWanted() {
+    return lcKobComm().isDebugEnabled() || KobTraceRecording::current() != nullptr;
+}

@@ -8,3 +8,5 @@
 Q_DECLARE_LOGGING_CATEGORY(lcKobComm)
 
 void KobTrace(const QString& text);
+// Whether a trace line goes anywhere: worth asking before a long line is built.
+bool KobTraceWanted();

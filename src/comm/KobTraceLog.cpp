@@ -11,6 +11,7 @@ void KobTraceLog::restart(const QDateTime& startedAt) {
     dropped_ = 0;
     identification.clear();
     port.clear();
+    transfer.clear();
 }
 
 void KobTraceLog::append(qint64 ms, const QString& text) {
@@ -37,6 +38,7 @@ QByteArray KobTraceLog::text(const QString& program) const {
     QString header;
     header += QStringLiteral("Detvik communication trace\n");
     header += QStringLiteral("Program: ") + program + u'\n';
+    header += QStringLiteral("Transfer: ") + orNone(transfer) + u'\n';
     header += QStringLiteral("KOB identification: ") + orNone(identification) + u'\n';
     header += QStringLiteral("KOB port: ") + orNone(port) + u'\n';
     header += QStringLiteral("Transfer started: ") + timeText(startedAt_) + u'\n';
@@ -95,4 +97,10 @@ void NoteKobIdentification(const QString& identification) {
 void NoteKobPort(const QString& port) {
     if (KobTraceRecording* recording = KobTraceRecording::current())
         recording->log().port = port;
+}
+
+void NoteKobTransfer(const QString& transfer) {
+    KobTraceRecording* recording = KobTraceRecording::current();
+    if (recording && recording->log().transfer.isEmpty())
+        recording->log().transfer = transfer;
 }

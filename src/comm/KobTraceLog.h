@@ -16,7 +16,9 @@ struct FileProblem;
 // the oldest lines go first, and the file says how many went.
 class KobTraceLog {
 public:
-    static constexpr int MaxLines = 2000;
+    // The trace keeps every frame and reply: a site run of a hundred detectors
+    // writes some twenty thousand lines, which fit with room to spare.
+    static constexpr int MaxLines = 100000;
     struct Line {
         qint64 ms;
         QString text;
@@ -38,9 +40,13 @@ public:
     QString identification;
     // The port the KOB was last opened at; empty when the driver has none to name.
     QString port;
+    // What the transfer was ("Read of detector 4660", "Site write, 9 detectors"), as
+    // its first part named it; empty when it never started one.
+    QString transfer;
 
     // The file for support: a header naming `program` (its name and version), the
-    // KOB, its port and when the transfer started, then one line per trace line.
+    // transfer, the KOB, its port and when the transfer started, then one line per
+    // trace line.
     // Plain English like the trace lines themselves: it is read by the maker's
     // support, whatever language the technician's program speaks.
     QByteArray text(const QString& program) const;
@@ -82,3 +88,5 @@ private:
 // (the reply to "v") and the port it was opened at. Kept only while a recording runs.
 void NoteKobIdentification(const QString& identification);
 void NoteKobPort(const QString& port);
+// What the transfer being recorded is; the first note of a recording names it.
+void NoteKobTransfer(const QString& transfer);

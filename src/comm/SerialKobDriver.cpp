@@ -9,7 +9,10 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -39,6 +42,37 @@ bool SerialKobDriver::portExists(const QString& name) {
     return QFileInfo::exists(name);
 #else
     return false;
+#endif
+}
+
+// Whether `location` is a character device, as every serial port is; decided
+// without opening it.
+static bool isCharacterDevice([[maybe_unused]] const QString& location) {
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    return ::stat(QFile::encodeName(location).constData(), &status) == 0 && S_ISCHR(status.st_mode);
+#else
+    return true;
+#endif
+}
+
+bool SerialKobDriver::isSerialDevice([[maybe_unused]] const QString& location) {
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(location);
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0 || !S_ISCHR(status.st_mode))
+        return false;
+    // A character device may still be no terminal (/dev/null, /dev/zero). Opened
+    // without waiting for a carrier and without becoming the controlling terminal;
+    // a device that cannot be opened here is left for the port's own open to judge.
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return true;
+    const bool terminal = ::isatty(descriptor) == 1;
+    ::close(descriptor);
+    return terminal;
+#else
+    return true;
 #endif
 }
 
@@ -123,11 +157,30 @@ bool SerialKobDriver::openByDescription(const QByteArray& description) {
             return false;
         }
     }
+    // A path that is there but no serial port is told as such, not by the
+    // system's reason for a failed line set-up ("Inappropriate ioctl for device").
+    // A file that is no device at all is never opened; a device only when the
+    // port's own open failed, so that a working port is opened once.
+    if (QFileInfo::exists(location) && !isCharacterDevice(location)) {
+        openProblem_ = {KobOpenProblem::Kind::NotSerial, location, {}};
+        KobTrace(QStringLiteral("%1 is not a serial port.").arg(location));
+        return false;
+    }
     port_.setPortName(location);
     if (!port_.open(QIODevice::ReadWrite)) {
         openProblem_ = {openFailureKind(port_.error(), mayUseDevice(location)), location,
                         port_.errorString()};
         KobTrace(QStringLiteral("Cannot open %1: %2").arg(location, port_.errorString()));
+        if (openProblem_.kind == KobOpenProblem::Kind::Other && !isSerialDevice(location)) {
+            openProblem_ = {KobOpenProblem::Kind::NotSerial, location, {}};
+            KobTrace(QStringLiteral("%1 is not a serial port.").arg(location));
+        }
+        return false;
+    }
+    if (!claimExclusively()) {
+        port_.close();
+        openProblem_ = {KobOpenProblem::Kind::InUse, location, {}};
+        KobTrace(QStringLiteral("%1 is held by another program.").arg(location));
         return false;
     }
     port_.clearError();
@@ -142,7 +195,22 @@ bool SerialKobDriver::openByDescription(const QByteArray& description) {
     return true;
 }
 
+bool SerialKobDriver::claimExclusively() {
+#ifdef Q_OS_UNIX
+    const int descriptor = int(port_.handle());
+    // The advisory lock is what other programs that share serial ports ask for;
+    // the kernel drops it with the descriptor, also when this program crashes.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    // No further open of the device (by any program of an ordinary user) while we
+    // have it; undone when the descriptor closes.
+    ::ioctl(descriptor, TIOCEXCL);
+#endif
+    return true;
+}
+
 void SerialKobDriver::close() {
+    // Closing the descriptor releases the lock and the exclusive use.
     if (port_.isOpen())
         port_.close();
     eventArmed_ = false;

@@ -43,11 +43,18 @@ public:
     static KobOpenProblem::Kind openFailureKind(QSerialPort::SerialPortError error, bool mayUseDevice);
     // Whether the system still has a port of that name or location.
     static bool portExists(const QString& name);
+    // Whether `location` is a terminal device, as a serial port is; false for a
+    // regular file, a folder, /dev/null or /dev/zero. Elsewhere than on Unix: true.
+    static bool isSerialDevice(const QString& location);
     bool hasModemLines() const { return hasModemLines_; }
     QString portName() const { return portName_; }
 
 private:
     bool setDtr(bool raised);
+    // Claims the open port for this driver alone until it is closed: no further
+    // open of the device succeeds, and a program that asks for the device's
+    // advisory lock learns that it is taken. False when another program has it.
+    bool claimExclusively();
     // Moves what the system has received into the port's buffer without waiting.
     void collectPending();
 

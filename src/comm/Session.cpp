@@ -52,6 +52,9 @@ int RunSession(ProgData& data, TransferRequest& request, KobLink& link,
             return SessionKobNotFound;
         case TransactionFirmwareRefused:
             return SessionKobFirmwareTooOld;
+        case TransactionNoKobAnswer:
+            KobTrace(QStringLiteral("No KOB answers the identification"));
+            return SessionNoKobAnswer;
         case TransactionNoAnswer:
             if (++timeouts >= SessionMaxTimeouts) {
                 KobTrace(QStringLiteral("COMM_TIMEOUT (Tried 2 times without connection to device)"));

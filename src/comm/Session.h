@@ -12,6 +12,8 @@ constexpr int SessionKobNotFound = 1;
 constexpr int SessionKobFirmwareTooOld = 2;
 constexpr int SessionTimeout = 3;
 constexpr int SessionDone = 4;
+// Nothing at the port answered as a KOB does.
+constexpr int SessionNoKobAnswer = 5;
 
 // Limits since the last successful run.
 constexpr int SessionMaxTimeouts = 2;

@@ -214,7 +214,8 @@ SimulatedKob::Reply SimulatedKob::applyRules(Command command, const Reply& norma
         if (rule.command != command || rule.times == 0)
             continue;
         const bool onOutcomeOnly = rule.action == Action::WrongLengthData ||
-                                   rule.action == Action::UnknownKind || rule.action == Action::NoData;
+                                   rule.action == Action::UnknownKind || rule.action == Action::NoData ||
+                                   rule.action == Action::NonHexData;
         if (onOutcomeOnly && !isOutcome)
             continue;
         if (rule.skip > 0) {
@@ -263,6 +264,13 @@ SimulatedKob::Reply SimulatedKob::applyRules(Command command, const Reply& norma
             changed.replace(24, 2, rule.action == Action::NoData ? "03" : "04");
             if (rule.action == Action::UnknownKind)
                 changed += payload.mid(32);
+            return Reply{frame(changed)};
+        }
+        case Action::NonHexData: {
+            const QByteArray characters = rule.payload.isEmpty() ? QByteArray("ZZ") : rule.payload;
+            QByteArray changed = payload;
+            if (changed.size() >= 32 + characters.size())
+                changed.replace(32, characters.size(), characters);
             return Reply{frame(changed)};
         }
         case Action::Pieces:

@@ -35,6 +35,7 @@ public:
         WrongLengthData, // a read's outcome record with one hex digit missing
         UnknownKind,     // an outcome record of kind "04"
         NoData,          // an outcome record of kind "03" (a write's acknowledgement, no data)
+        NonHexData,      // a read's outcome record whose first data characters are `payload` (default "ZZ")
         Pieces,          // the normal reply in pieces of `pieceSize` bytes, `gapMs` apart
         Delay,           // the normal reply after `delayMs`
     };

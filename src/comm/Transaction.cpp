@@ -41,8 +41,17 @@ int takeOutcome(const char* reply, int length, TransferRequest& request) {
     if (length >= 26 && reply[24] == '0' && reply[25] == '2') {
         if (length != 32 + 2 * request.length)
             return TransactionReplyError;
-        for (int i = 0; i < request.length; ++i)
-            request.data[i] = HexPairValue(reply + 32 + 2 * i);
+        // Decoded aside first: a faulty reply leaves nothing half taken.
+        quint8 data[TransferRequest::MaxLength];
+        for (int i = 0; i < request.length; ++i) {
+            const int value = StrictHexPairValue(reply + 32 + 2 * i);
+            if (value < 0) {
+                KobTrace(QStringLiteral("Data character that is no hex digit at %1").arg(32 + 2 * i));
+                return TransactionReplyError;
+            }
+            data[i] = quint8(value);
+        }
+        std::memcpy(request.data, data, request.length);
         return TransactionOk;
     }
     if (length >= 26 && reply[24] == '0' && reply[25] == '3') {
@@ -97,8 +106,11 @@ int runOpened(KobLink& link, TransferRequest& request) {
     if (link.OpenKob() != KobOpenOk)
         return TransactionOpenFailed;
     link.PulseDtr();
-    if (CheckVersion(link) != CommandOk)
+    const int version = CheckVersion(link);
+    if (version == VersionRefused)
         return unlessLost(link, TransactionFirmwareRefused);
+    if (version != CommandOk)
+        return unlessLost(link, TransactionNoKobAnswer);
     if (request.band == 0) {
         char bandReply[BandReplySize] = {};
         quint8 code = 0;

@@ -28,12 +28,17 @@ constexpr int TransactionOk = 0;
 // The KOB could not be opened, or it went away (was unplugged) during the transaction.
 constexpr int TransactionOpenFailed = 1;
 constexpr int TransactionNotAcknowledged = 2;
+// The KOB identified itself with firmware the program does not work with.
 constexpr int TransactionFirmwareRefused = 7;
 constexpr int TransactionBandFailed = 8;
+// Nothing at the port answered the identification as a KOB does: silence, bytes
+// that are no frame, or an answer too slow. The port is most likely not the KOB's.
+constexpr int TransactionNoKobAnswer = 9;
 constexpr int TransactionTooLong = 11;
 constexpr int TransactionNoAnswer = 12;
-// A data reply of the wrong length, an outcome of an unknown kind, or a read
-// answered by a record without its data.
+// A data reply of the wrong length or with a character that is no hex digit in
+// its data, an outcome of an unknown kind, or a read answered by a record without
+// its data.
 constexpr int TransactionReplyError = 13;
 
 // Failed polls (no valid frame) the loop tolerates before it gives up: the 51st fails it.

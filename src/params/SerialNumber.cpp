@@ -61,3 +61,21 @@ std::optional<quint8> ProductTypeOfEntry(const QString& entry) {
     const quint8 type = HexPairAt(entry, 1);
     return type == 0 ? std::nullopt : std::optional<quint8>(type);
 }
+
+namespace {
+
+constexpr int RadioAddressBytes[3] = {ParamMap::SerialByte3, ParamMap::SerialByte4, ParamMap::SerialByte5};
+
+} // namespace
+
+quint32 RadioAddressOfImage(const quint8* image) {
+    quint32 address = 0;
+    for (const int offset : RadioAddressBytes)
+        address = (address << 8) | image[offset];
+    return address;
+}
+
+bool ImageHoldsRadioAddress(const quint8* image) {
+    const quint32 address = RadioAddressOfImage(image);
+    return address != 0 && address != 0xFFFFFF;
+}

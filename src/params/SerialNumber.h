@@ -23,3 +23,10 @@ bool SerialEntryAccepted(const QString& entry);
 // entry of another length, whose first two characters are no hex digits, or that
 // begins with "00" (zeros in front of a short serial number).
 std::optional<quint8> ProductTypeOfEntry(const QString& entry);
+
+// The radio address a detector's memory holds as its own: bytes 121, 124 and 125,
+// the 24 bits that a block request carries as the detector's serial number.
+quint32 RadioAddressOfImage(const quint8* image);
+// Whether those bytes were ever set: all 0x00 or all 0xFF is the memory of a
+// detector that was never given a serial number, which tells nothing about who answered.
+bool ImageHoldsRadioAddress(const quint8* image);

@@ -31,6 +31,8 @@ const char* failureKey(const SiteRowResult& result) {
     switch (result.outcome) {
     case TransferOutcome::TimedOut:
         return "TEXT-RESULT_NO_ANSWER";
+    case TransferOutcome::AnsweredByAnother:
+        return "TEXT-RESULT_ANSWERED_BY_OTHER";
     case TransferOutcome::NothingToTransfer:
     case TransferOutcome::NotAllTransferred:
         return "TEXT-RESULT_INCOMPLETE";

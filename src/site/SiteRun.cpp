@@ -1,6 +1,8 @@
 #include "SiteRun.h"
 
 #include "comm/KobLink.h"
+#include "comm/KobTrace.h"
+#include "comm/KobTraceLog.h"
 #include "comm/Transaction.h"
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
@@ -199,8 +201,9 @@ QList<SiteListProblem> SiteRun::prepareWrite(const QList<SiteRow>& rows, const Q
 SiteRowResult SiteRun::runDetector(const SiteRow& row, const SiteRunOptions& options, SiteProgress& progress,
                                    SiteRunHost& host) {
     DetectorHost detector(row.serial, options, progress, host);
-    const TransferContext transfer(context_.link, context_.request, detector, context_.history,
-                                   ReadReuse::NewestRead);
+    TransferContext transfer(context_.link, context_.request, detector, context_.history,
+                             ReadReuse::NewestRead);
+    transfer.writeMarks = context_.writeMarks;
     TransferResult result;
     if (options.action == SiteAction::Read) {
         ProgData data;
@@ -246,12 +249,17 @@ SiteRunSummary SiteRun::run(QList<SiteRow>& rows, const QList<int>& which, const
     progress.count = int(which.size());
     progress.startedMs = clock.nowMs();
 
-    // A KOB that is not there stops the run before any detector is marked.
+    const QString action =
+        options.action == SiteAction::Read ? QStringLiteral("read") : QStringLiteral("write");
+    NoteKobTransfer(QStringLiteral("Site %1, %2 detectors").arg(action).arg(which.size()));
+    // A KOB that is not there, or a port where nothing answers as a KOB, stops the
+    // run before any detector is marked.
     const KobIdentification kob = IdentifyKob(context_.link);
-    if (!kob.opened) {
+    if (!kob.opened || kob.text.isEmpty()) {
         summary.end = SiteRunEnd::KobProblem;
         summary.kobOutcome = TransferOutcome::KobNotFound;
-        summary.kobProblem = KobNotFoundMessage(context_.link);
+        summary.kobProblem =
+            kob.opened ? NoKobAnswerMessage(context_.link) : KobNotFoundMessage(context_.link);
         summary.ended = now();
         return summary;
     }
@@ -269,6 +277,11 @@ SiteRunSummary SiteRun::run(QList<SiteRow>& rows, const QList<int>& which, const
         host.detectorStarting(progress);
 
         SiteRow& row = rows[index];
+        const QString line = row.line > 0 ? QStringLiteral(", list line %1").arg(row.line) : QString();
+        KobTrace(QStringLiteral("==== Site detector %1 of %2: %3 (%4%5)")
+                     .arg(progress.position)
+                     .arg(progress.count)
+                     .arg(row.serial, action, line));
         row.result = runDetector(row, options, progress, host);
         ++summary.tried;
         ++progress.finished;
@@ -284,6 +297,8 @@ SiteRunSummary SiteRun::run(QList<SiteRow>& rows, const QList<int>& which, const
             break;
         }
     }
+    KobTrace(
+        QStringLiteral("==== Site run ended: %1 of %2 detectors tried").arg(summary.tried).arg(which.size()));
     summary.ended = now();
     return summary;
 }

@@ -119,6 +119,8 @@ struct SiteRunContext {
     const ListIni& language;
     const ParamLists& lists;
     std::function<QDateTime()> clock;
+    // Where a write notes that it happened when `history` is null (see TransferContext).
+    const ConfigHistory* writeMarks = nullptr;
 };
 
 // A run over some of a site's detectors, one at a time, each through the same read

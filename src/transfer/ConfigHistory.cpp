@@ -137,6 +137,21 @@ QString ConfigHistory::detectorFolder(const QString& serial) const {
     return matching.size() == 1 ? matching.first() : QString();
 }
 
+namespace {
+
+// When this program last wrote to the detector of `folder`: nothing when it never
+// did, an invalid time when the note cannot be read (which no read can be newer than).
+std::optional<QDateTime> lastWrite(const QString& folder) {
+    QFile mark(folder + u'/' + QLatin1String(ConfigHistory::WriteMarkName));
+    if (!mark.exists())
+        return std::nullopt;
+    if (!QFileInfo(mark).isFile() || !mark.open(QIODevice::ReadOnly))
+        return QDateTime();
+    return QDateTime::fromString(QString::fromLatin1(mark.read(64)).trimmed(), StampFormat);
+}
+
+} // namespace
+
 std::optional<HistoryEntry> ConfigHistory::freshRead(const QString& serial, int maxAgeSeconds) const {
     const QString folder = detectorFolder(serial);
     if (folder.isEmpty())
@@ -144,11 +159,37 @@ std::optional<HistoryEntry> ConfigHistory::freshRead(const QString& serial, int 
     const QList<HistoryEntry> kept = entries(folder);
     if (kept.isEmpty() || kept.first().kind != HistoryKind::Read)
         return std::nullopt;
+    // Only a file the program kept itself: a link or anything else put there by
+    // hand may stand for anything.
+    const QFileInfo file(kept.first().path);
+    if (file.isSymLink() || !file.isFile())
+        return std::nullopt;
     // An entry from the future (a clock set back since) tells nothing of its age.
     const qint64 age = kept.first().time.secsTo(now());
     if (age < 0 || age >= maxAgeSeconds)
         return std::nullopt;
+    // A write of the same second may have come after the read: only a read kept
+    // after the last write stands for the detector.
+    if (const auto written = lastWrite(folder_ + u'/' + folder);
+        written && (!written->isValid() || kept.first().time <= *written))
+        return std::nullopt;
     return kept.first();
+}
+
+bool ConfigHistory::markWritten(const QString& serial, FileProblem* problem) const {
+    const QString named = folderName(serial);
+    const quint32 addressed = SerialFromEntry(serial);
+    const QByteArray stamp = now().toString(StampFormat).toLatin1() + '\n';
+    bool allMarked = true;
+    for (const QString& folder : QDir(folder_).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (folder != named && (addressed == 0 || SerialFromEntry(folder) != addressed))
+            continue;
+        const QString path = folder_ + u'/' + folder + u'/' + QLatin1String(WriteMarkName);
+        if (!ProgData::WriteFileBytes(path, reinterpret_cast<const quint8*>(stamp.constData()), stamp.size(),
+                                      problem))
+            allMarked = false;
+    }
+    return allMarked;
 }
 
 QList<HistoryDetector> ConfigHistory::detectors() const {

@@ -62,9 +62,18 @@ public:
     // "1900001234" do); empty when there is none or more than one.
     QString detectorFolder(const QString& serial) const;
     // The detector's newest entry when it is a read kept less than `maxAgeSeconds`
-    // ago: what the detector still holds, unless someone wrote to it without keeping
-    // the history. Nothing when a later entry (a write) followed the read.
+    // ago, as a regular file: what the detector still holds, unless another program
+    // wrote to it. Nothing when a later entry (a write) followed the read, or a write
+    // marked since (markWritten).
     std::optional<HistoryEntry> freshRead(const QString& serial, int maxAgeSeconds) const;
+    // Notes that this program writes to the detector `serial` now, also when it keeps
+    // no entry of it: from here on no read kept before counts as fresh. The note goes
+    // into every detector folder there is for the detector (WriteMarkName, the time
+    // of the write); a detector without a folder has no read to end. Returns false
+    // when a folder could not take it; `problem` tells why.
+    bool markWritten(const QString& serial, FileProblem* problem = nullptr) const;
+    // The file of that note in a detector folder. It is no entry: listings pass it over.
+    static constexpr const char* WriteMarkName = "last-write.txt";
 
     static QString entryFileName(const QDateTime& time, HistoryKind kind, int sequence);
     static std::optional<HistoryEntry> parseEntryFileName(const QString& fileName);

@@ -9,6 +9,7 @@
 #include "params/ParamCodec.h"
 #include "params/ParamForm.h"
 #include "params/ParamMap.h"
+#include "params/SerialNumber.h"
 
 #include <cstring>
 
@@ -25,8 +26,10 @@ void takeReadBytes(const ProgData& received, ProgData& image) {
 
 } // namespace
 
-TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists& lists,
-                               const TransferContext& context) {
+namespace {
+
+TransferResult readWorkflow(ProgData& data, ParamForm& form, const ParamLists& lists,
+                            const TransferContext& context) {
     ProgData received;
     MarkReadArea(received);
 
@@ -37,6 +40,10 @@ TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists
     progress.plan(received.CountRuns(ProgData::MarkToRead));
     if (auto failure = RunWorkflowSession(SessionKind::Read, received, *device, context, progress))
         return *failure;
+    // Bytes of another detector are no read of this one: neither the image nor the
+    // history under either serial number takes them.
+    if (auto other = AnsweredByAnother(received.Image, device->entry))
+        return *other;
 
     takeReadBytes(received, data);
     // Kept before it is shown: a read that cannot be kept still shows what it brought.
@@ -60,8 +67,20 @@ TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists
     } else if (report) {
         result.outcome = TransferOutcome::InvalidData;
         result.error = *report;
+    } else if (!ImageHoldsRadioAddress(received.Image)) {
+        // Read, but nothing in it says which detector answered.
+        result.status = CommunicationMessage("STATUS-DEVICE_NN_READ_OK_NO_SERIAL_NUMBER", device->entry);
     } else {
         result.status = CommunicationMessage("STATUS-DEVICE_NNNN_READ_OK", device->entry);
     }
+    return result;
+}
+
+} // namespace
+
+TransferResult RunReadWorkflow(ProgData& data, ParamForm& form, const ParamLists& lists,
+                               const TransferContext& context) {
+    const TransferResult result = readWorkflow(data, form, lists, context);
+    TraceOutcome(result);
     return result;
 }

@@ -21,6 +21,8 @@ LanguageMessage KobNotFoundMessage(const KobLink& link) {
         return {common, QStringLiteral("MESSAGE-KOB_ACCESS_DENIED_NN"), {port}, {}};
     case KobOpenProblem::Kind::InUse:
         return {common, QStringLiteral("MESSAGE-KOB_IN_USE_NN"), {port}, {}};
+    case KobOpenProblem::Kind::NotSerial:
+        return {common, QStringLiteral("MESSAGE-KOB_PORT_NOT_SERIAL_NN"), {port}, {}};
     case KobOpenProblem::Kind::Other:
         return {common, QStringLiteral("MESSAGE-KOB_NOT_OPENED_NN_NN"), {port, problem.reason}, {}};
     case KobOpenProblem::Kind::NotFound:
@@ -33,6 +35,16 @@ LanguageMessage KobNotFoundMessage(const KobLink& link) {
     return {common, QStringLiteral("MESSAGE-KOB_NOT_FOUND"), {}, {}};
 }
 
+LanguageMessage NoKobAnswerMessage(const KobLink& link) {
+    const QString port = link.driver().lookForKob(QByteArray(KobLink::Description)).port;
+    if (port.isEmpty())
+        return {QStringLiteral("COMMON"), QStringLiteral("MESSAGE-NO_KOB_ANSWERS"), {}, {}};
+    return {QStringLiteral("COMMON"),
+            QStringLiteral("MESSAGE-NO_KOB_ANSWERS_AT_NN"),
+            {QDir::toNativeSeparators(port)},
+            {}};
+}
+
 std::optional<std::pair<TransferOutcome, LanguageMessage>>
 SessionFailure(int sessionResult, const QString& entry, const char* nothingText, const KobLink& link) {
     switch (sessionResult) {
@@ -41,6 +53,8 @@ SessionFailure(int sessionResult, const QString& entry, const char* nothingText,
             {TransferOutcome::NothingToTransfer, LanguageMessage::fixed(QString::fromLatin1(nothingText))}};
     case SessionKobNotFound:
         return {{TransferOutcome::KobNotFound, KobNotFoundMessage(link)}};
+    case SessionNoKobAnswer:
+        return {{TransferOutcome::KobNotFound, NoKobAnswerMessage(link)}};
     case SessionKobFirmwareTooOld:
         return {{TransferOutcome::KobFirmwareRefused,
                  {QStringLiteral("COMMON"), QStringLiteral("MESSAGE-PLEASE_UPGRADE_KOB_FIRMWARE"), {}, {}}}};

@@ -29,6 +29,9 @@ SessionFailure(int sessionResult, const QString& entry, const char* nothingText,
 // found at a port this user may not open (with the remedy), held by another
 // program, or refused for the system's reason.
 LanguageMessage KobNotFoundMessage(const KobLink& link);
+// The message for a port where nothing answers as a KOB does, naming the port
+// when the driver has one.
+LanguageMessage NoKobAnswerMessage(const KobLink& link);
 
 // The error of a write whose read-back found other bytes than were written: the
 // offsets, at most five of them, and how many more.

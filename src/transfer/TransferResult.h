@@ -15,6 +15,7 @@ enum class TransferOutcome {
     KobNotFound,        // no KOB, or one this user may not open
     KobFirmwareRefused, // the KOB's firmware is too old
     TimedOut,           // the detector did not answer
+    AnsweredByAnother,  // the memory that came back names another detector: nothing taken
     NotAllTransferred,  // the session ended with bytes still marked
     InvalidData,        // an unknown product type or a conversion failure
     BackupFailed,       // the detector's configuration could not be kept before a write: nothing written

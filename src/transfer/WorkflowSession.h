@@ -31,6 +31,14 @@ private:
 std::optional<TransferResult> RunWorkflowSession(SessionKind kind, ProgData& data, const DeviceChoice& device,
                                                  const TransferContext& context, ProgressCounter& progress);
 
+// The failure of a whole read whose bytes name another detector than the one the
+// entry addresses: their radio address is not the one the block requests carried.
+// Nothing when they name the detector asked for, or no detector at all (never set).
+std::optional<TransferResult> AnsweredByAnother(const quint8* image, const QString& entry);
+
+// What a transfer ended with, as the last line of its trace.
+void TraceOutcome(const TransferResult& result);
+
 // A result that reports `message` as the error of `outcome`.
 TransferResult FailedTransfer(TransferOutcome outcome, const LanguageMessage& message);
 // A result of a question the user cancelled, ending with `status` when given.

@@ -5,6 +5,7 @@
 #include "SessionMessages.h"
 #include "TransferAreas.h"
 #include "WorkflowSession.h"
+#include "comm/KobTrace.h"
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
 #include "params/ParamForm.h"
@@ -73,14 +74,17 @@ std::optional<TransferResult> takeFreshRead(const HistoryEntry& fresh, DetectorB
                                             const DeviceChoice& device, const TransferContext& context,
                                             ProgressCounter& progress, bool& taken) {
     taken = false;
+    // A kept read that names another detector (a file changed by hand) stands for
+    // nothing this write could keep.
+    quint8 kept[ProgData::ImageSize];
+    if (!ProgData::ReadConfigFile(fresh.path, kept) || AnsweredByAnother(kept, device.entry))
+        return std::nullopt;
     MarkUnitIdCheckArea(before.data);
     progress.plan(before.data.CountRuns(ProgData::MarkToRead));
     if (auto failure = RunWorkflowSession(SessionKind::UnitIdCheck, before.data, device, context, progress))
         return failure;
-    quint8 kept[ProgData::ImageSize];
     constexpr int checked = 3; // bytes 16-18
-    if (!ProgData::ReadConfigFile(fresh.path, kept) ||
-        std::memcmp(kept + ParamMap::UnitIdCode, before.data.Image + ParamMap::UnitIdCode, checked) != 0)
+    if (std::memcmp(kept + ParamMap::UnitIdCode, before.data.Image + ParamMap::UnitIdCode, checked) != 0)
         return std::nullopt;
     std::memcpy(before.data.Image, kept, ProgData::ImageSize);
     before.productTypeKnown = true;
@@ -103,6 +107,12 @@ std::optional<TransferResult> readWholeConfiguration(DetectorBefore& before, con
             failure->outcome != TransferOutcome::KobFirmwareRefused)
             failure->details.append(nothingWrittenNote(device.entry));
         return failure;
+    }
+    // Another detector's configuration is no copy of this one's: nothing is kept,
+    // and nothing is written.
+    if (auto other = AnsweredByAnother(before.data.Image, device.entry)) {
+        other->details.append(nothingWrittenNote(device.entry));
+        return other;
     }
     before.productTypeKnown = true;
     before.whole = true;
@@ -184,6 +194,33 @@ std::optional<TransferResult> verifyWritten(const ProgData& written, const Devic
     return FailedTransfer(TransferOutcome::VerifyFailed, VerifyFailureMessage(device.entry, differing));
 }
 
+// Notes the write in the history's folder before any byte goes out (also without
+// a history, in the folder it would be kept in): from now on the detector may hold
+// something no kept read shows.
+void markWritten(const DeviceChoice& device, const TransferContext& context) {
+    const ConfigHistory* marks = context.history ? context.history : context.writeMarks;
+    FileProblem problem;
+    if (marks && !marks->markWritten(device.entry, &problem))
+        KobTrace(
+            QStringLiteral("The write could not be noted in the history folder %1").arg(marks->folder()));
+}
+
+// The failure of a write session that lost the KOB after it had opened it: some
+// runs may have reached the detector and others not. Says so, names what was kept before, and asks for the
+// write again.
+TransferResult interruptedWrite(const TransferResult& failure, const DeviceChoice& device,
+                                const QString& kept) {
+    TransferResult result = FailedTransfer(
+        failure.outcome, CommunicationMessage("MESSAGE-WRITE_INTERRUPTED_PARTLY_WRITTEN_NN", device.entry));
+    if (failure.error)
+        result.details.append(*failure.error);
+    result.details.append(failure.details);
+    if (!kept.isEmpty())
+        result.details.append(
+            CommunicationMessage("MESSAGE-BEFORE_WRITE_KEPT_AS_NN", QDir::toNativeSeparators(kept)));
+    return result;
+}
+
 // The transactions of the write session and, with `verify`, of the read-back
 // that follows it.
 int writeAndVerifyRuns(const ProgData& data, bool verify) {
@@ -237,14 +274,21 @@ TransferResult writeReadDetector(ProgData& data, const DetectorBefore& before, q
 
     if (auto failure = keepBeforeWrite(before, device, context, kept))
         return *failure;
+    markWritten(device, context);
     TransferResult result;
-    if (auto failure = RunWorkflowSession(SessionKind::Write, data, device, context, progress))
-        result = *failure;
-    else if (auto unconfirmed =
-                 options.verify ? verifyWritten(data, device, context, progress) : std::nullopt)
+    const quint64 opensBefore = context.link.timesOpened();
+    if (auto failure = RunWorkflowSession(SessionKind::Write, data, device, context, progress)) {
+        // A KOB that could not be opened for the write took nothing; one that went
+        // away after it was opened may have passed on part of it.
+        const bool partly =
+            failure->outcome == TransferOutcome::KobNotFound && context.link.timesOpened() != opensBefore;
+        result = partly ? interruptedWrite(*failure, device, kept) : *failure;
+    } else if (auto unconfirmed =
+                   options.verify ? verifyWritten(data, device, context, progress) : std::nullopt) {
         result = *unconfirmed;
-    else
+    } else {
         result.status = CommunicationMessage("STATUS-DEVICE_NNNN_WRITE_OK", device.entry);
+    }
     result.keptEntry = kept;
     return result;
 }
@@ -265,10 +309,10 @@ std::optional<TransferResult> EncodeForWrite(ProgData& data, const ParamForm& fo
     return std::nullopt;
 }
 
-TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const ParamLists& lists,
-                                const WriteOptions& options, const TransferContext& context) {
-    if (auto refused = EncodeForWrite(data, form, lists))
-        return *refused;
+namespace {
+
+// The write of a configuration already encoded into `data`.
+TransferResult writeWorkflow(ProgData& data, const WriteOptions& options, const TransferContext& context) {
     const quint8 configType = data.Image[ParamMap::ProductType];
 
     const std::optional<DeviceChoice> device = context.host.chooseDevice(true);
@@ -298,5 +342,17 @@ TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const Par
         result.productType = before.data.Image[ParamMap::ProductType];
     if (before.whole)
         result.firmware = FirmwareVersionText(before.data.Image);
+    return result;
+}
+
+} // namespace
+
+TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const ParamLists& lists,
+                                const WriteOptions& options, const TransferContext& context) {
+    // A file the program would refuse never reaches the radio, and has no trace.
+    if (auto refused = EncodeForWrite(data, form, lists))
+        return *refused;
+    const TransferResult result = writeWorkflow(data, options, context);
+    TraceOutcome(result);
     return result;
 }

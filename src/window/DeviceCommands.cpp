@@ -98,7 +98,9 @@ void TfrmEdit::ShowKobPresence() {
         text = LookupText(Communication, QStringLiteral("STATUS-NO_KOB_CONNECTED"));
         break;
     case KobPresence::State::Present:
-        text = presence.port.isEmpty()
+        // The training KOB is always there; the label says what it is.
+        text = Switches.simulateKob ? LookupText(Communication, QStringLiteral("STATUS-KOB_SIMULATED"))
+               : presence.port.isEmpty()
                    ? LookupText(Communication, QStringLiteral("STATUS-KOB_CONNECTED"))
                    : FormatText(LookupText(Communication, QStringLiteral("STATUS-KOB_CONNECTED_AT_NN")),
                                 {QDir::toNativeSeparators(presence.port)});
@@ -304,8 +306,9 @@ void TfrmEdit::ReadFromDevice() {
     // it does not know) leaves the window wholly as it was; the history keeps it.
     ProgData read;
     std::memcpy(read.Image, Data.Image, ProgData::ImageSize);
-    const TransferResult result =
-        RunReadWorkflow(read, Form, Lists, {Link, Request, host, KeepHistory() ? &history : nullptr});
+    TransferContext context(Link, Request, host, KeepHistory() ? &history : nullptr);
+    context.writeMarks = &history;
+    const TransferResult result = RunReadWorkflow(read, Form, Lists, context);
     // No snapshot: a configuration read from a detector counts as unsaved.
     if (result.imageShown) {
         std::memcpy(Data.Image, read.Image, ProgData::ImageSize);
@@ -337,10 +340,11 @@ void TfrmEdit::WriteToDevice() {
     // The window's own last read stands for the read before the write while the
     // configuration shown is the one that read brought.
     const bool fromOwnRead = ConfigOrigin == OriginDevice;
-    ShowTransferResult(
-        RunWriteWorkflow(Data, Form, Lists, options,
-                         {Link, Request, host, KeepHistory() ? &history : nullptr,
-                          fromOwnRead ? ReadReuse::OwnRead : ReadReuse::None, lastReadEntry_}));
+    // Also without keeping the history, a write ends what the reads kept there stand for.
+    TransferContext context(Link, Request, host, KeepHistory() ? &history : nullptr,
+                            fromOwnRead ? ReadReuse::OwnRead : ReadReuse::None, lastReadEntry_);
+    context.writeMarks = &history;
+    ShowTransferResult(RunWriteWorkflow(Data, Form, Lists, options, context));
 }
 
 // ---------------------------------------------------------------------------

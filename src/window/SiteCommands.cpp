@@ -314,7 +314,7 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
         return;
     ConfigHistory history = window_.History();
     SiteRun siteRun({window_.Link, window_.Request, window_.KeepHistory() ? &history : nullptr,
-                     window_.Language, window_.Lists, [&history] { return history.now(); }});
+                     window_.Language, window_.Lists, [&history] { return history.now(); }, &history});
     SiteRunOptions options;
     options.action = action;
     options.band = band();
@@ -340,7 +340,11 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
     site_->lblStatus->clear();
     site_->SetRunning(true);
     clock_.start();
-    lastSummary_ = siteRun.run(rows_, which, options, *this);
+    {
+        // The run is the latest transfer: Save communication trace saves it.
+        const KobTraceRecording recording(window_.LastTrace, window_.Link.clock(), history.now());
+        lastSummary_ = siteRun.run(rows_, which, options, *this);
+    }
     clock_.stop();
     site_->SetRunning(false);
     showTimes();

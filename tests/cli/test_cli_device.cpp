@@ -6,6 +6,7 @@
 #include "comm/SimulatedKob.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +18,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+
+Q_DECLARE_METATYPE(SimulatedKob::Rule)
 
 namespace {
 
@@ -389,14 +392,166 @@ private slots:
                      run.err.constData());
     }
 
-    void info_silentKob_timesOut() {
+    // A port where nothing answers as a KOB does is most likely not the KOB's: said
+    // so with the port's name, exit 1 as for a missing KOB; a read, a write and info
+    // say the same. Only a KOB that names older firmware is told to upgrade. (A reply
+    // too slow is the same to the transaction, whose test has the clock for it.)
+    void noKobAnswers_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<SimulatedKob::Rule>("rule");
+        QTest::addColumn<QByteArray>("identification");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("message");
+        const SimulatedKob::Rule silent{
+            SimulatedKob::Command::Version, SimulatedKob::Action::Silence, {}, 0, -1};
+        const SimulatedKob::Rule garbage{SimulatedKob::Command::Version, SimulatedKob::Action::Raw, "\xFE", 0,
+                                         -1};
+        const SimulatedKob::Rule none{SimulatedKob::Command::Other, SimulatedKob::Action::Silence};
+        const QByteArray current = SimulatedKob::DefaultIdentification;
+        const QByteArray noKob = "No KOB answers at PORT.";
+        QTest::newRow("info, silent port") << "info" << silent << current << 1 << noKob;
+        QTest::newRow("info, a byte that is no frame") << "info" << garbage << current << 1 << noKob;
+        QTest::newRow("read, silent port") << "read" << silent << current << 1 << noKob;
+        QTest::newRow("read, a byte that is no frame") << "read" << garbage << current << 1 << noKob;
+        QTest::newRow("write, silent port") << "write" << silent << current << 1 << noKob;
+        QTest::newRow("read, older firmware") << "read" << none << QByteArray("16-1 SIMKOB") << 2
+                                              << QByteArray("Please upgrade the KOB firmware.");
+    }
+    void noKobAnswers() {
+        QFETCH(QString, command);
+        QFETCH(SimulatedKob::Rule, rule);
+        QFETCH(QByteArray, identification);
+        QFETCH(int, status);
+        QFETCH(QByteArray, message);
+        const QString out = dir.filePath("no-kob.pir");
+        writeFile(out, typical);
         KobPeer peer;
-        peer.kob.addRule(SimulatedKob::Rule{SimulatedKob::Command::Version, SimulatedKob::Action::Silence});
+        peer.kob.addRule(rule);
+        peer.kob.identification = identification;
         peer.start();
-        const Run run = cli({"info", "--port", peer.pty.slaveName});
+        QStringList arguments{command, "--port", peer.pty.slaveName};
+        if (command == "read")
+            arguments << "--serial"
+                      << "4660"
+                      << "-o" << out << "--no-history";
+        else if (command == "write")
+            arguments << out << "--serial"
+                      << "4660"
+                      << "--no-history";
+        const Run run = cli(arguments);
+        peer.stop();
+        QCOMPARE(run.status, status);
+        message.replace("PORT", peer.pty.slaveName.toUtf8());
+        QVERIFY2(run.err.contains(message), run.err.constData());
+        if (status == 1)
+            QVERIFY(!run.err.contains("upgrade"));
+        QCOMPARE(readFile(out), typical);
+        QCOMPARE(peer.kob.payloads, QList<QByteArray>{"v"});
+        QVERIFY(run.out.isEmpty());
+    }
+
+    // A path that is no serial port says so, not the system's "Inappropriate ioctl
+    // for device".
+    void pathThatIsNoSerialPort_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("regular file") << "FILE";
+        QTest::newRow("/dev/null") << "/dev/null";
+        QTest::newRow("/dev/zero") << "/dev/zero";
+    }
+    void pathThatIsNoSerialPort() {
+        QFETCH(QString, path);
+        if (path == "FILE") {
+            path = dir.filePath("not-a-port.txt");
+            writeFile(path, "text");
+        }
+        const Run info = cli({"info", "--port", path});
+        QCOMPARE(info.status, 1);
+        QVERIFY2(info.err.contains(path.toUtf8() + " is not a serial port"), info.err.constData());
+        QVERIFY(!info.err.contains("ioctl"));
+        const Run read =
+            cli({"read", "--port", path, "--serial", "4660", "-o", dir.filePath("x.pir"), "--no-history"});
+        QCOMPARE(read.status, 1);
+        QVERIFY2(read.err.contains(path.toUtf8() + " is not a serial port"), read.err.constData());
+        if (path.endsWith("not-a-port.txt"))
+            QCOMPARE(readFile(path), QByteArray("text"));
+    }
+
+    // The memory that came back names another detector: it is not this one's. Exit
+    // 3, -o as it was, nothing in the history under either number; a write goes no
+    // further than that read.
+    void answeredByAnotherDetector_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("read") << "read";
+        QTest::newRow("write") << "write";
+    }
+    void answeredByAnotherDetector() {
+        QFETCH(QString, command);
+        const QString file = dir.filePath("another.pir");
+        writeFile(file, typical);
+        const QString history = dir.filePath("another-history-" + command);
+        KobPeer peer;
+        peer.kob.detector(0x1234).memory = SimulatedKob::typicalMemory(0xABCD, 9);
+        peer.start();
+        const Run run = command == "read" ? cli({"read", "--port", peer.pty.slaveName, "--serial", "4660",
+                                                 "-o", file, "--history-dir", history})
+                                          : cli({"write", file, "--port", peer.pty.slaveName, "--serial",
+                                                 "4660", "--history-dir", history});
         peer.stop();
         QCOMPARE(run.status, 3);
-        QCOMPARE(run.err, QByteArray("KOB: not found\n"));
+        QVERIFY2(
+            run.err.contains("The device with serial number 4660 was asked for, but the configuration that "
+                             "came back is that of the device with serial number 090000ABCD. Nothing was "
+                             "kept."),
+            run.err.constData());
+        QVERIFY(!run.err.contains("successfully"));
+        QCOMPARE(readFile(file), typical);
+        QVERIFY(QDir(history).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        QCOMPARE(memoryBytes(peer.kob.detector(0x1234).memory),
+                 memoryBytes(SimulatedKob::typicalMemory(0xABCD, 9)));
+        for (const QByteArray& payload : peer.kob.payloads)
+            QVERIFY(!(payload.startsWith('Q') && payload.mid(11, 2) == "01"));
+    }
+
+    // Read A, write B without the history, write C: the third reads the detector
+    // whole, and what it keeps as the configuration it replaces is B, what the
+    // detector held, not the read A.
+    void writeWithoutHistory_endsTheFreshnessOfTheReadBefore() {
+        const QString fileB = dir.filePath("fresh-b.pir");
+        QByteArray b = typical;
+        b[21] = 7;
+        writeFile(fileB, b);
+        const QString fileC = dir.filePath("fresh-c.pir");
+        QByteArray c = typical;
+        c[21] = 5;
+        writeFile(fileC, c);
+        const QString historyRoot = dir.filePath("home");
+        const auto keptBeforeWrites = [&historyRoot] {
+            QStringList kept;
+            QDirIterator it(historyRoot, {"*-before-write*.pir"}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                kept.append(it.next());
+            return kept;
+        };
+        const QStringList earlier = keptBeforeWrites();
+        KobPeer peer;
+        peer.start();
+        const QString port = peer.pty.slaveName;
+        QCOMPARE(cli({"read", "--port", port, "--serial", "4660", "-o", dir.filePath("fresh-a.pir")}).status,
+                 0);
+        QCOMPARE(cli({"write", fileB, "--port", port, "--serial", "4660", "--no-history"}).status, 0);
+        const Run third = cli({"write", fileC, "--port", port, "--serial", "4660"});
+        peer.stop();
+        QCOMPARE(third.status, 0);
+        QCOMPARE(peer.kob.detector(0x1234).memory[21], quint8(5));
+        QStringList kept = keptBeforeWrites();
+        for (const QString& path : earlier)
+            kept.removeAll(path);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(readFile(kept.first()), mergedRead(b, QByteArray(256, '\0')));
+        // The note of the write is no entry the history lists.
+        const Run listed = cli({"history", "4660"});
+        QCOMPARE(listed.status, 0);
+        QVERIFY2(!listed.out.contains("last-write"), listed.out.constData());
     }
 
     void read_onNamedPort() {
@@ -608,43 +763,72 @@ private slots:
     }
 
     // --trace-file writes the trace lines of the command's transfer under a header
-    // naming the program, the KOB, its port and the time, whatever the outcome.
+    // naming the program, the transfer, the KOB, its port and the time, whatever the
+    // outcome: a heading for each part of the transfer, each frame sent and each
+    // reply whole, and the outcome last.
     void traceFile_data() {
         // PORT stands for the pseudo-terminal a simulated KOB answers, TRACE for the file.
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("transfer");
         QTest::addColumn<QString>("identification");
         QTest::addColumn<QString>("port");
-        QTest::addColumn<QStringList>("lines");
-        const QString open = QStringLiteral("PORT has no modem-control lines; DTR is not driven.");
-        const QString read = QStringLiteral("KOB_OK Read of data");
+        QTest::addColumn<QStringList>("headings");
+        const QString bytesRead = QStringLiteral("band asked from the KOB, bytes 0-66, 112-136");
+        const QString identifying = QStringLiteral("== Identification of the KOB");
+        const QString identified = QStringLiteral("== Outcome: identified as 17-1 SIMKOB");
         QTest::newRow("read on a port")
             << QStringList{"read", "--port",     "PORT",         "--serial",     "4660",
                            "-o",   "traced.pir", "--no-history", "--trace-file", "TRACE"}
-            << 0 << "17-1 SIMKOB"
-            << "PORT" << QStringList{open, read, open, read, open, read, open, read, "COMM_END"};
+            << 0 << "Read of detector 4660"
+            << "17-1 SIMKOB"
+            << "PORT"
+            << QStringList{"== Read: detector 4660, " + bytesRead,
+                           "== Outcome: done; STATUS-DEVICE_NNNN_READ_OK(4660)"};
         QTest::newRow("info without a KOB")
-            << QStringList{"info", "--port", "missing-port", "--trace-file", "TRACE"} << 1 << "none"
-            << "none" << QStringList{"Cannot open missing-port: No such file or directory"};
-        const QString written = QStringLiteral("KOB_OK write OK");
+            << QStringList{"info", "--port", "missing-port", "--trace-file", "TRACE"} << 1
+            << "Identification of the KOB"
+            << "none"
+            << "none" << QStringList{identifying, "== Outcome: KOB not opened"};
+        QTest::newRow("info, simulated")
+            << QStringList{"info", "--simulate", "--trace-file", "TRACE"} << 0 << "Identification of the KOB"
+            << "17-1 SIMKOB"
+            << "none" << QStringList{identifying, identified};
         QTest::newRow("write, simulated")
             << QStringList{"write",        "typical.pir", "--simulate",   "--serial", "4660",
                            "--no-history", "--no-verify", "--trace-file", "TRACE"}
-            << 0 << "17-1 SIMKOB"
-            << "none" << QStringList{read, read, "COMM_END", written, written, written, "COMM_END"};
-        // A site run keeps the trace of its transfers as a single read does.
+            << 0 << "Write to detector 4660"
+            << "17-1 SIMKOB"
+            << "none"
+            << QStringList{"== Unit id check before write: detector 4660, band asked from the KOB, bytes "
+                           "16-18, 122",
+                           "== Write: detector 4660, band asked from the KOB, bytes 20-28, 32-61, 63-66",
+                           "== Outcome: done; STATUS-DEVICE_NNNN_WRITE_OK(4660)"};
+        // A site run keeps the trace of its transfers as a single read does, under a
+        // heading for each detector.
         QTest::newRow("site read, simulated")
             << QStringList{"site",     "read",    "SITE",         "--simulate", "--no-history",
                            "--report", "SUMMARY", "--trace-file", "TRACE"}
-            << 0 << "17-1 SIMKOB"
-            << "none" << QStringList{read, read, read, read, "COMM_END"};
+            << 0 << "Site read, 2 detectors"
+            << "17-1 SIMKOB"
+            << "none"
+            << QStringList{identifying,
+                           identified,
+                           "==== Site detector 1 of 2: 4660 (read, list line 1)",
+                           "== Read: detector 4660, " + bytesRead,
+                           "== Outcome: done; STATUS-DEVICE_NNNN_READ_OK(4660)",
+                           "==== Site detector 2 of 2: 22136 (read, list line 2)",
+                           "== Read: detector 22136, " + bytesRead,
+                           "== Outcome: done; STATUS-DEVICE_NNNN_READ_OK(22136)",
+                           "==== Site run ended: 2 of 2 detectors tried"};
     }
     void traceFile() {
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
+        QFETCH(QString, transfer);
         QFETCH(QString, identification);
         QFETCH(QString, port);
-        QFETCH(QStringList, lines);
+        QFETCH(QStringList, headings);
         writeFile(dir.filePath("typical.pir"), typical);
         const QString trace = dir.filePath("trace.txt");
         QFile::remove(trace);
@@ -653,7 +837,7 @@ private slots:
         arguments.replaceInStrings("PORT", peer.pty.slaveName);
         arguments.replaceInStrings("TRACE", trace);
         const QString site = dir.filePath("traced-site.txt");
-        writeFile(site, "4660;Entrance hall\n");
+        writeFile(site, "4660;Entrance hall\n22136;Stairs\n");
         arguments.replaceInStrings("SITE", site);
         arguments.replaceInStrings("SUMMARY", dir.filePath("traced-site.csv"));
         const Run run = cli(arguments);
@@ -662,20 +846,31 @@ private slots:
         QCOMPARE(run.status, status);
         QVERIFY2(run.err.contains("Communication trace saved in " + trace.toUtf8() + "."),
                  run.err.constData());
-        const QStringList file = QString::fromUtf8(readFile(trace)).split(u'\n');
-        QCOMPARE(file.mid(0, 4),
+        QStringList file = QString::fromUtf8(readFile(trace)).split(u'\n');
+        QCOMPARE(file.mid(0, 5),
                  (QStringList{"Detvik communication trace", "Program: Detvik " DETVIK_VERSION " (detvik-cli)",
-                              "KOB identification: " + identification,
+                              "Transfer: " + transfer, "KOB identification: " + identification,
                               "KOB port: " + QString(port).replace("PORT", peer.pty.slaveName)}));
-        QVERIFY2(file[4].startsWith("Transfer started: " + QDate::currentDate().toString(Qt::ISODate)) ||
-                     file[4].startsWith("Transfer started: " +
+        QVERIFY2(file[5].startsWith("Transfer started: " + QDate::currentDate().toString(Qt::ISODate)) ||
+                     file[5].startsWith("Transfer started: " +
                                         QDate::currentDate().addDays(-1).toString(Qt::ISODate)),
-                 qPrintable(file[4]));
-        QCOMPARE(file[5], QStringLiteral("Trace lines: %1").arg(lines.size()));
+                 qPrintable(file[5]));
         QStringList texts;
-        for (const QString& line : file.mid(7, lines.size()))
-            texts.append(line.section(QStringLiteral(" ms  "), 1));
-        QCOMPARE(texts, lines.replaceInStrings("PORT", peer.pty.slaveName));
+        for (const QString& line : file.mid(8))
+            if (!line.isEmpty())
+                texts.append(line.section(QStringLiteral(" ms  "), 1));
+        QCOMPARE(file[6], QStringLiteral("Trace lines: %1").arg(texts.size()));
+        QCOMPARE(texts.filter(QRegularExpression("^==")), headings);
+        // It ends with the outcome.
+        QVERIFY(texts.last().startsWith("==") &&
+                texts.last().contains(QRegularExpression("Outcome|Site run ended")));
+        // Every identification asked for, and the KOB's reply whole, when it answered.
+        if (identification != "none") {
+            QVERIFY(texts.contains("Sent: <02>v76<03>"));
+            QVERIFY(texts.contains("Received: <02>17-1 SIMKOB" +
+                                   QString::fromLatin1(SimulatedKob::frame("17-1 SIMKOB").mid(12, 2)) +
+                                   "<03>"));
+        }
     }
 
     // A trace file that cannot be written is told before the KOB is woken, with a

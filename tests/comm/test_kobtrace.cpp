@@ -2,10 +2,12 @@
 // file it is saved as.
 #include "CommTestSupport.h"
 #include "TestFiles.h"
+#include "comm/KobFrames.h"
 #include "comm/KobTraceLog.h"
 #include "comm/Transaction.h"
 #include "config/Progdata.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,11 +33,13 @@ private slots:
         log.restart(Started);
         log.identification = QStringLiteral("17-1 SIMKOB");
         log.port = QStringLiteral("/dev/ttyUSB0");
+        log.transfer = QStringLiteral("Read of detector 4660");
         log.append(0, QStringLiteral("Try once more"));
         log.append(13250, QStringLiteral("COMM_END"));
         QCOMPARE(log.text(QStringLiteral("Detvik 1.0.0")),
                  QByteArray("Detvik communication trace\n"
                             "Program: Detvik 1.0.0\n"
+                            "Transfer: Read of detector 4660\n"
                             "KOB identification: 17-1 SIMKOB\n"
                             "KOB port: /dev/ttyUSB0\n"
                             "Transfer started: 2026-03-15T10:15:00Z\n"
@@ -90,17 +94,62 @@ private slots:
             QCOMPARE(RunTransaction(sim.link, request), TransactionOk);
         }
         QCOMPARE(log.startedAt(), Started);
-        QCOMPARE(texts(log), QStringList{"Other reply, 2 bytes: 4855"});
-        // After the reset pulse and the five exchanges before the first poll.
-        QVERIFY(log.lines().front().ms > 400);
-        QVERIFY(log.lines().front().ms < sim.nowMs() - startMs);
+        const QStringList lines = texts(log);
+        // Every frame sent, in order, and every reply whole right after it.
+        QStringList sent;
+        for (const QByteArray& payload : sim.kob->payloads)
+            sent.append("Sent: " +
+                        TraceBytes(SimulatedKob::frame(payload), int(SimulatedKob::frame(payload).size())));
+        QCOMPARE(lines.filter(QRegularExpression("^Sent: ")), sent);
+        const auto received = [](const QByteArray& bytes) {
+            return "Received: " + TraceBytes(bytes.constData(), int(bytes.size()));
+        };
+        const int identified = int(lines.indexOf(received(SimulatedKob::frame("17-1 SIMKOB"))));
+        QCOMPARE(identified, 1);
+        const int replaced = int(lines.indexOf(received(SimulatedKob::frame("07"))));
+        QVERIFY(replaced > identified);
+        QCOMPARE(lines.at(replaced + 1), QStringLiteral("Other reply, 2 bytes: 4855"));
+        // After the reset pulse, the first exchange.
+        QVERIFY(log.lines().front().ms >= 400);
+        QVERIFY(log.lines().back().ms <= sim.nowMs() - startMs);
         QCOMPARE(log.identification, QStringLiteral("17-1 SIMKOB"));
         QCOMPARE(log.port, QStringLiteral("/dev/ttyUSB0"));
 
         KobTrace(QStringLiteral("after the transfer"));
         NoteKobIdentification(QStringLiteral("99-9 OTHER"));
-        QCOMPARE(texts(log), QStringList{"Other reply, 2 bytes: 4855"});
+        QCOMPARE(texts(log), lines);
         QCOMPARE(log.identification, QStringLiteral("17-1 SIMKOB"));
+    }
+
+    // A reply that is no frame goes into the trace whole, as it came: that is how
+    // a KOB's answers are learnt.
+    void replyThatIsNoFrame_isTracedWhole_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("control bytes and text") << QByteArray("\xFF"
+                                                              "ab<\x02",
+                                                              5)
+                                                << "Received: <FF>ab<3C><02>";
+        QTest::newRow("a frame cut short") << QByteArray("\x02"
+                                                         "17-1 SIM")
+                                           << "Received: <02>17-1 SIM";
+        QTest::newRow("a single byte") << QByteArray("\x15") << "Received: <15>";
+    }
+    void replyThatIsNoFrame_isTracedWhole() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, line);
+        SimulatedSetup sim;
+        sim.kob->addRule(
+            SimulatedKob::Rule{SimulatedKob::Command::Version, SimulatedKob::Action::Raw, reply});
+        TransferRequest request;
+        request.serial = 0x1234;
+        request.length = 8;
+        KobTraceLog log;
+        {
+            KobTraceRecording recording(log, sim.link.clock(), Started);
+            QCOMPARE(RunTransaction(sim.link, request), TransactionNoKobAnswer);
+        }
+        QCOMPARE(texts(log).filter("Received: "), QStringList{line});
     }
 
     // A recording inside another takes the lines until it ends; then the outer one

@@ -5,8 +5,11 @@
 #include "comm/SerialKobDriver.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(KobOpenProblem::Kind)
@@ -150,6 +153,96 @@ private slots:
         QCOMPARE(driver->lastOpenProblem().port, pty->slaveName);
         other.close();
         QVERIFY(driver->openByDescription(KobLink::Description));
+    }
+
+    // One port, two links (two programs, or two windows of one): the second is told
+    // that the port is in use and sends nothing, until the first has closed it.
+    void twoLinksOnOnePort_theSecondIsRefused() {
+        KobLink first(driver);
+        auto secondDriver = std::make_shared<SerialKobDriver>(pty->slaveName);
+        KobLink second(secondDriver);
+        QCOMPARE(first.OpenKob(), KobOpenOk);
+        QCOMPARE(second.OpenKob(), KobOpenFailed);
+        QVERIFY(!second.handle);
+        QCOMPARE(secondDriver->lastOpenProblem().kind, KobOpenProblem::Kind::InUse);
+        QCOMPARE(secondDriver->lastOpenProblem().port, pty->slaveName);
+        QCOMPARE(second.WriteText("\x02v76\x03"), 0u);
+        QCOMPARE(pty->receive(100), QByteArray());
+        first.CloseKob();
+        QCOMPARE(second.OpenKob(), KobOpenOk);
+        QCOMPARE(second.WriteText("\x02v76\x03"), 5u);
+        QCOMPARE(pty->receive(2000), QByteArray("\x02v76\x03"));
+    }
+
+    // A program that claims the device with its advisory lock (as terminal programs
+    // do) holds it: the link does not use the port beside it.
+    void portLockedByAnotherProgram_isInUse() {
+        const int other = ::open(QFile::encodeName(pty->slaveName).constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        KobLink link(driver);
+        QCOMPARE(link.OpenKob(), KobOpenFailed);
+        QCOMPARE(driver->lastOpenProblem().kind, KobOpenProblem::Kind::InUse);
+        QCOMPARE(driver->lastOpenProblem().port, pty->slaveName);
+        QCOMPARE(pty->receive(100), QByteArray());
+        ::close(other);
+        QCOMPARE(link.OpenKob(), KobOpenOk);
+    }
+
+    // While the link has the port no other program gets it: the device refuses a
+    // further open (for an ordinary user) or its advisory lock is taken; closing the
+    // link gives both back.
+    void openLink_claimsThePortUntilItCloses() {
+        KobLink link(driver);
+        QCOMPARE(link.OpenKob(), KobOpenOk);
+        const QByteArray path = QFile::encodeName(pty->slaveName);
+        int other = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (other >= 0) {
+            QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+            QCOMPARE(errno, EWOULDBLOCK);
+            ::close(other);
+        } else {
+            QCOMPARE(errno, EBUSY);
+        }
+        link.CloseKob();
+        other = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        ::close(other);
+    }
+
+    // A path that is no serial port is named as such, not by the system's reason
+    // for a failed line set-up ("Inappropriate ioctl for device").
+    void pathThatIsNoSerialPort_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("regular file") << "file";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("/dev/null") << "/dev/null";
+        QTest::newRow("/dev/zero") << "/dev/zero";
+    }
+    void pathThatIsNoSerialPort() {
+        QFETCH(QString, path);
+        QTemporaryDir dir;
+        if (path == "file") {
+            path = dir.filePath("port.txt");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("unchanged");
+        } else if (path == "folder") {
+            path = dir.path();
+        }
+        auto notSerial = std::make_shared<SerialKobDriver>(path);
+        KobLink link(notSerial);
+        QCOMPARE(link.OpenKob(), KobOpenFailed);
+        QVERIFY(!link.handle);
+        QCOMPARE(notSerial->lastOpenProblem().kind, KobOpenProblem::Kind::NotSerial);
+        QCOMPARE(notSerial->lastOpenProblem().port, path);
+        QVERIFY(!SerialKobDriver::isSerialDevice(path));
+        if (path.endsWith("port.txt")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("unchanged"));
+        }
     }
 
     void openFailureKind_data() {

@@ -85,7 +85,7 @@ private slots:
         sim->kob->detector(0x1234).answers = false;
         TraceCapture traces;
         QCOMPARE(RunSession(*data, request, sim->link), SessionTimeout);
-        QCOMPARE(traces.lines,
+        QCOMPARE(traces.notes(),
                  (QStringList{"Try once more", "COMM_TIMEOUT (Tried 2 times without connection to device)"}));
         QCOMPARE(requests(), (QList<QByteArray>{"011900123400000020", "021900123400000020"}));
         QCOMPARE(bytesOf(data->Image, 0, 255), QByteArray(256, '\0'));
@@ -133,6 +133,15 @@ private slots:
         QCOMPARE(traces.count("Try once more"), 1);
     }
 
+    // Nothing that answers as a KOB ends the session at once, as no KOB would.
+    void noKobAnswer_endsTheSessionAtOnce() {
+        markRead();
+        sim->kob->addRule(Rule{Command::Version, Action::Raw, "\xFF", 0, -1});
+        QCOMPARE(RunSession(*data, request, sim->link), SessionNoKobAnswer);
+        QCOMPARE(sim->kob->opens, 1);
+        QCOMPARE(sim->kob->payloads, QList<QByteArray>{"v"});
+    }
+
     void replyErrorsCountFromTheLastSuccess() {
         data->SetMarks(0, 63, ProgData::MarkToRead);
         sim->kob->addRule(Rule{Command::Poll, Action::WrongLengthData, {}, 0, 2});
@@ -149,6 +158,34 @@ private slots:
         QCOMPARE(RunSession(*data, request, sim->link), SessionTimeout);
         QCOMPARE(traces.count("CONFIG_REPLY_ERROR"), 3);
         QCOMPARE(traces.lines.last(), QString("COMM_TIMEOUT because iReplyErrorCount >=3!"));
+    }
+
+    // A data character that is no hex digit spoils the reply, never a byte: the run
+    // is tried again as after any faulty reply, and given up after the third.
+    void nonHexData_isRetriedAsAReplyError_data() {
+        QTest::addColumn<QByteArray>("characters");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<int>("result");
+        QTest::newRow("once: the next try brings the bytes") << QByteArray("ZZ") << 1 << SessionDone;
+        QTest::newRow("twice") << QByteArray("0:") << 2 << SessionDone;
+        QTest::newRow("every time: given up") << QByteArray("G1") << -1 << SessionTimeout;
+    }
+    void nonHexData_isRetriedAsAReplyError() {
+        QFETCH(QByteArray, characters);
+        QFETCH(int, times);
+        QFETCH(int, result);
+        data->SetMarks(0, 31, ProgData::MarkToRead);
+        sim->kob->addRule(Rule{Command::Poll, Action::NonHexData, characters, 0, times});
+        TraceCapture traces;
+        QCOMPARE(RunSession(*data, request, sim->link), result);
+        QCOMPARE(traces.count("CONFIG_REPLY_ERROR"), times < 0 ? SessionMaxReplyErrors : times);
+        const auto& memory = sim->kob->detector(0x1234).memory;
+        if (result == SessionDone) {
+            QCOMPARE(bytesOf(data->Image, 0, 31), bytesOf(memory.data(), 0, 31));
+        } else {
+            QCOMPARE(bytesOf(data->Image, 0, 31), QByteArray(32, '\0'));
+            QCOMPARE(data->Marks[0], quint8(ProgData::MarkToRead));
+        }
     }
 
     void timeoutReplyErrorTimeout_endsWithTimeout() {

@@ -85,9 +85,42 @@ private slots:
         QCOMPARE(sim->kob->payloads, QList<QByteArray>{"v"});
     }
 
-    void silentKob_failsTheVersionTest() {
-        sim->kob->addRule(Rule{Command::Version, Action::Silence});
-        QCOMPARE(RunTransaction(sim->link, request), TransactionFirmwareRefused);
+    // Only an identification frame naming other firmware is a KOB too old; anything
+    // else at the port is no KOB answering. Either way nothing follows the "v".
+    void identification_data() {
+        QTest::addColumn<Rule>("rule");
+        QTest::addColumn<QByteArray>("identification");
+        QTest::addColumn<int>("result");
+        const QByteArray current = SimulatedKob::DefaultIdentification;
+        QTest::newRow("silence") << Rule{Command::Version, Action::Silence} << current
+                                 << TransactionNoKobAnswer;
+        QTest::newRow("a byte that is no frame")
+            << Rule{Command::Version, Action::Raw, "x"} << current << TransactionNoKobAnswer;
+        QTest::newRow("NAK") << Rule{Command::Version, Action::Nak} << current << TransactionNoKobAnswer;
+        QTest::newRow("a frame with a faulty checksum")
+            << Rule{Command::Version, Action::BadChecksum} << current << TransactionNoKobAnswer;
+        QTest::newRow("a frame that is no identification")
+            << Rule{Command::Version, Action::Replace, "HELLO"} << current << TransactionNoKobAnswer;
+        QTest::newRow("too slow") << Rule{Command::Version,      Action::Delay, {}, 0, 1, 1, 0,
+                                          2 * CommandFirstWaitMs}
+                                  << current << TransactionNoKobAnswer;
+        QTest::newRow("older firmware") << Rule{Command::Other, Action::Silence} << QByteArray("16-1 SIMKOB")
+                                        << TransactionFirmwareRefused;
+        QTest::newRow("another release") << Rule{Command::Other, Action::Silence} << QByteArray("17-2 SIMKOB")
+                                         << TransactionFirmwareRefused;
+        QTest::newRow("current firmware, slow but in time")
+            << Rule{Command::Version, Action::Delay, {}, 0, 1, 1, 0, CommandFirstWaitMs / 2} << current
+            << TransactionOk;
+    }
+    void identification() {
+        QFETCH(Rule, rule);
+        QFETCH(QByteArray, identification);
+        QFETCH(int, result);
+        sim->kob->addRule(rule);
+        sim->kob->identification = identification;
+        QCOMPARE(RunTransaction(sim->link, request), result);
+        if (result != TransactionOk)
+            QCOMPARE(sim->kob->payloads, QList<QByteArray>{"v"});
     }
 
     void bandLearnedOnce() {
@@ -197,6 +230,39 @@ private slots:
         QCOMPARE(RunTransaction(sim->link, request), result);
         if (result == 0)
             QCOMPARE(QByteArray(reinterpret_cast<const char*>(request.data), 3), QByteArray("\x0A\x0B\x0C"));
+    }
+
+    // Every data character must be a hex digit: the pair rule would make a byte of
+    // anything (":" reads as 10, "@" as 9, "ZZ" as 35*16+35).
+    void dataCharacters_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("upper case") << QByteArray("0A0BFF") << TransactionOk << QByteArray("\x0A\x0B\xFF");
+        QTest::newRow("lower case") << QByteArray("0a0bff") << TransactionOk << QByteArray("\x0A\x0B\xFF");
+        QTest::newRow("ZZ") << QByteArray("ZZ0BFF") << TransactionReplyError << QByteArray();
+        QTest::newRow("G") << QByteArray("0A0G0C") << TransactionReplyError << QByteArray();
+        QTest::newRow("colon after the digits")
+            << QByteArray("0A:B0C") << TransactionReplyError << QByteArray();
+        QTest::newRow("at sign before the letters")
+            << QByteArray("0A0B0@") << TransactionReplyError << QByteArray();
+        QTest::newRow("blank") << QByteArray("0A0B0 ") << TransactionReplyError << QByteArray();
+        QTest::newRow("beyond ASCII") << QByteArray("0A\xC4"
+                                                    "0C")
+                                      << TransactionReplyError << QByteArray();
+    }
+    void dataCharacters() {
+        QFETCH(QByteArray, data);
+        QFETCH(int, result);
+        QFETCH(QByteArray, bytes);
+        request.length = 3;
+        std::fill(std::begin(request.data), std::end(request.data), quint8(0x77));
+        const QByteArray record = QByteArray(24, '0') + "02" + QByteArray(6, '0') + data;
+        sim->kob->addRule(Rule{Command::Poll, Action::Replace, record});
+        QCOMPARE(RunTransaction(sim->link, request), result);
+        // A faulty reply leaves nothing of itself behind.
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(request.data), 3),
+                 result == TransactionOk ? bytes : QByteArray(3, '\x77'));
     }
 
     // An outcome without data completes a write; a read it answers has received

@@ -55,6 +55,9 @@ const Key Keys[] = {
     {"COMMON", "MESSAGE-KOB_IN_USE_NN", 1},          // the port
     {"COMMON", "MESSAGE-KOB_NOT_FOUND_AT_NN_NN", 2}, // the port, the system's reason
     {"COMMON", "MESSAGE-KOB_NOT_OPENED_NN_NN", 2},   // the port, the system's reason
+    {"COMMON", "MESSAGE-KOB_PORT_NOT_SERIAL_NN", 1}, // the path named
+    {"COMMON", "MESSAGE-NO_KOB_ANSWERS_AT_NN", 1},   // the port
+    {"COMMON", "MESSAGE-NO_KOB_ANSWERS", 0},
     {"COMMON", "TEXT-TRAINING_MODE", 0},
     {"COMMON", "TEXT-JOINED_PARTS_NN_NN", 2},   // the parts so far, one more part
     {"COMMON", "TEXT-LABELLED_VALUE_NN_NN", 2}, // a label, the value it labels
@@ -102,8 +105,13 @@ const Key Keys[] = {
     {"COMMUNICATION", "TEXT-PHASE_KEEPING_CURRENT", 0},
     {"COMMUNICATION", "TEXT-PHASE_WRITING", 0},
     {"COMMUNICATION", "TEXT-PHASE_VERIFYING", 0},
-    {"COMMUNICATION", "TEXT-PROGRESS_NN_NN_OF_NN", 3},       // phase, done, planned
-    {"COMMUNICATION", "STATUS-UNIT_ID_CODE_QUESTION_NN", 1}, // serial number
+    {"COMMUNICATION", "TEXT-PROGRESS_NN_NN_OF_NN", 3},                   // phase, done, planned
+    {"COMMUNICATION", "STATUS-UNIT_ID_CODE_QUESTION_NN", 1},             // serial number
+    {"COMMUNICATION", "MESSAGE-ANSWERED_BY_OTHER_DEVICE_NN_NN", 2},      // serial number asked, answering one
+    {"COMMUNICATION", "STATUS-DEVICE_NN_READ_OK_NO_SERIAL_NUMBER", 1},   // serial number
+    {"COMMUNICATION", "MESSAGE-WRITE_INTERRUPTED_PARTLY_WRITTEN_NN", 1}, // serial number
+    {"COMMUNICATION", "MESSAGE-BEFORE_WRITE_KEPT_AS_NN", 1},             // history entry
+    {"COMMUNICATION", "STATUS-KOB_SIMULATED", 0},
 
     {"COMPARE", "LABEL-PARAMETER", 0},
     {"COMPARE", "LABEL-SHOWN_VALUE", 0},
@@ -250,6 +258,7 @@ const Key Keys[] = {
     {"SITE", "TEXT-RESULT_WRITTEN_CHECKED", 0},
     {"SITE", "TEXT-RESULT_WRITTEN", 0},
     {"SITE", "TEXT-RESULT_NO_ANSWER", 0},
+    {"SITE", "TEXT-RESULT_ANSWERED_BY_OTHER", 0},
     {"SITE", "TEXT-RESULT_INCOMPLETE", 0},
     {"SITE", "TEXT-RESULT_OTHER_PRODUCT_TYPE", 0},
     {"SITE", "TEXT-RESULT_UNKNOWN_PRODUCT_TYPE", 0},

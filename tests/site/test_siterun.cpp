@@ -223,6 +223,32 @@ private slots:
                 SerialNumberText(site.memory(quint16(SerialFromEntry(site.rows.at(row).serial))).data()));
     }
 
+    // A detector whose memory names another fails its row alone, keeping nothing;
+    // the run goes on to the next, and a write never reaches it.
+    void detectorAnsweredByAnother_failsItsRowOnly_data() {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void detectorAnsweredByAnother_failsItsRowOnly() {
+        QFETCH(bool, writing);
+        Site site({"8193", "8194"});
+        site.memory(0x2001) = SimulatedKob::typicalMemory(0x2003, 25);
+        const auto held = site.memory(0x2001);
+        const SiteRunSummary summary = writing ? site.writeAll() : site.readAll();
+        QCOMPARE(summary.end, SiteRunEnd::Completed);
+        const SiteRowResult& other = site.rows.at(0).result;
+        QCOMPARE(other.state, SiteRowState::Failed);
+        QCOMPARE(other.outcome, TransferOutcome::AnsweredByAnother);
+        QCOMPARE(SiteResultText(other).key, QStringLiteral("TEXT-RESULT_ANSWERED_BY_OTHER"));
+        QCOMPARE(other.message->arguments, (QStringList{"8193", "1900002003"}));
+        QVERIFY(other.historyEntry.isEmpty());
+        QVERIFY(site.historyOf("1900002001").isEmpty());
+        QVERIFY(site.historyOf("1900002003").isEmpty());
+        QVERIFY(site.memory(0x2001) == held);
+        QCOMPARE(site.rows.at(1).result.state, SiteRowState::Succeeded);
+    }
+
     // Stop during a detector lets that detector finish; the rest are not touched.
     void stop_endsAfterTheCurrentDetector() {
         Site site({"8193", "8194", "8195", "8196"});
@@ -280,6 +306,9 @@ private slots:
             << "access denied" << TransferOutcome::KobNotFound << "MESSAGE-KOB_ACCESS_DENIED_NN" << 0;
         QTest::newRow("firmware too old") << "old firmware" << TransferOutcome::KobFirmwareRefused
                                           << "MESSAGE-PLEASE_UPGRADE_KOB_FIRMWARE" << 1;
+        // Not a KOB at all: said so before any detector is tried.
+        QTest::newRow("no KOB answers at the port")
+            << "no KOB answers" << TransferOutcome::KobNotFound << "MESSAGE-NO_KOB_ANSWERS_AT_NN" << 0;
     }
     // No further detector can succeed: the run stops, the detectors after it keep no result.
     void kobProblem_stopsTheRun() {
@@ -300,6 +329,8 @@ private slots:
             site.sim.kob->accessDenied = true;
         else if (fault == "old firmware")
             site.sim.kob->identification = "16-1 SIMKOB";
+        else if (fault == "no KOB answers")
+            site.sim.kob->addRule({SimulatedKob::Command::Version, SimulatedKob::Action::Raw, "?", 0, -1});
 
         const SiteRunSummary summary = site.writeAll();
         QCOMPARE(summary.end, SiteRunEnd::KobProblem);

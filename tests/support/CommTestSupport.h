@@ -24,6 +24,15 @@ public:
         current() = nullptr;
     }
     int count(const QString& text) const { return int(lines.count(text)); }
+    // The lines without the frames sent and the replies received, which the trace
+    // keeps as well.
+    QStringList notes() const {
+        QStringList kept;
+        for (const QString& line : lines)
+            if (!line.startsWith(QLatin1String("Sent: ")) && !line.startsWith(QLatin1String("Received: ")))
+                kept.append(line);
+        return kept;
+    }
     QStringList lines;
 
 private:

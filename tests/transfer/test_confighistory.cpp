@@ -185,29 +185,96 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<int>("age");
         QTest::addColumn<QString>("fresh");
+        // The note of this program's last write to the detector; none when empty.
+        QTest::addColumn<QString>("lastWrite");
         QTest::newRow("a read a minute ago")
-            << QStringList{"20260315-101500-read.pir"} << 60 << "20260315-101500-read.pir";
+            << QStringList{"20260315-101500-read.pir"} << 60 << "20260315-101500-read.pir"
+            << "";
         QTest::newRow("the newest of two reads")
             << QStringList{"20260315-101500-read.pir", "20260315-101500-read-2.pir"} << 60
-            << "20260315-101500-read-2.pir";
-        QTest::newRow("ten minutes ago") << QStringList{"20260315-101500-read.pir"} << 600 << "";
+            << "20260315-101500-read-2.pir"
+            << "";
+        QTest::newRow("ten minutes ago") << QStringList{"20260315-101500-read.pir"} << 600 << ""
+                                         << "";
         QTest::newRow("a write kept after the read")
-            << QStringList{"20260315-101500-read.pir", "20260315-101500-before-write-2.pir"} << 60 << "";
+            << QStringList{"20260315-101500-read.pir", "20260315-101500-before-write-2.pir"} << 60 << ""
+            << "";
         QTest::newRow("a read after the write")
             << QStringList{"20260315-101500-before-write.pir", "20260315-101500-read-2.pir"} << 60
-            << "20260315-101500-read-2.pir";
-        QTest::newRow("nothing kept") << QStringList{} << 60 << "";
+            << "20260315-101500-read-2.pir"
+            << "";
+        QTest::newRow("nothing kept") << QStringList{} << 60 << ""
+                                      << "";
+        // A write that kept nothing (no history) ends the read all the same.
+        QTest::newRow("a write noted after the read") << QStringList{"20260315-101500-read.pir"} << 60 << ""
+                                                      << "20260315-101530";
+        QTest::newRow("a write noted in the read's second")
+            << QStringList{"20260315-101500-read.pir"} << 60 << ""
+            << "20260315-101500";
+        QTest::newRow("a read after the noted write")
+            << QStringList{"20260315-101500-read.pir", "20260315-101600-read.pir"} << 120
+            << "20260315-101600-read.pir"
+            << "20260315-101530";
+        QTest::newRow("a note that tells no time") << QStringList{"20260315-101500-read.pir"} << 60 << ""
+                                                   << "written";
+        QTest::newRow("the newest read is a link to a read")
+            << QStringList{"20260315-101500-read.pir", "link:20260315-101500-read-2.pir"} << 60 << ""
+            << "";
     }
     void freshRead() {
         QFETCH(QStringList, names);
         QFETCH(int, age);
         QFETCH(QString, fresh);
+        QFETCH(QString, lastWrite);
         QTemporaryDir dir;
-        for (const QString& name : names)
-            writeFile(dir.filePath("1900001234/" + name), QByteArray(256, '\0'));
+        for (const QString& name : names) {
+            if (name.startsWith("link:"))
+                QVERIFY(QFile::link(dir.filePath("1900001234/" + names.first()),
+                                    dir.filePath("1900001234/" + name.mid(5))));
+            else
+                writeFile(dir.filePath("1900001234/" + name), QByteArray(256, '\0'));
+        }
+        if (!lastWrite.isEmpty())
+            writeFile(dir.filePath("1900001234/last-write.txt"), lastWrite.toLatin1() + '\n');
         const ConfigHistory history(dir.path(), [age] { return Second.addSecs(age); });
         const auto entry = history.freshRead("4660", 600);
         QCOMPARE(entry ? QFileInfo(entry->path).fileName() : QString(), fresh);
+    }
+
+    // A write notes itself in every folder of its detector, whatever serial number
+    // names it, creates none, and is no entry of any listing.
+    void markWritten_endsEveryKeptRead() {
+        QTemporaryDir dir;
+        for (const QString folder : {"1900001234", "4660", "1900005678"})
+            writeFile(dir.filePath(folder + "/20260315-101500-read.pir"), QByteArray(256, '\0'));
+        QDateTime now = Second.addSecs(30);
+        const ConfigHistory history(dir.path(), [&now] { return now; });
+        QVERIFY(history.freshRead("1900005678", 600));
+
+        QVERIFY(history.markWritten("4660"));
+
+        QCOMPARE(fileBytes(dir.filePath("1900001234/last-write.txt")), QByteArray("20260315-101530\n"));
+        QCOMPARE(fileBytes(dir.filePath("4660/last-write.txt")), QByteArray("20260315-101530\n"));
+        QVERIFY(!QFile::exists(dir.filePath("1900005678/last-write.txt")));
+        QVERIFY(!history.freshRead("4660", 600));
+        QVERIFY(!history.freshRead("1900001234", 600));
+        QVERIFY(history.freshRead("1900005678", 600));
+        QCOMPARE(history.entries("1900001234").size(), 1);
+        QCOMPARE(history.detectors().size(), 3);
+        for (const HistoryDetector& detector : history.detectors())
+            QCOMPARE(detector.entries, 1);
+        // A detector with no folder has no read to end: nothing is made for it.
+        QVERIFY(history.markWritten("1900009999"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+        // A read after the write stands for the detector again.
+        now = Second.addSecs(40);
+        const QByteArray zeros(256, '\0');
+        QVERIFY(
+            !history.save("1900001234", HistoryKind::Read, reinterpret_cast<const quint8*>(zeros.constData()))
+                 .isEmpty());
+        const auto fresh = history.freshRead("1900001234", 600);
+        QVERIFY(fresh);
+        QCOMPARE(QFileInfo(fresh->path).fileName(), QStringLiteral("20260315-101540-read.pir"));
     }
 
     void detectors_mostRecentFirstAndOnlyWithEntries() {

@@ -4,7 +4,9 @@
 #include "ScriptedTransferHost.h"
 #include "TestFiles.h"
 #include "UnpluggingKobDriver.h"
+#include "comm/KobFrames.h"
 #include "comm/KobLink.h"
+#include "comm/KobTraceLog.h"
 #include "comm/Transaction.h"
 #include "lang/Listini.h"
 #include "params/ParamCodec.h"
@@ -15,6 +17,7 @@
 #include "transfer/Workflows.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <array>
@@ -164,6 +167,18 @@ private slots:
 
     void identify_data();
     void identify();
+
+    void read_answeredByAnotherDetector_keepsNothing_data();
+    void read_answeredByAnotherDetector_keepsNothing();
+    void read_memoryWithoutSerialNumber_isTaken_data();
+    void read_memoryWithoutSerialNumber_isTaken();
+    void write_backupAnsweredByAnotherDetector_writesNothing();
+    void write_keptReadOfAnotherDetector_isNotReused();
+    void write_ofAnyKind_endsTheFreshnessOfEarlierReads_data();
+    void write_ofAnyKind_endsTheFreshnessOfEarlierReads();
+    void write_kobLostWithoutHistory_saysItMayBePartlyWritten();
+    void trace_namesTheTransferAndEndsWithItsOutcome_data();
+    void trace_namesTheTransferAndEndsWithItsOutcome();
 };
 
 void TestWorkflows::read_bringsTheDetectorsBytesAndShowsThem() {
@@ -218,6 +233,17 @@ void TestWorkflows::read_failures_data() {
     QTest::newRow("read answered by a write's acknowledgement")
         << "no data"
         << "4660" << TransferOutcome::TimedOut << "MESSAGE-READ_WRITE_TIMEOUT(4660)";
+    // Data that is no hex digits is no data: tried again, then given up.
+    QTest::newRow("data that is no hex digits")
+        << "no hex data"
+        << "4660" << TransferOutcome::TimedOut << "MESSAGE-READ_WRITE_TIMEOUT(4660)";
+    // A port where nothing answers as a KOB is no KOB, however old: named as such.
+    QTest::newRow("no KOB answers the identification")
+        << "garbage identification"
+        << "4660" << TransferOutcome::KobNotFound << "MESSAGE-NO_KOB_ANSWERS_AT_NN(/dev/ttyUSB0)";
+    QTest::newRow("no KOB answers at a port without a name")
+        << "silent identification, no port"
+        << "4660" << TransferOutcome::KobNotFound << "MESSAGE-NO_KOB_ANSWERS()";
 }
 
 // A read that does not bring every byte leaves the image and the form as they were.
@@ -239,6 +265,14 @@ void TestWorkflows::read_failures() {
         s.sim.kob->inUse = true;
     else if (fault == "no data")
         s.sim.kob->addRule({SimulatedKob::Command::Poll, SimulatedKob::Action::NoData, {}, 0, -1});
+    else if (fault == "no hex data")
+        s.sim.kob->addRule({SimulatedKob::Command::Poll, SimulatedKob::Action::NonHexData, "0G", 0, -1});
+    else if (fault == "garbage identification")
+        s.sim.kob->addRule({SimulatedKob::Command::Version, SimulatedKob::Action::Raw, "\x7F\x7F", 0, -1});
+    else if (fault == "silent identification, no port") {
+        s.sim.kob->addRule({SimulatedKob::Command::Version, SimulatedKob::Action::Silence, {}, 0, -1});
+        s.sim.kob->port.clear();
+    }
     s.host.device = DeviceChoice{entry, 0};
     const Memory before = SimulatedKob::typicalMemory(0x5678, 25);
     s.shown.show(s.data, before);
@@ -841,9 +875,18 @@ void TestWorkflows::unpluggedMidTransfer_keepsNothingHalfDone_data() {
         << 0;
     // The detector's configuration was kept whole before the first byte went out.
     const int backup = FramesOfFirstTransaction + 3 * FramesOfTransaction;
+    // The detector may hold part of the write: said so, with the entry kept before
+    // ("<ENTRY>" stands for its path).
     QTest::newRow("write, during the second run")
-        << true << backup + FramesOfTransaction + 4 << TransferOutcome::KobNotFound << notFound
+        << true << backup + FramesOfTransaction + 4 << TransferOutcome::KobNotFound
+        << QStringList{"MESSAGE-WRITE_INTERRUPTED_PARTLY_WRITTEN_NN(4660)", "MESSAGE-KOB_NOT_FOUND()",
+                       "MESSAGE-BEFORE_WRITE_KEPT_AS_NN(<ENTRY>)"}
         << QStringList{"before-write"} << 1;
+    QTest::newRow("write, sending its first run")
+        << true << backup + 5 << TransferOutcome::KobNotFound
+        << QStringList{"MESSAGE-WRITE_INTERRUPTED_PARTLY_WRITTEN_NN(4660)", "MESSAGE-KOB_NOT_FOUND()",
+                       "MESSAGE-BEFORE_WRITE_KEPT_AS_NN(<ENTRY>)"}
+        << QStringList{"before-write"} << 0;
     QTest::newRow("write, reading back")
         << true << backup + 3 * FramesOfTransaction + 2 << TransferOutcome::WrittenNotVerified
         << QStringList{"MESSAGE-WRITTEN_BUT_NOT_VERIFIED_NN(4660)", "MESSAGE-KOB_NOT_FOUND()"}
@@ -878,7 +921,9 @@ void TestWorkflows::unpluggedMidTransfer_keepsNothingHalfDone() {
     QVERIFY(driver->unplugged());
     QCOMPARE(driver->framesWritten, frame);
     QCOMPARE(result.outcome, outcome);
-    QCOMPARE(QStringList{keyOf(result.error)} + keysOf(result.details), messages);
+    QStringList expected = messages;
+    expected.replaceInStrings(QStringLiteral("<ENTRY>"), QDir::toNativeSeparators(result.keptEntry));
+    QCOMPARE(QStringList{keyOf(result.error)} + keysOf(result.details), expected);
     QVERIFY(!result.imageReplaced);
     QVERIFY(std::equal(image.begin(), image.end(), s.data.Image));
     QVERIFY(!link.handle);
@@ -968,6 +1013,259 @@ void TestWorkflows::identify() {
     QVERIFY(!sim.link.handle);
     QVERIFY(!sim.driver->dtr);
     QCOMPARE(sim.kob->count(SimulatedKob::Command::Version), opened ? 1 : 0);
+}
+
+// A memory image of the detector at `serial` as another detector's would come back.
+void TestWorkflows::read_answeredByAnotherDetector_keepsNothing_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("change"); // what the memory at address 1234 holds
+    QTest::addColumn<QString>("answering");
+    QTest::newRow("a type-9 detector for 4660") << "4660"
+                                                << "090000ABCD"
+                                                << "090000ABCD";
+    QTest::newRow("the full serial number typed") << "1900001234"
+                                                  << "1900005678"
+                                                  << "1900005678";
+    // The block request carries 24 bits: byte 121 counts.
+    QTest::newRow("another detector in byte 121") << "4660"
+                                                  << "byte 121"
+                                                  << "1900011234";
+    QTest::newRow("radio protocol 5: its decimal number") << "4660"
+                                                          << "protocol 5"
+                                                          << "22136";
+    QTest::newRow("no radio protocol: the memory's hex digits") << "4660"
+                                                                << "protocol 0"
+                                                                << "1900005678";
+}
+
+// Nothing is kept under either serial number, the image and the form stay as
+// they were, and the answer counts as none from the detector asked.
+void TestWorkflows::read_answeredByAnotherDetector_keepsNothing() {
+    QFETCH(QString, entry);
+    QFETCH(QString, change);
+    QFETCH(QString, answering);
+    Setup s;
+    Memory& memory = s.detector(0x1234);
+    if (change == "byte 121") {
+        memory[ParamMap::SerialByte3] = 0x01;
+    } else if (change.startsWith("protocol")) {
+        memory = SimulatedKob::typicalMemory(0x5678, 25);
+        memory[ParamMap::RadioProtocol] = quint8(change.back().digitValue());
+    } else {
+        memory = SimulatedKob::typicalMemory(quint16(change.right(4).toUInt(nullptr, 16)),
+                                             quint8(change.left(2).toUInt(nullptr, 16)));
+    }
+    s.host.device = DeviceChoice{entry, 0};
+    const Memory before = SimulatedKob::typicalMemory(0x2001, 25);
+    s.shown.show(s.data, before);
+
+    const TransferResult result = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory());
+
+    QCOMPARE(result.outcome, TransferOutcome::AnsweredByAnother);
+    QCOMPARE(keyOf(result.error),
+             QStringLiteral("MESSAGE-ANSWERED_BY_OTHER_DEVICE_NN_NN(%1,%2)").arg(entry, answering));
+    QVERIFY(!result.status);
+    QVERIFY(!result.imageReplaced);
+    QVERIFY(!result.imageShown);
+    QVERIFY(std::equal(before.begin(), before.end(), s.data.Image));
+    QCOMPARE(s.shown.form.text(Ctl::edtPIR_SerialNumber), QStringLiteral("1900002001"));
+    QVERIFY(result.keptEntry.isEmpty());
+    QVERIFY(!QFileInfo::exists(s.dir.path() + "/History"));
+}
+
+void TestWorkflows::read_memoryWithoutSerialNumber_isTaken_data() {
+    QTest::addColumn<int>("fill"); // the serial bytes 120-125; -1: the detector's own
+    QTest::addColumn<QString>("status");
+    QTest::newRow("never set: zeros") << 0x00 << "STATUS-DEVICE_NN_READ_OK_NO_SERIAL_NUMBER(4660)";
+    QTest::newRow("never set: erased") << 0xFF << "STATUS-DEVICE_NN_READ_OK_NO_SERIAL_NUMBER(4660)";
+    QTest::newRow("its own") << -1 << "STATUS-DEVICE_NNNN_READ_OK(4660)";
+}
+
+// A memory that names no detector tells nothing of who answered: the read is
+// taken, and says that the detector holds no serial number.
+void TestWorkflows::read_memoryWithoutSerialNumber_isTaken() {
+    QFETCH(int, fill);
+    QFETCH(QString, status);
+    Setup s;
+    if (fill >= 0)
+        for (int offset : {120, 121, 123, 124, 125})
+            s.detector(0x1234)[size_t(offset)] = quint8(fill);
+
+    const TransferResult result = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory());
+
+    QCOMPARE(result.outcome, TransferOutcome::Done);
+    QVERIFY(!result.error);
+    QCOMPARE(keyOf(result.status), status);
+    QVERIFY(result.imageReplaced);
+    QCOMPARE(fileBytes(result.keptEntry), readArea(s.detector(0x1234)));
+}
+
+// The copy kept before a write must be this detector's: another's memory is no
+// backup, and nothing is written over it.
+void TestWorkflows::write_backupAnsweredByAnotherDetector_writesNothing() {
+    Setup s;
+    s.shown.show(s.data, SimulatedKob::typicalMemory(0x1234, 25));
+    s.detector(0x1234) = SimulatedKob::typicalMemory(0xABCD, 25);
+    const Memory before = s.detector(0x1234);
+
+    const TransferResult result =
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(), s.keepingHistory());
+
+    QCOMPARE(result.outcome, TransferOutcome::AnsweredByAnother);
+    QCOMPARE(keyOf(result.error), QStringLiteral("MESSAGE-ANSWERED_BY_OTHER_DEVICE_NN_NN(4660,190000ABCD)"));
+    QCOMPARE(keysOf(result.details), QStringList{"MESSAGE-CURRENT_CONFIGURATION_NOT_SAVED_NN(4660)"});
+    QVERIFY(!s.anyWrite());
+    QVERIFY(s.detector(0x1234) == before);
+    QVERIFY(result.keptEntry.isEmpty());
+    QVERIFY(s.history.detectors().isEmpty());
+}
+
+// A fresh read whose file was changed to name another detector stands for nothing:
+// the detector's configuration is read whole, and that is what is kept.
+void TestWorkflows::write_keptReadOfAnotherDetector_isNotReused() {
+    Setup s;
+    const TransferResult read = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory());
+    QCOMPARE(read.outcome, TransferOutcome::Done);
+    QByteArray edited = fileBytes(read.keptEntry);
+    edited[ParamMap::SerialByte5] = char(0x35);
+    QFile::setPermissions(read.keptEntry, QFile::ReadOwner | QFile::WriteOwner);
+    writeFile(read.keptEntry, edited);
+    s.now = FirstSecond.addSecs(60);
+    s.sim.kob->payloads.clear();
+
+    const TransferResult result =
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(),
+                         {s.sim.link, s.request, s.host, &s.history, ReadReuse::NewestRead});
+
+    QCOMPARE(result.outcome, TransferOutcome::Done);
+    QCOMPARE(s.requests().first(), QStringLiteral("read 0+32"));
+    QCOMPARE(ConfigHistory::parseEntryFileName(QFileInfo(result.keptEntry).fileName())->kind,
+             HistoryKind::BeforeWrite);
+    QCOMPARE(fileBytes(result.keptEntry), readArea(SimulatedKob::typicalMemory(0x1234, 25)));
+}
+
+void TestWorkflows::write_ofAnyKind_endsTheFreshnessOfEarlierReads_data() {
+    QTest::addColumn<bool>("keepHistory");
+    QTest::addColumn<bool>("verify");
+    QTest::newRow("a write keeping no history") << false << true;
+    QTest::newRow("a write keeping no history, not verified") << false << false;
+    QTest::newRow("a write keeping the history, not verified") << true << false;
+}
+
+// Read A, write B, write C: the third finds no fresh read, reads the detector whole
+// and keeps B, what the detector held, as the configuration it replaces.
+void TestWorkflows::write_ofAnyKind_endsTheFreshnessOfEarlierReads() {
+    QFETCH(bool, keepHistory);
+    QFETCH(bool, verify);
+    Setup s;
+    QCOMPARE(RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory()).outcome,
+             TransferOutcome::Done);
+
+    s.now = FirstSecond.addSecs(30);
+    s.shown.form.setText(Ctl::edtPIR_MaxBursts, QStringLiteral("7"));
+    TransferContext second(s.sim.link, s.request, s.host, keepHistory ? &s.history : nullptr,
+                           ReadReuse::NewestRead);
+    second.writeMarks = &s.history;
+    WriteOptions options;
+    options.verify = verify;
+    QCOMPARE(RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, options, second).outcome,
+             TransferOutcome::Done);
+    const Memory holdingB = s.detector(0x1234);
+    QCOMPARE(holdingB[ParamMap::MaxBursts], quint8(7));
+
+    s.now = FirstSecond.addSecs(60);
+    s.shown.form.setText(Ctl::edtPIR_MaxBursts, QStringLiteral("5"));
+    s.sim.kob->payloads.clear();
+    const TransferResult third =
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(),
+                         {s.sim.link, s.request, s.host, &s.history, ReadReuse::NewestRead});
+
+    QCOMPARE(third.outcome, TransferOutcome::Done);
+    QCOMPARE(s.requests().first(), QStringLiteral("read 0+32"));
+    QCOMPARE(fileBytes(third.keptEntry), readArea(holdingB));
+    QCOMPARE(s.detector(0x1234)[ParamMap::MaxBursts], quint8(5));
+    // The note is no entry of the history.
+    for (const HistoryEntry& entry : s.history.entries("1900001234"))
+        QVERIFY(entry.path.endsWith(".pir"));
+}
+
+// Without a history there is no entry to name; the rest is said all the same.
+void TestWorkflows::write_kobLostWithoutHistory_saysItMayBePartlyWritten() {
+    Setup s;
+    // The unit id check and the product type (two runs), then the write's request.
+    auto driver = std::make_shared<UnpluggingKobDriver>(s.sim.driver,
+                                                        FramesOfFirstTransaction + FramesOfTransaction + 5);
+    KobLink link(driver);
+    s.shown.show(s.data, s.detector(0x1234));
+    s.shown.form.setText(Ctl::edtPIR_MaxBursts, QStringLiteral("7"));
+
+    const TransferResult result =
+        RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(), {link, s.request, s.host});
+
+    QVERIFY(driver->unplugged());
+    QCOMPARE(result.outcome, TransferOutcome::KobNotFound);
+    QCOMPARE(QStringList{keyOf(result.error)} + keysOf(result.details),
+             (QStringList{"MESSAGE-WRITE_INTERRUPTED_PARTLY_WRITTEN_NN(4660)", "MESSAGE-KOB_NOT_FOUND()"}));
+    QCOMPARE(s.host.calls.last(), QStringLiteral("end Write"));
+}
+
+void TestWorkflows::trace_namesTheTransferAndEndsWithItsOutcome_data() {
+    QTest::addColumn<QString>("transfer");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("read")
+        << "read"
+        << "Read of detector 4660"
+        << QStringList{"== Read: detector 4660, band asked from the KOB, bytes 0-66, 112-136"}
+        << "== Outcome: done; STATUS-DEVICE_NNNN_READ_OK(4660); history entry <ENTRY>";
+    QTest::newRow("write")
+        << "write"
+        << "Write to detector 4660"
+        << QStringList{"== Read before write: detector 4660, band asked from the KOB, bytes "
+                       "0-66, 112-136",
+                       "== Write: detector 4660, band asked from the KOB, bytes 20-28, "
+                       "32-61, 63-66",
+                       "== Read-back: detector 4660, band asked from the KOB, bytes 20-28, "
+                       "32-61, 63-66"}
+        << "== Outcome: done; STATUS-DEVICE_NNNN_WRITE_OK(4660); history entry <ENTRY>";
+    // The read that found the product type stays in the trace, and the refusal ends it.
+    QTest::newRow("write refused for the product type")
+        << "write to 2576"
+        << "Write to detector 2576"
+        << QStringList{"== Read before write: detector 2576, band asked from the KOB, bytes 0-66, 112-136"}
+        << "== Outcome: invalid data; MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN(2576, 10, 25); history "
+           "entry <ENTRY>";
+}
+
+void TestWorkflows::trace_namesTheTransferAndEndsWithItsOutcome() {
+    QFETCH(QString, transfer);
+    QFETCH(QString, named);
+    QFETCH(QStringList, headings);
+    QFETCH(QString, outcome);
+    Setup s;
+    s.shown.show(s.data, SimulatedKob::typicalMemory(0x1234, 25));
+    if (transfer.endsWith("2576"))
+        s.host.device = DeviceChoice{QStringLiteral("2576"), 0};
+    KobTraceLog log;
+    TransferResult result;
+    {
+        KobTraceRecording recording(log, s.sim.link.clock());
+        result = transfer == "read" ? RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory())
+                                    : RunWriteWorkflow(s.data, s.shown.form, s.shown.lists, WriteOptions(),
+                                                       s.keepingHistory());
+    }
+    QStringList lines;
+    for (const KobTraceLog::Line& line : log.lines())
+        lines.append(line.text);
+    QCOMPARE(log.transfer, named);
+    QCOMPARE(lines.filter(QRegularExpression("^== (?!Outcome)")), headings);
+    QCOMPARE(lines.first(), headings.first());
+    QCOMPARE(lines.last(), QString(outcome).replace("<ENTRY>", result.keptEntry));
+    // The replies in between, whole: the first identification among them.
+    const QByteArray identification = SimulatedKob::frame("17-1 SIMKOB");
+    QVERIFY(
+        lines.contains("Received: " + TraceBytes(identification.constData(), int(identification.size()))));
 }
 
 QTEST_GUILESS_MAIN(TestWorkflows)

@@ -70,6 +70,9 @@ const char* const DeviceSections =
     "STATUS-KOB_CONNECTED=KOB here\n"
     "STATUS-KOB_CONNECTED_AT_NN=KOB at %s\n"
     "STATUS-NO_KOB_CONNECTED=No KOB here\n"
+    "STATUS-KOB_SIMULATED=Simulated KOB\n"
+    "MESSAGE-WRITE_INTERRUPTED_PARTLY_WRITTEN_NN=%s may hold part of the write; write again\n"
+    "MESSAGE-BEFORE_WRITE_KEPT_AS_NN=Kept before as %s\n"
     "TITLE-SAVE_TRACE=Save trace\n"
     "FILTER-TRACE_FILE=Trace\n"
     "STATUS-TRACE_SAVED_NN=Trace saved in %s\n"
@@ -311,6 +314,7 @@ private slots:
     void write_failedFirstReadWritesNothing_data();
     void write_failedFirstReadWritesNothing();
     void write_kobLostAfterTheFirstReadIsReported();
+    void write_kobPulledOutWhileWriting_saysItMayBePartlyWritten();
     void write_showsEachStepAndKeepsTheOldConfiguration();
     void write_verifyAfterWrite_data();
     void write_verifyAfterWrite();
@@ -959,6 +963,28 @@ void TestDeviceCommands::write_kobLostAfterTheFirstReadIsReported() {
     w.verifyIdle();
 }
 
+// A KOB pulled out while the write goes out leaves a detector that may hold part
+// of it: the error says so, asks to write again and names what was kept before.
+void TestDeviceCommands::write_kobPulledOutWhileWriting_saysItMayBePartlyWritten() {
+    DeviceWindow w;
+    w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
+    // The read before the write (8 + 3 * 7 frames), the first run written, the
+    // second run's request lost on the way.
+    w.window->Link.setDriver(std::make_shared<UnpluggingKobDriver>(w.driver, 8 + 3 * 7 + 7 + 5));
+    w.dialogs.answerMessage(Dialog::ResultOk);
+    w.window->mnuCommWriteToDeviceClick();
+
+    const QString kept = w.folders.config() + "History/1900001234/20260315-101500-before-write.pir";
+    QVERIFY(QFile::exists(kept));
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages[0].text,
+             "4660 may hold part of the write; write again\n\nNo KOB\nKept before as " +
+                 QDir::toNativeSeparators(kept));
+    QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
+    QCOMPARE(w.status(), QStringLiteral("4660 may hold part of the write; write again"));
+    w.verifyIdle();
+}
+
 void TestDeviceCommands::write_encodingErrorStopsBeforeTheDialog() {
     DeviceWindow w;
     // A list without a choice cannot be encoded.
@@ -1361,7 +1387,7 @@ void TestDeviceCommands::kobPresence_inTheStatusBar() {
     const QLabel* presence = w.window->findChild<QLabel*>(QStringLiteral("sbKobPresence"));
     QCOMPARE(presence->text(), QStringLiteral("KOB på /dev/ttyUSB3"));
 
-    // Training mode's KOB is always there, at no port.
+    // Training mode's KOB is always there, at no port, and is no real one.
     Folders folders;
     ScriptedDialogs dialogs;
     writeFile(folders.data() + "English-1033.lang", deviceLanguage());
@@ -1369,7 +1395,7 @@ void TestDeviceCommands::kobPresence_inTheStatusBar() {
     training->show();
     training->KobWatch().lookNow();
     QCOMPARE(training->findChild<QLabel*>(QStringLiteral("sbKobPresence"))->text(),
-             QStringLiteral("KOB here"));
+             QStringLiteral("Simulated KOB"));
 }
 
 // A transfer holds the KOB: no look runs meanwhile, and one runs as it ends.
@@ -1435,27 +1461,45 @@ void TestDeviceCommands::saveTrace_beforeAnyTransfer() {
 void TestDeviceCommands::saveTrace_ofTheLastTransfer_data() {
     QTest::addColumn<QString>("commands");
     QTest::addColumn<QString>("identification");
-    QTest::addColumn<QStringList>("lines");
-    const QStringList read{"KOB_OK Read of data", "KOB_OK Read of data", "KOB_OK Read of data",
-                           "KOB_OK Read of data", "COMM_END"};
+    QTest::addColumn<QString>("transfer");
+    // The trace's headings, the outcome last (without the history entry it names).
+    QTest::addColumn<QStringList>("headings");
+    const QString read4660 = "== Read: detector 4660, band asked from the KOB, bytes 0-66, 112-136";
+    const QStringList read{read4660, "== Outcome: done; STATUS-DEVICE_NNNN_READ_OK(4660)"};
     QTest::newRow("a read") << "read"
-                            << "17-1 SIMKOB" << read;
-    QTest::newRow("a read whose KOB is missing") << "unplugged read"
-                                                 << "none" << QStringList();
+                            << "17-1 SIMKOB"
+                            << "Read of detector 4660" << read;
+    QTest::newRow("a read whose KOB is missing")
+        << "unplugged read"
+        << "none"
+        << "Read of detector 4660"
+        << QStringList{read4660, "== Outcome: KOB not found or not answering; MESSAGE-KOB_NOT_FOUND()"};
     QTest::newRow("a command cancelled after a read keeps the read's") << "read, cancelled write"
-                                                                       << "17-1 SIMKOB" << read;
+                                                                       << "17-1 SIMKOB"
+                                                                       << "Read of detector 4660" << read;
     QTest::newRow("a detector that does not answer")
         << "silent read"
         << "17-1 SIMKOB"
-        << QStringList{"Try once more", "COMM_TIMEOUT (Tried 2 times without connection to device)"};
+        << "Read of detector 999"
+        << QStringList{"== Read: detector 999, band asked from the KOB, bytes 0-66, 112-136",
+                       "== Outcome: no answer from the detector; MESSAGE-READ_WRITE_TIMEOUT(999)"};
+    // The read that found the detector's product type is the refused write's trace.
+    QTest::newRow("a write refused for the product type")
+        << "read, refused write"
+        << "17-1 SIMKOB"
+        << "Write to detector 2576"
+        << QStringList{
+               "== Read before write: detector 2576, band asked from the KOB, bytes 0-66, 112-136",
+               "== Outcome: invalid data; MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN(2576, 10, 25)"};
 }
 
-// The trace of the last transfer, with its header, goes to the file the user
-// chooses in the save dialog.
+// The trace of the last transfer, with its header naming it, goes to the file the
+// user chooses in the save dialog.
 void TestDeviceCommands::saveTrace_ofTheLastTransfer() {
     QFETCH(QString, commands);
     QFETCH(QString, identification);
-    QFETCH(QStringList, lines);
+    QFETCH(QString, transfer);
+    QFETCH(QStringList, headings);
     DeviceWindow w;
     if (commands == "unplugged read") {
         w.kob->attached = false;
@@ -1469,6 +1513,11 @@ void TestDeviceCommands::saveTrace_ofTheLastTransfer() {
         w.now = FirstSecond.addSecs(60);
         w.entry.clear();
         w.window->mnuCommWriteToDeviceClick();
+    } else if (commands.contains("refused write")) {
+        w.now = FirstSecond.addSecs(60);
+        w.entry = QStringLiteral("2576");
+        w.dialogs.answerMessage(Dialog::ResultOk);
+        w.window->mnuCommWriteToDeviceClick();
     }
     const QString target = w.folders.root.path() + "/support";
     w.dialogs.answerFile(target);
@@ -1480,26 +1529,33 @@ void TestDeviceCommands::saveTrace_ofTheLastTransfer() {
     QCOMPARE(request.title, QStringLiteral("Save trace"));
     QCOMPARE(request.filterName, QStringLiteral("Trace"));
     QCOMPARE(request.filterPattern, QStringLiteral("*.txt"));
-    QCOMPARE(request.fileName, QStringLiteral("detvik-trace-20260315-101500.txt"));
+    QCOMPARE(request.fileName, commands.contains("refused")
+                                   ? QStringLiteral("detvik-trace-20260315-101600.txt")
+                                   : QStringLiteral("detvik-trace-20260315-101500.txt"));
     QCOMPARE(w.status(), QStringLiteral("Trace saved in ") + QDir::toNativeSeparators(target + ".txt"));
     const QStringList file = QString::fromUtf8(fileBytes(target + ".txt")).split(u'\n');
     QCOMPARE(
-        file.mid(0, 4),
+        file.mid(0, 5),
         (QStringList{"Detvik communication trace", "Program: " + VersionResource::Embedded().nameAndVersion(),
-                     "KOB identification: " + identification,
+                     "Transfer: " + transfer, "KOB identification: " + identification,
                      QStringLiteral("KOB port: ") + (identification == "none" ? "none" : "/dev/ttyUSB0")}));
     // The time the transfer started, with its offset from UTC.
     QVERIFY2(
-        QRegularExpression(QStringLiteral("^Transfer started: 2026-03-15T10:15:00(Z|[+-]\\d\\d:\\d\\d)$"))
-            .match(file[4])
+        QRegularExpression(QStringLiteral("^Transfer started: 2026-03-15T10:1[56]:00(Z|[+-]\\d\\d:\\d\\d)$"))
+            .match(file[5])
             .hasMatch(),
-        qPrintable(file[4]));
-    QCOMPARE(file[5], QStringLiteral("Trace lines: %1").arg(lines.size()));
+        qPrintable(file[5]));
+    QCOMPARE(file.last(), QString()); // the last line ends with a line feed
     QStringList texts;
-    for (const QString& line : file.mid(7, lines.size()))
+    for (const QString& line : file.mid(8, file.size() - 9))
         texts.append(line.section(QStringLiteral(" ms  "), 1));
-    QCOMPARE(texts, lines);
-    QCOMPARE(file.size(), 7 + lines.size() + 1); // the last line ends with a line feed
+    QCOMPARE(file[6], QStringLiteral("Trace lines: %1").arg(texts.size()));
+    QStringList found;
+    for (const QString& text : texts.filter(QRegularExpression("^==")))
+        found.append(text.section(QStringLiteral("; history entry "), 0, 0));
+    QCOMPARE(found, headings);
+    QCOMPARE(texts.first(), headings.first());
+    QVERIFY(texts.last().startsWith("== Outcome: "));
 }
 
 void TestDeviceCommands::saveTrace_target_data() {

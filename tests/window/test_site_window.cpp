@@ -224,6 +224,28 @@ private slots:
         QVERIFY(!w.window->Site().Window().btnRetryFailed->isEnabled());
     }
 
+    // A site run is the latest transfer: Save communication trace saves it, named,
+    // with a heading for each detector.
+    void readAll_isTheTraceSaved() {
+        SiteWindow w;
+        w.inSiteWindow([&w](TfrmSite& site) {
+            for (const char* serial : {"8193", "16385"}) {
+                w.entry = QString::fromLatin1(serial);
+                site.btnAdd->click();
+            }
+            site.btnReadAll->click();
+        });
+        QCOMPARE(w.window->LastTrace.transfer, QStringLiteral("Site read, 2 detectors"));
+        QStringList headings;
+        for (const KobTraceLog::Line& line : w.window->LastTrace.lines())
+            if (line.text.startsWith(QLatin1String("====")))
+                headings.append(line.text);
+        QCOMPARE(headings, (QStringList{"==== Site detector 1 of 2: 8193 (read)",
+                                        "==== Site detector 2 of 2: 16385 (read)",
+                                        "==== Site run ended: 2 of 2 detectors tried"}));
+        QCOMPARE(w.window->LastTrace.identification, QStringLiteral("17-1 SIMKOB"));
+    }
+
     // A KOB unplugged during the run stops it with the KOB's message; plugged in
     // again, Retry failed takes the detector that failed and those not reached.
     void kobUnplugged_stopsTheRun() {
