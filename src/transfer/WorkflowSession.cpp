@@ -169,11 +169,15 @@ void TraceOutcome(const TransferResult& result) {
 std::optional<TransferResult> AnsweredByAnother(const quint8* image, const QString& entry) {
     if (!ImageHoldsRadioAddress(image))
         return std::nullopt;
-    // The block request carries the serial number as six hex digits: those bits
-    // address the detector, and those the answering memory has to hold.
-    constexpr quint32 AddressBits = 0xFFFFFF;
-    const quint32 asked = SerialFromEntry(entry) & AddressBits;
-    const quint32 held = RadioAddressOfImage(image);
+    // The block request has room for six hex digits, but the serial number it is
+    // filled from has 16 bits (the entry rule never sets the top byte), so a
+    // detector is reached by the low 16 bits of its radio address. Those are the
+    // bits the answering memory has to hold; the byte above them says nothing
+    // about who answered, and every detector whose serial number has digits
+    // there would otherwise be refused.
+    constexpr quint32 AddressedBits = 0xFFFF;
+    const quint32 asked = SerialFromEntry(entry) & AddressedBits;
+    const quint32 held = RadioAddressOfImage(image) & AddressedBits;
     if (held == asked)
         return std::nullopt;
     QString answering = SerialNumberText(image);
@@ -184,7 +188,8 @@ std::optional<TransferResult> AnsweredByAnother(const quint8* image, const QStri
     const auto hex6 = [](quint32 value) {
         return QStringLiteral("%1").arg(value, 6, 16, QLatin1Char('0')).toUpper();
     };
-    KobTrace(QStringLiteral("The memory read names radio address %1, not %2").arg(hex6(held), hex6(asked)));
+    KobTrace(QStringLiteral("The memory read names radio address %1, not %2")
+                 .arg(hex6(RadioAddressOfImage(image)), hex6(asked)));
     return FailedTransfer(TransferOutcome::AnsweredByAnother,
                           {QStringLiteral("COMMUNICATION"),
                            QStringLiteral("MESSAGE-ANSWERED_BY_OTHER_DEVICE_NN_NN"),

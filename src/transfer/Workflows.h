@@ -49,8 +49,9 @@ struct TransferContext {
 
 // Read from device: bytes 0-66 and 112-136 of the chosen detector. They replace
 // those bytes of `data` only when every one of them arrived, so an interrupted read
-// leaves the image as it was. Bytes whose radio address (bytes 121, 124, 125)
-// names another detector than the one asked for are refused whole
+// leaves the image as it was. Bytes whose radio address (the bits bytes 124 and
+// 125 hold, by which the request reaches a detector) names another detector than
+// the one asked for are refused whole
 // (AnsweredByAnother): neither the image nor the history takes them. Otherwise the
 // bytes read (the others zero) are kept in the history (the result names the
 // entry), the image is decoded into `form` and the active-mode handlers run. A detector of an unknown product

@@ -170,6 +170,8 @@ private slots:
 
     void read_answeredByAnotherDetector_keepsNothing_data();
     void read_answeredByAnotherDetector_keepsNothing();
+    void read_digitsAboveTheAddress_areTheDetectorsOwn_data();
+    void read_digitsAboveTheAddress_areTheDetectorsOwn();
     void read_memoryWithoutSerialNumber_isTaken_data();
     void read_memoryWithoutSerialNumber_isTaken();
     void write_backupAnsweredByAnotherDetector_writesNothing();
@@ -1026,10 +1028,6 @@ void TestWorkflows::read_answeredByAnotherDetector_keepsNothing_data() {
     QTest::newRow("the full serial number typed") << "1900001234"
                                                   << "1900005678"
                                                   << "1900005678";
-    // The block request carries 24 bits: byte 121 counts.
-    QTest::newRow("another detector in byte 121") << "4660"
-                                                  << "byte 121"
-                                                  << "1900011234";
     QTest::newRow("radio protocol 5: its decimal number") << "4660"
                                                           << "protocol 5"
                                                           << "22136";
@@ -1071,6 +1069,33 @@ void TestWorkflows::read_answeredByAnotherDetector_keepsNothing() {
     QCOMPARE(s.shown.form.text(Ctl::edtPIR_SerialNumber), QStringLiteral("1900002001"));
     QVERIFY(result.keptEntry.isEmpty());
     QVERIFY(!QFileInfo::exists(s.dir.path() + "/History"));
+}
+
+// The request reaches a detector by the low 16 bits of its serial number; a
+// detector whose serial number has other digits above them is the one asked for.
+void TestWorkflows::read_digitsAboveTheAddress_areTheDetectorsOwn_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("byte120");
+    QTest::addColumn<int>("byte121");
+    QTest::newRow("a decimal entry, byte 121 set") << "4660" << 0x00 << 0x01;
+    QTest::newRow("the full serial number 1912341234") << "1912341234" << 0x12 << 0x34;
+}
+
+void TestWorkflows::read_digitsAboveTheAddress_areTheDetectorsOwn() {
+    QFETCH(QString, entry);
+    QFETCH(int, byte120);
+    QFETCH(int, byte121);
+    Setup s;
+    s.detector(0x1234)[120] = quint8(byte120);
+    s.detector(0x1234)[size_t(ParamMap::SerialByte3)] = quint8(byte121);
+    s.host.device = DeviceChoice{entry, 0};
+
+    const TransferResult result = RunReadWorkflow(s.data, s.shown.form, s.shown.lists, s.keepingHistory());
+
+    QCOMPARE(result.outcome, TransferOutcome::Done);
+    QVERIFY(!result.error);
+    QVERIFY(result.imageShown);
+    QCOMPARE(fileBytes(result.keptEntry), readArea(s.detector(0x1234)));
 }
 
 void TestWorkflows::read_memoryWithoutSerialNumber_isTaken_data() {
