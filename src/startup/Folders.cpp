@@ -1,5 +1,7 @@
 #include "Folders.h"
 
+#include "config/NewFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -100,4 +102,19 @@ QString GetDataFolder() {
 
 QString GetConfigFolder() {
     return standardFolder(QStandardPaths::DocumentsLocation, QStringLiteral("TARV/PIR Config/"));
+}
+
+void RemoveStaleTemporaryFilesOf(const QString& dataFolder, const QString& configFolder) {
+    // Earlier versions named their temporary files after the settings file, and
+    // ".new-" and six letters in the history and the reports.
+    RemoveStaleTemporaryFiles(dataFolder, {QStringLiteral("Detvik.ini.??????")});
+    const QStringList older{QStringLiteral(".new-??????")};
+    const QDir config(configFolder);
+    for (const QString& sub : {QStringLiteral("Reports"), QStringLiteral("Training/Reports")})
+        RemoveStaleTemporaryFiles(config.filePath(sub), older);
+    for (const QString& sub : {QStringLiteral("History"), QStringLiteral("Training/History")}) {
+        const QDir history(config.filePath(sub));
+        for (const QString& detector : history.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+            RemoveStaleTemporaryFiles(history.filePath(detector), older);
+    }
 }
