@@ -11,9 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utime.h>
+#include <ctime>
 
 namespace {
 
@@ -88,7 +89,7 @@ private slots:
         QFETCH(int, replaced);
         QTemporaryDir dir;
         const UnnamedFiles way(unnamed);
-        const Umask umask(mode_t(mask));
+        const Umask userMask{mode_t(mask)};
         NewFile file(dir.path(), "bytes", readOnly);
         QVERIFY(file.prepare());
         QCOMPARE(file.claim(dir.filePath("added")), NewFile::Claim::Taken);
