@@ -22,7 +22,8 @@ constexpr int Configurations = 4;
 QByteArray largeList(const QString& folder) {
     for (int c = 0; c < Configurations; ++c) {
         QFile file(folder + QStringLiteral("/floor%1.pir").arg(c));
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(ProgData::ImageSize, '\0')) != ProgData::ImageSize)
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QByteArray(ProgData::ImageSize, '\0')) != ProgData::ImageSize)
             return {};
     }
     QByteArray text("Serial;Location;Configuration\n");

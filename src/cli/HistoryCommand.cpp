@@ -74,7 +74,8 @@ void HistoryCommand::configure(QCommandLineParser& parser) {
         QStringLiteral(
             "\n\nWithout SERIAL: one line per detector, the most recently kept first: serial "
             "number, time of the last entry, number of entries. With SERIAL: one line per entry, the "
-            "newest first: time, kind (read, before-write or read-back), file. Fields are separated by tabs."));
+            "newest first: time, kind (read, before-write or read-back), file. Fields are separated by "
+            "tabs."));
     parser.addPositionalArgument(QStringLiteral("SERIAL"),
                                  QStringLiteral("The detector whose entries to list."),
                                  QStringLiteral("[SERIAL]"));

@@ -393,10 +393,11 @@ int SiteCommand::execute(const QCommandLineParser& parser) {
             if (row.configuration.isEmpty() && !withFile)
                 lacking.append(QString::number(row.line));
         if (lacking.size() == 1)
-            return usageError(QStringLiteral("line %1 names no configuration file; give --file").arg(lacking.first()));
-        if (!lacking.isEmpty())
             return usageError(
-                QStringLiteral("lines %1 name no configuration file; give --file").arg(lacking.join(QStringLiteral(", "))));
+                QStringLiteral("line %1 names no configuration file; give --file").arg(lacking.first()));
+        if (!lacking.isEmpty())
+            return usageError(QStringLiteral("lines %1 name no configuration file; give --file")
+                                  .arg(lacking.join(QStringLiteral(", "))));
         if (withFile) {
             if (const int status = config.loadImage(parser.value(fileOption()));
                 status != ExitStatus::Success)

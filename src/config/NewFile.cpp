@@ -71,7 +71,8 @@ bool MakeFolder(const QString& path, FileProblem* problem) {
 // ---------------------------------------------------------------------------
 // PreparedFile
 
-PreparedFile::PreparedFile(const QString& folder) : folder_(folder) {}
+PreparedFile::PreparedFile(const QString& folder) : folder_(folder) {
+}
 
 PreparedFile::~PreparedFile() {
 #ifdef Q_OS_UNIX
@@ -269,8 +270,9 @@ PreparedFile::Claim PreparedFile::claim(const QString& path, FileProblem* proble
     if (NewFile::isTaken(path))
         return Claim::NotFree;
     if (!QFile::rename(temporaryPath_, path))
-        return NewFile::isTaken(path) ? Claim::NotFree
-                                      : (systemProblem(problem, QStringLiteral("Not renamed.")), Claim::Failed);
+        return NewFile::isTaken(path)
+                   ? Claim::NotFree
+                   : (systemProblem(problem, QStringLiteral("Not renamed.")), Claim::Failed);
     temporaryPath_.clear();
     return Claim::Taken;
 }
@@ -289,7 +291,8 @@ bool PreparedFile::replace(const QString& path, FileProblem* problem) {
 // NewFile
 
 NewFile::NewFile(const QString& folder, const QByteArray& bytes, bool readOnly)
-    : bytes_(bytes), readOnly_(readOnly), file_(folder) {}
+    : bytes_(bytes), readOnly_(readOnly), file_(folder) {
+}
 
 bool NewFile::isTaken(const QString& path) {
     const QFileInfo info(path);
@@ -310,11 +313,13 @@ NewFile::Claim NewFile::claim(const QString& path, FileProblem* problem) {
 bool ReplaceFile(const QString& path, const QByteArray& bytes, FileProblem* problem) {
     // A link stays a link: the file it points to is the one replaced.
     const QFileInfo info(path);
-    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    const QString target =
+        info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
     const QString folder = QFileInfo(target).absolutePath();
     RemoveStaleTemporaryFiles(folder);
     PreparedFile file(folder);
-    return file.write(bytes, problem) && file.keepPermissionsOf(target, problem) && file.replace(target, problem);
+    return file.write(bytes, problem) && file.keepPermissionsOf(target, problem) &&
+           file.replace(target, problem);
 }
 
 // ---------------------------------------------------------------------------
@@ -341,7 +346,8 @@ void RemoveStaleTemporaryFiles(const QString& folder, const QStringList& olderPa
         ::unlink(encoded.constData());
 #else
         const QFileInfo info(path);
-        if (info.isFile() && info.lastModified().secsTo(QDateTime::currentDateTime()) > StaleTemporaryFileSeconds)
+        if (info.isFile() &&
+            info.lastModified().secsTo(QDateTime::currentDateTime()) > StaleTemporaryFileSeconds)
             QFile::remove(path);
 #endif
     }

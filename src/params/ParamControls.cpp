@@ -117,7 +117,8 @@ constexpr ParamControl kControls[] = {
      .label = {"lblPIR_SerialNumber", "serial number", Tab1, "LABEL-SERIAL_NUMBER"},
      .bytes = {{RadioProtocol, 1}, {SerialByte2, 6}}},
     {CONTROL(edtPIR_WatchdogReset), .enabled = false, .shown = RowShown::ServiceView,
-     .label = {"lblPIR_WatchdogReset", "Watchdog reset counter", Tab1, "LABEL-WATCHDOG_RESET_COUNTER"}, .bytes = {{WatchdogReset, 2}}},
+     .label = {"lblPIR_WatchdogReset", "Watchdog reset counter", Tab1, "LABEL-WATCHDOG_RESET_COUNTER"},
+     .bytes = {{WatchdogReset, 2}}},
 
     // Supervision.
     {CONTROL(edtPIR_RadioTestInterval), .maxLength = 5, .filter = Numeric,
@@ -141,7 +142,8 @@ constexpr ParamControl kControls[] = {
      .list = ComboList::Units, .partner = Ctl::edtPIR_BatteryCheckInterval,
      .bytes = {{BatteryCheckInterval, 2}}},
     {CONTROL(edtPIR_LowBatteryThreshold), .maxLength = 3, .filter = Decimal, .shown = RowShown::ServiceView,
-     .label = {"lblPIR_LowBatteryThreshold", "Low battery threshold (V)", Tab2, "LABEL-LOW_BATTERY_THRESHOLD"},
+     .label = {"lblPIR_LowBatteryThreshold", "Low battery threshold (V)", Tab2,
+               "LABEL-LOW_BATTERY_THRESHOLD"},
      .bytes = {{LowBatteryThreshold, 1}}},
     {CONTROL(edtPIR_EmptyBatteryThreshold), .maxLength = 3, .filter = Decimal, .shown = RowShown::ServiceView,
      .label = {"lblPIR_EmptyBatteryThreshold", "Empty battery threshold (V)", Tab2,
@@ -173,8 +175,8 @@ constexpr ParamControl kControls[] = {
      .label = {"lblPIR_AlarmTypeBatteryLow", "battery low", Tab2, "LABEL_BATTERY_LOW"},
      .bytes = {{AlarmTypeBatteryLow, 1}}},
     {CONTROL(cbbxPIR_AlarmTypeTechnicalFailure), .list = ComboList::AlarmTypes,
-     .shown = RowShown::ServiceView, .label = {"lblPIR_AlarmTypeTechnicalFailure", "Technical failure", Tab2,
-                                  "LABEL_TECHNICAL_FAILURE"},
+     .shown = RowShown::ServiceView,
+     .label = {"lblPIR_AlarmTypeTechnicalFailure", "Technical failure", Tab2, "LABEL_TECHNICAL_FAILURE"},
      .bytes = {{AlarmTypeTechnicalFailure, 1}}},
 
     // The radio transmitter and plug-n-play.

@@ -44,9 +44,9 @@ public:
     }
 
     QStringList headers() const {
-        return {text("LABEL-SERIAL_NUMBER"), text("LABEL-LOCATION"),       text("LABEL-CONFIGURATION"),
-                text("LABEL-SHA256_WRITTEN"), text("LABEL-PRODUCT_TYPE"),  text("LABEL-FIRMWARE"),
-                text("LABEL-ACTION"),         text("LABEL-RESULT"),        text("LABEL-READ_BACK"),
+        return {text("LABEL-SERIAL_NUMBER"),  text("LABEL-LOCATION"),        text("LABEL-CONFIGURATION"),
+                text("LABEL-SHA256_WRITTEN"), text("LABEL-PRODUCT_TYPE"),    text("LABEL-FIRMWARE"),
+                text("LABEL-ACTION"),         text("LABEL-RESULT"),          text("LABEL-READ_BACK"),
                 text("LABEL-HISTORY_ENTRY"),  text("LABEL-READ_BACK_ENTRY"), text("LABEL-TIME"),
                 text("LABEL-DETAILS")};
     }
@@ -105,9 +105,7 @@ private:
                     {summary_.kobProblem ? summary_.kobProblem->text(language_) : QString()});
     }
 
-    QString configurationName(const SiteRow& row) const {
-        return SiteConfigurationName(row, language_);
-    }
+    QString configurationName(const SiteRow& row) const { return SiteConfigurationName(row, language_); }
 
     const QList<SiteRow>& rows_;
     const SiteRunSummary& summary_;

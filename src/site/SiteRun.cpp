@@ -42,9 +42,10 @@ public:
         if (options_.unitId != UnitIdAnswer::Yes) {
             const QString detectorCode = question.arguments.value(0);
             const QString configurationCode = question.arguments.value(1);
-            keptUnitId = detectorCode.isEmpty()
-                             ? siteMessage("TEXT-NO_UNIT_ID_CODE_KEPT_NOT_NN", {configurationCode})
-                             : siteMessage("TEXT-UNIT_ID_CODE_NN_KEPT_NOT_NN", {detectorCode, configurationCode});
+            keptUnitId =
+                detectorCode.isEmpty()
+                    ? siteMessage("TEXT-NO_UNIT_ID_CODE_KEPT_NOT_NN", {configurationCode})
+                    : siteMessage("TEXT-UNIT_ID_CODE_NN_KEPT_NOT_NN", {detectorCode, configurationCode});
         }
         return options_.unitId == UnitIdAnswer::Yes ? UnitIdAnswer::Yes : UnitIdAnswer::No;
     }
@@ -213,9 +214,9 @@ QList<SiteListProblem> SiteRun::prepareWrite(const QList<SiteRow>& rows, const Q
         }
         // The write encodes the same image with the same form again: these are its bytes.
         configuration->sha256 = QString::fromLatin1(
-            QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(encoded.Image),
-                                                    ProgData::ImageSize),
-                                     QCryptographicHash::Sha256)
+            QCryptographicHash::hash(
+                QByteArrayView(reinterpret_cast<const char*>(encoded.Image), ProgData::ImageSize),
+                QCryptographicHash::Sha256)
                 .toHex());
         if (!WordToHex(encoded.Image + ParamMap::UnitIdCode).isEmpty())
             writesUnitIdCode_ = true;

@@ -114,7 +114,8 @@ void RemoveStaleTemporaryFilesOf(const QString& dataFolder, const QString& confi
         RemoveStaleTemporaryFiles(config.filePath(sub), older);
     for (const QString& sub : {QStringLiteral("History"), QStringLiteral("Training/History")}) {
         const QDir history(config.filePath(sub));
-        for (const QString& detector : history.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        for (const QString& detector :
+             history.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
             RemoveStaleTemporaryFiles(history.filePath(detector), older);
     }
 }

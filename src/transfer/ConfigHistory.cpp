@@ -125,7 +125,8 @@ QList<HistoryEntry> ConfigHistory::entries(const QString& serial) const {
     const QDir dir(folder_ + u'/' + folderName(serial));
     // Entries are regular files the program made; a link or a device under an
     // entry's name is none, whatever it points to.
-    for (const QFileInfo& file : dir.entryInfoList({QStringLiteral("*") + Suffix}, QDir::Files | QDir::NoSymLinks)) {
+    for (const QFileInfo& file :
+         dir.entryInfoList({QStringLiteral("*") + Suffix}, QDir::Files | QDir::NoSymLinks)) {
         if (!file.isFile() || file.isSymLink())
             continue;
         if (auto entry = parseEntryFileName(file.fileName())) {

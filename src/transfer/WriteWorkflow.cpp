@@ -188,8 +188,8 @@ std::optional<TransferResult> verifyWritten(const ProgData& written, ProgData& r
 // the folder of `backup`): the bytes read back in the places written, the copy's
 // elsewhere. With both entries a reader finds the exact bytes a write changed.
 // Returns why it could not be kept; nothing when it was, or when there is no copy.
-QList<LanguageMessage> keepReadBack(const ProgData& readBack, const DetectorBefore& before, const QString& backup,
-                                    const TransferContext& context, QString& kept) {
+QList<LanguageMessage> keepReadBack(const ProgData& readBack, const DetectorBefore& before,
+                                    const QString& backup, const TransferContext& context, QString& kept) {
     if (!context.history || backup.isEmpty() || !before.whole)
         return {};
     quint8 image[ProgData::ImageSize];

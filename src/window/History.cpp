@@ -145,8 +145,8 @@ void TfrmHistory::showEntriesOfCurrentDetector() {
     const QTreeWidgetItem* detector = lvDetectors->currentItem();
     if (detector && history_) {
         for (const HistoryEntry& entry : history_->entries(detector->data(0, Qt::UserRole).toString())) {
-            auto* item = new QTreeWidgetItem(
-                lvEntries, {entry.time.toString(TimeFormat), kindText(entry.kind)});
+            auto* item =
+                new QTreeWidgetItem(lvEntries, {entry.time.toString(TimeFormat), kindText(entry.kind)});
             item->setData(0, Qt::UserRole, entry.path);
         }
         lvEntries->resizeColumnToContents(0);

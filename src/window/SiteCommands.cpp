@@ -327,10 +327,10 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
     options.band = band();
     if (action == SiteAction::Write) {
         // The report names the window's configuration by the window's caption.
-        if (!rowsRunnable(siteRun.prepareWrite(rows_, which,
-                                               {window_.Data.Image, &window_.Form, QString(),
-                                                window_.windowTitle()}),
-                          text("MESSAGE-ROWS_NOT_VALID")))
+        if (!rowsRunnable(
+                siteRun.prepareWrite(rows_, which,
+                                     {window_.Data.Image, &window_.Form, QString(), window_.windowTitle()}),
+                text("MESSAGE-ROWS_NOT_VALID")))
             return;
         // Each byte behind an optional row is written only while its row is shown,
         // as a single write has it.
@@ -457,10 +457,10 @@ void SiteCommands::showStatus() {
     const QString ended = text("STATUS-RUN_ENDED_NN_NN_NN", {QString::number(endedTotals_->succeeded),
                                                              QString::number(endedTotals_->failed),
                                                              QString::number(endedTotals_->notRun)});
-    site_->lblStatus->setText(endedReport_.isEmpty() ? ended
-                                                     : ended + u' ' +
-                                                           text("STATUS-REPORT_SAVED_NN",
-                                                                {QDir::toNativeSeparators(endedReport_)}));
+    site_->lblStatus->setText(
+        endedReport_.isEmpty()
+            ? ended
+            : ended + u' ' + text("STATUS-REPORT_SAVED_NN", {QDir::toNativeSeparators(endedReport_)}));
 }
 
 void SiteCommands::btnSaveReportClick() {

@@ -746,7 +746,8 @@ private slots:
             << QByteArray("# ground floor\n4660;Hall\n") << QStringList{"write", "LIST", "--simulate"} << 64
             << 0 << false << "line 2 names no configuration file; give --file";
         QTest::newRow("lines without a configuration and no --file: every one named")
-            << QByteArray("4660;Hall;" DETVIK_DATA_DIR "/config/Default_PIR.pir\n22136;Stairs\n# roof\n8193\n")
+            << QByteArray("4660;Hall;" DETVIK_DATA_DIR
+                          "/config/Default_PIR.pir\n22136;Stairs\n# roof\n8193\n")
             << QStringList{"write", "LIST", "--simulate"} << 64 << 0 << false
             << "lines 2, 4 name no configuration file; give --file";
         QTest::newRow("--unit-id is for a write")
@@ -842,7 +843,8 @@ private slots:
         QCOMPARE(silent.value("configurationName").toString(), QStringLiteral("Default_PIR.pir"));
         QCOMPARE(silent.value("sha256").toString(), QString());
         QCOMPARE(silent.value("readBackEntry").toString(), QString());
-        const QString csv = QJsonDocument::fromJson(lines.at(2)).object().value("report").toObject().value("csv").toString();
+        const QString csv =
+            QJsonDocument::fromJson(lines.at(2)).object().value("report").toObject().value("csv").toString();
         const QByteArray report = readFile(csv);
         QVERIFY(report.contains(written.value("sha256").toString().toUtf8()));
         QVERIFY(report.contains(QDir::toNativeSeparators(after).toUtf8()));
@@ -858,7 +860,8 @@ private slots:
         const QString file = dir.filePath("to-write.pir");
         writeFile(file, typical);
         const Run run = cli({"write", file, "--simulate", "--serial", "4660", "--history-dir", history});
-        QFile::setPermissions(history + "/1900001234", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(history + "/1900001234",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(run.status, 4);
         QVERIFY2(run.err.contains("could not be read and kept in the history, so nothing was written"),
                  run.err.constData());

@@ -11,10 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <ctime>
 
 namespace {
 
@@ -35,7 +35,8 @@ mode_t modeOf(const QString& path) {
 
 // What the folder holds besides `expected`: a temporary file left behind shows here.
 QStringList othersIn(const QString& folder, const QStringList& expected) {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : expected)
         names.removeAll(name);
     return names;
@@ -173,16 +174,26 @@ private slots:
         QTest::addColumn<int>("age");      // seconds since its last change
         QTest::addColumn<bool>("removed");
         const int stale = StaleTemporaryFileSeconds + 60;
-        QTest::newRow("our temporary file, stale") << ".detvik-tmp-a1B2c3" << "file" << stale << true;
-        QTest::newRow("our temporary file, still being written") << ".detvik-tmp-a1B2c3" << "file" << 5 << false;
-        QTest::newRow("a second name of an entry, stale") << ".detvik-tmp-Zz9Yy8" << "link" << stale << true;
-        QTest::newRow("an earlier version's, stale") << ".new-Ab12Cd" << "file" << stale << true;
-        QTest::newRow("the settings file's, stale") << "Detvik.ini.Ab12Cd" << "file" << stale << true;
-        QTest::newRow("a longer name") << ".detvik-tmp-a1B2c3d" << "file" << stale << false;
-        QTest::newRow("a shorter name") << ".new-Ab12" << "file" << stale << false;
-        QTest::newRow("a folder of that name") << ".detvik-tmp-a1B2c3" << "folder" << stale << false;
-        QTest::newRow("the user's own file") << "notes.txt" << "file" << stale << false;
-        QTest::newRow("an entry") << "20260315-101500-read.pir" << "file" << stale << false;
+        QTest::newRow("our temporary file, stale") << ".detvik-tmp-a1B2c3"
+                                                   << "file" << stale << true;
+        QTest::newRow("our temporary file, still being written") << ".detvik-tmp-a1B2c3"
+                                                                 << "file" << 5 << false;
+        QTest::newRow("a second name of an entry, stale") << ".detvik-tmp-Zz9Yy8"
+                                                          << "link" << stale << true;
+        QTest::newRow("an earlier version's, stale") << ".new-Ab12Cd"
+                                                     << "file" << stale << true;
+        QTest::newRow("the settings file's, stale") << "Detvik.ini.Ab12Cd"
+                                                    << "file" << stale << true;
+        QTest::newRow("a longer name") << ".detvik-tmp-a1B2c3d"
+                                       << "file" << stale << false;
+        QTest::newRow("a shorter name") << ".new-Ab12"
+                                        << "file" << stale << false;
+        QTest::newRow("a folder of that name") << ".detvik-tmp-a1B2c3"
+                                               << "folder" << stale << false;
+        QTest::newRow("the user's own file") << "notes.txt"
+                                             << "file" << stale << false;
+        QTest::newRow("an entry") << "20260315-101500-read.pir"
+                                  << "file" << stale << false;
     }
     // What a program killed while it named a file left behind goes once it is
     // stale; nothing else in the folder is touched.
@@ -201,7 +212,8 @@ private slots:
         else
             writeFile(path, "left behind");
         ::age(path, age);
-        RemoveStaleTemporaryFiles(dir.path(), {QStringLiteral(".new-??????"), QStringLiteral("Detvik.ini.??????")});
+        RemoveStaleTemporaryFiles(dir.path(),
+                                  {QStringLiteral(".new-??????"), QStringLiteral("Detvik.ini.??????")});
         QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
         QCOMPARE(fileBytes(dir.filePath("entry.pir")), QByteArray("entry"));
     }

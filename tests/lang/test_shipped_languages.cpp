@@ -496,8 +496,9 @@ private slots:
             "\"((?:MESSAGE|STATUS|TEXT|LABEL|BUTTON|TITLE|REASON|CAPTION|MEMO|FILTER|GROUP|TAB|FORM_CAPTION)"
             "[-_][A-Z0-9_-]+)\""));
         static const QRegularExpression sectionName(QStringLiteral("^TAB_\\d+$"));
-        QDirIterator files(QStringLiteral(DETVIK_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                           QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator files(QStringLiteral(DETVIK_SOURCE_DIR "/src"),
+                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                           QDirIterator::Subdirectories);
         int filesRead = 0;
         while (files.hasNext()) {
             QFile file(files.next());
@@ -507,8 +508,9 @@ private slots:
             for (auto match = literal.globalMatch(text); match.hasNext();) {
                 const QString key = match.next().captured(1);
                 if (!sectionName.match(key).hasMatch())
-                    QVERIFY2(listed.contains(key), qPrintable(QDir(DETVIK_SOURCE_DIR).relativeFilePath(
-                                                                  file.fileName()) + QStringLiteral(": ") + key));
+                    QVERIFY2(listed.contains(key),
+                             qPrintable(QDir(DETVIK_SOURCE_DIR).relativeFilePath(file.fileName()) +
+                                        QStringLiteral(": ") + key));
             }
         }
         QVERIFY(filesRead > 0);

@@ -136,11 +136,10 @@ private slots:
                               "Device 1900002001 written successfully."}));
         // A location that a spreadsheet would take for a formula is not one; the
         // window's configuration is named by the window's caption.
-        QCOMPARE(rows.at(9),
-                 (QStringList{"16385", "'=1+2 <b>&amp;</b>",
-                              "configuration on the window (Default configuration - Detvik)", "", "", "", "Write",
-                              "No answer", "no", "", "", "2026-03-15 10:15:30",
-                              "No answer from the device with serial number 16385."}));
+        QCOMPARE(rows.at(9), (QStringList{"16385", "'=1+2 <b>&amp;</b>",
+                                          "configuration on the window (Default configuration - Detvik)", "",
+                                          "", "", "Write", "No answer", "no", "", "", "2026-03-15 10:15:30",
+                                          "No answer from the device with serial number 16385."}));
         QCOMPARE(rows.at(10), (QStringList{"8195", "Cellar", "shown configuration", "", "", "", "Write",
                                            "Not run", "", "", "", "", ""}));
         QCOMPARE(rows.mid(12),

@@ -3,13 +3,13 @@
 // a KOB that fails during the run, and the run-wide unit id decision.
 #include "CommTestSupport.h"
 #include "TestFiles.h"
-#include "params/SerialNumber.h"
 #include "comm/Transaction.h"
 #include "lang/Listini.h"
 #include "params/ParamCodec.h"
 #include "params/ParamForm.h"
 #include "params/ParamLists.h"
 #include "params/ParamMap.h"
+#include "params/SerialNumber.h"
 #include "site/SiteRun.h"
 #include "transfer/ConfigHistory.h"
 #include "transfer/Workflows.h"
@@ -88,7 +88,8 @@ struct Site {
     }
 
     SiteRunSummary write(const QList<int>& which, UnitIdAnswer unitId = UnitIdAnswer::No) {
-        const QList<SiteListProblem> problems = run->prepareWrite(rows, which, {shown.Image, &form, {}, WindowCaption});
+        const QList<SiteListProblem> problems =
+            run->prepareWrite(rows, which, {shown.Image, &form, {}, WindowCaption});
         if (!problems.isEmpty())
             qWarning() << "unexpected problem" << problems.first().reason.key;
         SiteRunOptions options;
@@ -281,11 +282,11 @@ private slots:
         std::copy(std::begin(site.shown.Image), std::end(site.shown.Image), encoded.Image);
         QVERIFY(!EncodeForWrite(encoded, site.form, site.lists));
         QCOMPARE(written.writtenSha256,
-                 QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(
-                                                                               encoded.Image),
-                                                                           ProgData::ImageSize),
-                                                            QCryptographicHash::Sha256)
-                                         .toHex()));
+                 QString::fromLatin1(
+                     QCryptographicHash::hash(
+                         QByteArrayView(reinterpret_cast<const char*>(encoded.Image), ProgData::ImageSize),
+                         QCryptographicHash::Sha256)
+                         .toHex()));
         for (int offset = 20; offset <= 28; ++offset)
             QCOMPARE(quint8(after.at(offset)), encoded.Image[offset]);
 
@@ -423,7 +424,9 @@ private slots:
         Site site({"8193", "4660"});
         site.memory(0x2001)[ParamMap::UnitIdCode] = quint8(before >> 8);
         site.memory(0x2001)[ParamMap::UnitIdCode + 1] = quint8(before & 0xFF);
-        QVERIFY(site.run->prepareWrite(site.rows, SiteRun::allRows(site.rows), {site.shown.Image, &site.form, {}, WindowCaption})
+        QVERIFY(site.run
+                    ->prepareWrite(site.rows, SiteRun::allRows(site.rows),
+                                   {site.shown.Image, &site.form, {}, WindowCaption})
                     .isEmpty());
         QVERIFY(site.run->writesUnitIdCode());
         site.writeAll(answer);
@@ -461,7 +464,8 @@ private slots:
     void prepareWrite_withoutUnitIdCode() {
         Site site({"8193"});
         site.form.setText(Ctl::edtPIR_UnitIdCode, QString());
-        QVERIFY(site.run->prepareWrite(site.rows, {0}, {site.shown.Image, &site.form, {}, WindowCaption}).isEmpty());
+        QVERIFY(site.run->prepareWrite(site.rows, {0}, {site.shown.Image, &site.form, {}, WindowCaption})
+                    .isEmpty());
         QVERIFY(!site.run->writesUnitIdCode());
     }
 

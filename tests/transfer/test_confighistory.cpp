@@ -9,8 +9,8 @@
 #include <QtTest>
 #include <atomic>
 #include <cerrno>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
