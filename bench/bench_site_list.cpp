@@ -1,9 +1,10 @@
 // A site list of 100,000 detectors as a spreadsheet exports it: read, every line
 // taken apart, and every row checked against every other for a detector named
 // twice, as detvik-cli site and the site window do before anything runs. The rows
-// share a handful of configuration files; the last line names the first detector
-// again, so the check must find one duplicate. A check that compares each row with
-// each other would take minutes here; the whole list should take well under a second.
+// share a handful of configuration files. Serial numbers are numbers, whose low 16
+// bits address a detector, so past 65,536 lines every further one names a detector
+// again and is found. A check that compares each row with each other would take
+// minutes here; the whole list should take well under a second.
 #include "site/SiteList.h"
 
 #include <QByteArray>
@@ -29,9 +30,8 @@ QByteArray largeList(const QString& folder) {
     QByteArray text("Serial;Location;Configuration\n");
     text.reserve(Detectors * 50);
     for (int i = 0; i < Detectors; ++i)
-        text += QByteArray::number(1900000000 + i) + ";\"Floor " + QByteArray::number(i / 100) + ", room " +
+        text += QByteArray::number(i + 1) + ";\"Floor " + QByteArray::number(i / 100) + ", room " +
                 QByteArray::number(i % 100) + "\";floor" + QByteArray::number(i % Configurations) + ".pir\n";
-    text += "1900000000;the first detector again\n";
     return text;
 }
 
@@ -49,8 +49,8 @@ void BM_CheckLargeSiteList(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows);
     state.counters["problems"] = double(problems);
-    if (problems != 1)
-        state.SkipWithError("the list's one duplicate was not found once");
+    if (problems != Detectors - 65536)
+        state.SkipWithError("not every line that names a detector again was found");
 }
 
 } // namespace

@@ -164,6 +164,7 @@ SiteList SiteList::parse(const QByteArray& text, const QString& folder, QList<Si
     const QDir base(folder);
     bool first = true;
     const QList<QByteArray> lines = splitLines(bytes);
+    list.rows.reserve(lines.size());
     for (int index = 0; index < lines.size(); ++index) {
         const int number = index + 1;
         const std::optional<QString> decoded = decodedLine(lines.at(index));
@@ -204,7 +205,7 @@ SiteList SiteList::parse(const QByteArray& text, const QString& folder, QList<Si
         if (!configuration.isEmpty())
             row.configuration = QDir::cleanPath(base.absoluteFilePath(configuration));
         row.line = number;
-        list.rows.append(row);
+        list.rows.append(std::move(row));
     }
     for (const SiteListProblem& problem : list.problems()) {
         // A list whose every line was refused has been told so line by line.
