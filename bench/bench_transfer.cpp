@@ -299,7 +299,9 @@ void BM_WriteTrainingSite(benchmark::State& state) {
     int succeeded = 0;
     for (auto _ : state) {
         SiteRun run({link, request, &history, language, lists, {}});
-        if (!run.prepareWrite(list.rows, all, {typical.data(), &form}).isEmpty()) {
+        if (!run.prepareWrite(list.rows, all,
+                              {typical.data(), &form, {}, QStringLiteral("Typical configuration")})
+                 .isEmpty()) {
             state.SkipWithError("the site's configurations were refused");
             return;
         }

@@ -215,6 +215,19 @@ else
   fail "lintian found errors:"
 fi
 [ -z "$out" ] || echo "$out"
+# Binaries built without Debian's hardening flags; lintian tells it only as information.
+hardening_tags=hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie
+# Its tags go to standard output; standard error holds its own remarks (running as root).
+remarks="$(mktemp)"
+if hardening="$(lintian --display-info --tags "$hardening_tags" "$deb" 2>"$remarks")" &&
+  [ -z "$hardening" ]; then
+  ok "lintian: binaries hardened"
+else
+  fail "lintian: binaries built without Debian's hardening flags:"
+  echo "$hardening"
+  cat "$remarks"
+fi
+rm -f "$remarks"
 
 if [ "$failures" -ne 0 ]; then
   echo "check-package.sh: $failures check(s) failed for $deb" >&2

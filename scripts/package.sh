@@ -4,8 +4,9 @@
 # dependencies (scripts/setup.sh) and the packaging and checking tools.
 #
 # With DETVIK_PACKAGE_FROM=<build folder> it packages what that build made instead of
-# building anew (CI packages the build its tests ran on); a shipped package is built
-# here, in Release with Debian's hardening flags.
+# building anew (CI packages the build its tests ran on, which scripts/build.sh makes with
+# the same flags); a shipped package, or one from a build made with other flags, is
+# built here, in Release with Debian's hardening flags.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${DETVIK_PACKAGE_DIR:-$top/build-package}"
@@ -17,17 +18,30 @@ bash "$top/scripts/setup.sh" \
   dpkg-dev file \
   lintian desktop-file-utils appstream libxml2-utils shared-mime-info fakeroot
 
-if [ -n "${DETVIK_PACKAGE_FROM:-}" ]; then
+# shellcheck source=hardening.sh
+source "$top/scripts/hardening.sh"
+if [ -z "$hardening_cxxflags" ] || [ -z "$hardening_ldflags" ]; then
+  echo "package.sh: dpkg-buildflags gave no hardening flags" >&2
+  exit 1
+fi
+
+# Whether a build folder was configured with exactly these flags: only then does it
+# make the binaries Debian would ship.
+hardened() {
+  local cache="$1/CMakeCache.txt"
+  [ -f "$cache" ] &&
+    grep -qxF "CMAKE_CXX_FLAGS:STRING=$hardening_cxxflags" "$cache" &&
+    grep -qxF "CMAKE_EXE_LINKER_FLAGS:STRING=$hardening_ldflags" "$cache"
+}
+
+if [ -n "${DETVIK_PACKAGE_FROM:-}" ] && hardened "$DETVIK_PACKAGE_FROM"; then
   # The package's own prefix (/usr) is CPack's; the build's install prefix stays as it is.
   build="$(cd "$DETVIK_PACKAGE_FROM" && pwd)"
   cmake --build "$build" -j "$(nproc)"
 else
-  # Debian's own compiler and linker flags for what it ships: stack protector, fortified
-  # functions, read-only relocations, immediate binding and position-independent code.
-  # dpkg-buildflags maps the source folder away from the debug paths, so it runs in it.
-  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-  cxxflags="$(cd "$top" && dpkg-buildflags --get CPPFLAGS) $(cd "$top" && dpkg-buildflags --get CXXFLAGS)"
-  ldflags="$(cd "$top" && dpkg-buildflags --get LDFLAGS)"
+  if [ -n "${DETVIK_PACKAGE_FROM:-}" ]; then
+    echo "package.sh: $DETVIK_PACKAGE_FROM was built without Debian's hardening flags; building the package's own" >&2
+  fi
   launcher=()
   if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   cmake -S "$top" -B "$build" "${launcher[@]}" \
@@ -35,8 +49,9 @@ else
     -DCMAKE_INSTALL_PREFIX=/usr \
     -DDETVIK_BUILD_TESTS=OFF \
     -DDETVIK_BUILD_BENCHMARKS=OFF \
-    -DCMAKE_CXX_FLAGS="$cxxflags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+    -DCMAKE_CXX_FLAGS="$hardening_cxxflags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$hardening_ldflags" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$hardening_ldflags" >/dev/null
   cmake --build "$build" -j "$(nproc)"
 fi
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build, run and test Detvik, and
+# Installs what a fresh Debian 12 machine lacks to build, run and test Detvik (with
+# Debian's hardening flags from dpkg-buildflags, the manual pages rendered by groff), and
 # the packages named as arguments (scripts/sanitize.sh adds its compiler that way).
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev qt6-translations-l10n
   libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  dpkg-dev groff-base
   "$@"
 )
 

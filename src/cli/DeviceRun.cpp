@@ -96,6 +96,8 @@ QString DeviceRun::setUp(const QCommandLineParser& parser, Use use) {
     }
     if (parser.isSet(CommonOptions::trace()))
         enableTraces();
+    // What a program killed while it wrote a file left in the program's folders goes first.
+    RemoveStaleTemporaryFilesOf(GetDataFolder(), GetConfigFolder());
     // Without --port the KOB is where the window finds it: the KobPort setting, else searched for.
     const QString endpointPort = parser.isSet(CommonOptions::port()) ? port : kobPortSetting();
     link.setDriver(MakeKobDriver({simulate, simulate ? QString() : endpointPort}));
@@ -146,11 +148,15 @@ std::optional<DeviceChoice> DeviceRun::chooseDevice(bool) {
 // Nobody can answer the window's question here: without --unit-id the detector
 // keeps its code, and the message says so and how to write the file's.
 UnitIdAnswer DeviceRun::confirmUnitIdChange(const LanguageMessage& question) {
-    if (unitIdAnswer != UnitIdAnswer::Yes)
+    if (unitIdAnswer != UnitIdAnswer::Yes) {
+        // A detector without a code has none to keep.
+        const bool none = question.arguments.value(0).isEmpty();
         config.printMessage({QStringLiteral("COMMUNICATION"),
-                             QStringLiteral("MESSAGE-UNIT_ID_CODE_XXXX_KEPT_NOT_YYYY"),
-                             question.arguments,
+                             none ? QStringLiteral("MESSAGE-NO_UNIT_ID_CODE_KEPT_NOT_YYYY")
+                                  : QStringLiteral("MESSAGE-UNIT_ID_CODE_XXXX_KEPT_NOT_YYYY"),
+                             none ? question.arguments.mid(1) : question.arguments,
                              {}});
+    }
     return unitIdAnswer;
 }
 

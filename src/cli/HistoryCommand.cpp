@@ -74,7 +74,8 @@ void HistoryCommand::configure(QCommandLineParser& parser) {
         QStringLiteral(
             "\n\nWithout SERIAL: one line per detector, the most recently kept first: serial "
             "number, time of the last entry, number of entries. With SERIAL: one line per entry, the "
-            "newest first: time, kind (read or before-write), file. Fields are separated by tabs."));
+            "newest first: time, kind (read, before-write or read-back), file. Fields are separated by "
+            "tabs."));
     parser.addPositionalArgument(QStringLiteral("SERIAL"),
                                  QStringLiteral("The detector whose entries to list."),
                                  QStringLiteral("[SERIAL]"));
@@ -87,6 +88,9 @@ void HistoryCommand::configure(QCommandLineParser& parser) {
 int HistoryCommand::execute(const QCommandLineParser& parser) {
     if (const QString problem = CommonOptions::historyDirProblem(parser); !problem.isEmpty())
         return usageError(problem);
+    // The simulated detectors' history is a folder of its own, as --history-dir names one.
+    if (parser.isSet(trainingOption()) && parser.isSet(CommonOptions::historyDir()))
+        return usageError(QStringLiteral("--simulate and --history-dir exclude each other"));
     const ConfigHistory history(CommonOptions::historyFolder(parser, parser.isSet(trainingOption())));
     const bool json = parser.isSet(jsonOption());
     if (parser.positionalArguments().isEmpty()) {

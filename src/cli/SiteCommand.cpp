@@ -114,7 +114,12 @@ QJsonObject rowObject(const SiteRow& row, const ListIni& language) {
     return QJsonObject{
         {QStringLiteral("serial"), row.serial},
         {QStringLiteral("location"), row.location},
-        {QStringLiteral("configuration"), QDir::toNativeSeparators(row.configuration)},
+        {QStringLiteral("configuration"),
+         QDir::toNativeSeparators(result.configurationFile.isEmpty() ? row.configuration
+                                                                     : result.configurationFile)},
+        {QStringLiteral("configurationName"),
+         result.action == SiteAction::Write ? SiteConfigurationName(row, language) : QString()},
+        {QStringLiteral("sha256"), result.writtenSha256},
         {QStringLiteral("action"),
          result.action == SiteAction::Read ? QStringLiteral("read") : QStringLiteral("write")},
         {QStringLiteral("state"), SiteStateToken(result.state)},
@@ -127,6 +132,7 @@ QJsonObject rowObject(const SiteRow& row, const ListIni& language) {
         {QStringLiteral("firmware"), result.firmware},
         {QStringLiteral("confirmed"), result.confirmed},
         {QStringLiteral("historyEntry"), QDir::toNativeSeparators(result.historyEntry)},
+        {QStringLiteral("readBackEntry"), QDir::toNativeSeparators(result.readBackEntry)},
         {QStringLiteral("time"), result.time.isValid() ? result.time.toString(Qt::ISODate) : QString()},
     };
 }
@@ -138,11 +144,14 @@ void printJson(const QJsonObject& object) {
 
 // The command line's face of a run: a progress line on a terminal, each
 // detector's result on standard output as it is done (a line of tab-separated
-// fields, or a JSON object) and the message of a failure on standard error.
+// fields, or a JSON object) and the message of a failure on standard error. When
+// the report goes to standard output, the lines go to standard error, so that
+// standard output holds the report alone.
 class CommandLineSiteHost : public SiteRunHost {
 public:
-    CommandLineSiteHost(const ConfigForm& config, bool json)
-        : config_(config), json_(json), terminal_(::isatty(STDERR_FILENO) == 1) {}
+    CommandLineSiteHost(const ConfigForm& config, bool json, bool linesToError)
+        : config_(config), json_(json), terminal_(::isatty(STDERR_FILENO) == 1),
+          lines_(linesToError ? Command::err() : Command::out()) {}
 
     bool stopRequested() override { return false; }
 
@@ -169,11 +178,10 @@ public:
             return;
         }
         const SiteRowResult& result = row.result;
-        Command::out() << row.serial << '\t' << row.location << '\t'
-                       << SiteResultText(result).text(config_.language) << '\t'
-                       << SiteProductTypeText(result.productType) << '\t' << result.firmware << '\t'
-                       << QDir::toNativeSeparators(result.historyEntry) << '\n';
-        Command::out().flush();
+        lines_ << row.serial << '\t' << row.location << '\t' << SiteResultText(result).text(config_.language)
+               << '\t' << SiteProductTypeText(result.productType) << '\t' << result.firmware << '\t'
+               << QDir::toNativeSeparators(result.historyEntry) << '\n';
+        lines_.flush();
     }
 
 private:
@@ -209,6 +217,7 @@ private:
     const ConfigForm& config_;
     bool json_;
     bool terminal_;
+    QTextStream& lines_;
     const QList<SiteRow>* rows_ = nullptr;
     qsizetype shown_ = 0;
     QString shownText_;
@@ -323,7 +332,8 @@ void SiteCommand::configure(QCommandLineParser& parser) {
             "Each detector gets the read or write of 'read' and 'write', one at a time, each kept in the "
             "history; a detector that fails is reported and the run goes on, a KOB that cannot be used "
             "stops it. Standard output gets one line per detector (serial number, location, result, "
-            "product type, firmware, history entry, separated by tabs); a terminal shows the progress.\n\n"
+            "product type, firmware, history entry, separated by tabs; on standard error with --report -, "
+            "so that standard output holds the report alone); a terminal shows the progress.\n\n"
             "Exit status: 0 every detector succeeded, 8 at least one failed, 1 or 2 the KOB stopped the run, "
             "65 the list or a file cannot be read or written, 64 a usage error.\n\n") +
         DeviceRun::simulationHelp() +
@@ -385,10 +395,17 @@ int SiteCommand::execute(const QCommandLineParser& parser) {
     options.unitId = unitId == QLatin1String("write") ? UnitIdAnswer::Yes : UnitIdAnswer::No;
     if (writing) {
         const bool withFile = parser.isSet(fileOption());
+        // Every line that needs --file is named, so that one look at the list finds them all.
+        QStringList lacking;
         for (const SiteRow& row : list.rows)
             if (row.configuration.isEmpty() && !withFile)
-                return usageError(
-                    QStringLiteral("line %1 names no configuration file; give --file").arg(row.line));
+                lacking.append(QString::number(row.line));
+        if (lacking.size() == 1)
+            return usageError(
+                QStringLiteral("line %1 names no configuration file; give --file").arg(lacking.first()));
+        if (!lacking.isEmpty())
+            return usageError(QStringLiteral("lines %1 name no configuration file; give --file")
+                                  .arg(lacking.join(QStringLiteral(", "))));
         if (withFile) {
             if (const int status = config.loadImage(parser.value(fileOption()));
                 status != ExitStatus::Success)
@@ -396,7 +413,10 @@ int SiteCommand::execute(const QCommandLineParser& parser) {
             config.decode();
         }
         const QList<SiteListProblem> problems = run.prepareWrite(
-            list.rows, all, withFile ? SiteConfiguration{config.image, &config.form} : SiteConfiguration{});
+            list.rows, all,
+            withFile ? SiteConfiguration{config.image, &config.form,
+                                         QFileInfo(parser.value(fileOption())).absoluteFilePath(), QString()}
+                     : SiteConfiguration{});
         if (!problems.isEmpty()) {
             config.printMessage(Site, QStringLiteral("MESSAGE-LIST_NN_NOT_VALID"), {listPath});
             for (const SiteListProblem& p : problems)
@@ -410,7 +430,7 @@ int SiteCommand::execute(const QCommandLineParser& parser) {
     if (const int status = device.startTrace(); status != ExitStatus::Success)
         return status;
 
-    CommandLineSiteHost host(config, json);
+    CommandLineSiteHost host(config, json, report.toStandardOutput());
     host.setRows(&list.rows);
     const SiteRunSummary summary = run.run(list.rows, all, options, host);
     // Every detector is told, also those the run did not reach.

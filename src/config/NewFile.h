@@ -4,13 +4,58 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryFile>
+#include <QStringList>
+
+// The bytes of a file written whole to the disk before the file has its name, in
+// the folder that will hold it. Where the file system allows, the file has no name
+// at all until it gets its own, so that a process killed in between leaves nothing
+// behind; elsewhere it has a temporary name (TemporaryFilePattern), which
+// RemoveStaleTemporaryFiles clears away later. The file is made as any other file
+// the program makes: readable and writable as the user's umask allows.
+class PreparedFile {
+public:
+    explicit PreparedFile(const QString& folder);
+    ~PreparedFile();
+    PreparedFile(const PreparedFile&) = delete;
+    PreparedFile& operator=(const PreparedFile&) = delete;
+
+    // Writes the bytes and waits for the disk to hold them; false (with the system's
+    // reason) when they could not all be written.
+    bool write(const QByteArray& bytes, FileProblem* problem = nullptr);
+    // Takes the permissions of an existing file (a file replaced keeps its own), or
+    // loses every write permission (a file only ever added that nobody is to change).
+    bool keepPermissionsOf(const QString& path, FileProblem* problem = nullptr);
+    bool makeReadOnly(FileProblem* problem = nullptr);
+
+    enum class Claim { Taken, NotFree, Failed };
+    // Gives the file the name `path` (in its folder) unless a file, or a link that
+    // points nowhere, has it already: two processes that pick one name in the same
+    // moment cannot both have it.
+    Claim claim(const QString& path, FileProblem* problem = nullptr);
+    // Gives the file the name `path`, in the place of the file there.
+    bool replace(const QString& path, FileProblem* problem = nullptr);
+
+    // Whether the file was made without a name (for tests: both ways must work).
+    bool unnamed() const { return unnamed_; }
+    // Makes the next files with a temporary name, as on a file system that cannot
+    // make them without (for tests).
+    static void setUnnamedFilesAllowed(bool allowed);
+
+private:
+    bool open(FileProblem* problem);
+
+    QString folder_;
+    QByteArray bytes_;
+    int fd_ = -1;
+    bool unnamed_ = false;
+    QString temporaryPath_; // the temporary name, while it has one
+};
 
 // Files that are only ever added, never replaced (the history's entries, the
-// reports of a site run): the bytes are written whole into a temporary file in
-// the target folder first, then the file takes a name only when that name is
-// free. Several programs may add files to one folder at once; a name goes to
-// exactly one of them, and nobody ever sees part of a file under its name.
+// reports of a site run): the bytes are written whole first, then the file takes a
+// name only when that name is free. Several programs may add files to one folder
+// at once; a name goes to exactly one of them, and nobody ever sees part of a file
+// under its name.
 class NewFile {
 public:
     // The file will hold `bytes`; `readOnly` makes it read-only before it is named.
@@ -20,7 +65,7 @@ public:
     // could not all be written.
     bool prepare(FileProblem* problem = nullptr);
 
-    enum class Claim { Taken, NotFree, Failed };
+    using Claim = PreparedFile::Claim;
     // Gives the prepared file the name `path` (in the folder) unless a file, or a
     // link that points nowhere, has it already.
     Claim claim(const QString& path, FileProblem* problem = nullptr);
@@ -29,12 +74,29 @@ public:
     static bool isTaken(const QString& path);
 
 private:
-    QString folder_;
     QByteArray bytes_;
     bool readOnly_;
-    QTemporaryFile written_;
-    bool links_ = true;
+    PreparedFile file_;
 };
+
+// Replaces the file at `path` by `bytes` whole or not at all: the new bytes are
+// written beside it and take its place only when every one was written. A link
+// is followed, so that the file it points to is replaced and the link stays; a
+// file replaced keeps its permissions, a new one gets the user's umask.
+bool ReplaceFile(const QString& path, const QByteArray& bytes, FileProblem* problem = nullptr);
+
+// The names of the temporary files the program makes in a folder while it writes
+// a file there.
+extern const QString TemporaryFilePattern;
+// How long a temporary file may stay before it is taken for one left by a process
+// that ended without removing it: far longer than writing any file of the program's takes.
+constexpr int StaleTemporaryFileSeconds = 15 * 60;
+
+// Removes from `folder` the temporary files (TemporaryFilePattern, and the names
+// in `olderPatterns` that earlier versions used) that were last changed more than
+// StaleTemporaryFileSeconds ago and belong to this user. Only regular files and
+// links are removed, never a folder; what is not ours stays.
+void RemoveStaleTemporaryFiles(const QString& folder, const QStringList& olderPatterns = {});
 
 // Makes the folder and the missing folders above it, so that a refusal tells the
 // system's own reason ("Permission denied" for a folder that may not be written,

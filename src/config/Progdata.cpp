@@ -1,8 +1,9 @@
 #include "Progdata.h"
 
+#include "NewFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 
@@ -191,11 +192,11 @@ bool ProgData::WriteBytes(QIODevice& device, const quint8* buffer, qint64 size, 
     return true;
 }
 
-// The bytes go to a temporary file beside the target, which replaces the target
-// only when every byte was written. The file gets the platform's default
-// permissions. Replacing goes through the folder, not the file, so it would get
-// round a file's read-only mark, and it would put a regular file in the place of a
-// device or a pipe: such targets are refused as writing to them in place would be.
+// The bytes go to a new file beside the target, which replaces the target only
+// when every byte was written. Replacing goes through the folder, not the file, so
+// it would get round a file's read-only mark, and it would put a regular file in
+// the place of a device or a pipe: such targets are refused as writing to them in
+// place would be.
 bool ProgData::WriteFileBytes(const QString& path, const quint8* buffer, qint64 size, FileProblem* problem) {
     if (path.isEmpty() || size < 0)
         return fail(problem, FileProblem::Kind::NoFileName);
@@ -203,18 +204,7 @@ bool ProgData::WriteFileBytes(const QString& path, const quint8* buffer, qint64 
         return fail(problem, FileProblem::Kind::NotRegularFile);
     if (IsReadOnlyFile(path))
         return fail(problem, FileProblem::Kind::ReadOnly);
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (full disk, size limit) shows in the count
-    // written; a buffered write can lose that error by the time of the commit.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(problem, FileProblem::Kind::System, file.errorString());
-    if (!WriteBytes(file, buffer, size, problem)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
-        return fail(problem, FileProblem::Kind::System, file.errorString());
-    return true;
+    return ReplaceFile(path, QByteArray(reinterpret_cast<const char*>(buffer), size), problem);
 }
 
 bool ProgData::CanWriteFile(const QString& path, FileProblem* problem) {

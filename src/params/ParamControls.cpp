@@ -22,7 +22,8 @@ constexpr const char* Tab2 = "TAB_2";
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 // Every parameter control, in decoding order. Design captions are the window's
-// texts before a language is applied; a label without a section keeps its caption.
+// texts before a language is applied; every row label has its text in the
+// language files, the service view's included.
 constexpr ParamControl kControls[] = {
     // The switch presets: the left column of the settings group, read-only.
     {CONTROL(cbbxPIR_ActiveMode_Read), .enabled = false, .handler = ChangeHandler::ActiveModeRead,
@@ -116,7 +117,8 @@ constexpr ParamControl kControls[] = {
      .label = {"lblPIR_SerialNumber", "serial number", Tab1, "LABEL-SERIAL_NUMBER"},
      .bytes = {{RadioProtocol, 1}, {SerialByte2, 6}}},
     {CONTROL(edtPIR_WatchdogReset), .enabled = false, .shown = RowShown::ServiceView,
-     .label = {"lblPIR_WatchdogReset", "Watchdog reset counter"}, .bytes = {{WatchdogReset, 2}}},
+     .label = {"lblPIR_WatchdogReset", "Watchdog reset counter", Tab1, "LABEL-WATCHDOG_RESET_COUNTER"},
+     .bytes = {{WatchdogReset, 2}}},
 
     // Supervision.
     {CONTROL(edtPIR_RadioTestInterval), .maxLength = 5, .filter = Numeric,
@@ -140,14 +142,17 @@ constexpr ParamControl kControls[] = {
      .list = ComboList::Units, .partner = Ctl::edtPIR_BatteryCheckInterval,
      .bytes = {{BatteryCheckInterval, 2}}},
     {CONTROL(edtPIR_LowBatteryThreshold), .maxLength = 3, .filter = Decimal, .shown = RowShown::ServiceView,
-     .label = {"lblPIR_LowBatteryThreshold", "Low battery threshold (V)"},
+     .label = {"lblPIR_LowBatteryThreshold", "Low battery threshold (V)", Tab2,
+               "LABEL-LOW_BATTERY_THRESHOLD"},
      .bytes = {{LowBatteryThreshold, 1}}},
     {CONTROL(edtPIR_EmptyBatteryThreshold), .maxLength = 3, .filter = Decimal, .shown = RowShown::ServiceView,
-     .label = {"lblPIR_EmptyBatteryThreshold", "Empty battery threshold (V)"},
+     .label = {"lblPIR_EmptyBatteryThreshold", "Empty battery threshold (V)", Tab2,
+               "LABEL-EMPTY_BATTERY_THRESHOLD"},
      .bytes = {{EmptyBatteryThreshold, 1}}},
     {CONTROL(edtPIR_PirDisableBatteryThreshold), .maxLength = 3, .filter = Decimal,
      .shown = RowShown::ServiceView,
-     .label = {"lblPIR_PirDisableBatteryThreshold", "PIR disable battery threshold (V)"},
+     .label = {"lblPIR_PirDisableBatteryThreshold", "PIR disable battery threshold (V)", Tab2,
+               "LABEL-PIR_DISABLE_BATTERY_THRESHOLD"},
      .bytes = {{PirDisableBatteryThreshold, 1}}},
 
     // Alarm types; their keys join "LABEL" with "_", not "-".
@@ -170,7 +175,8 @@ constexpr ParamControl kControls[] = {
      .label = {"lblPIR_AlarmTypeBatteryLow", "battery low", Tab2, "LABEL_BATTERY_LOW"},
      .bytes = {{AlarmTypeBatteryLow, 1}}},
     {CONTROL(cbbxPIR_AlarmTypeTechnicalFailure), .list = ComboList::AlarmTypes,
-     .shown = RowShown::ServiceView, .label = {"lblPIR_AlarmTypeTechnicalFailure", "Technical failure"},
+     .shown = RowShown::ServiceView,
+     .label = {"lblPIR_AlarmTypeTechnicalFailure", "Technical failure", Tab2, "LABEL_TECHNICAL_FAILURE"},
      .bytes = {{AlarmTypeTechnicalFailure, 1}}},
 
     // The radio transmitter and plug-n-play.

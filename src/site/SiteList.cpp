@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -163,6 +164,7 @@ SiteList SiteList::parse(const QByteArray& text, const QString& folder, QList<Si
     const QDir base(folder);
     bool first = true;
     const QList<QByteArray> lines = splitLines(bytes);
+    list.rows.reserve(lines.size());
     for (int index = 0; index < lines.size(); ++index) {
         const int number = index + 1;
         const std::optional<QString> decoded = decodedLine(lines.at(index));
@@ -203,7 +205,7 @@ SiteList SiteList::parse(const QByteArray& text, const QString& folder, QList<Si
         if (!configuration.isEmpty())
             row.configuration = QDir::cleanPath(base.absoluteFilePath(configuration));
         row.line = number;
-        list.rows.append(row);
+        list.rows.append(std::move(row));
     }
     for (const SiteListProblem& problem : list.problems()) {
         // A list whose every line was refused has been told so line by line.
@@ -224,14 +226,23 @@ SiteList SiteList::load(const QString& path, QList<SiteListProblem>& problems, F
 
 QList<SiteListProblem> SiteList::problems() const {
     QList<SiteListProblem> found;
+    // The first row of each detector, by the address its serial number gives: one
+    // look-up per row, so a list of many thousand detectors is checked at once.
+    QHash<quint32, int> firstRowOf;
+    firstRowOf.reserve(rows.size());
+    // Many rows share a configuration file; each is read once.
+    QHash<QString, std::optional<LanguageMessage>> configurationProblems;
     for (int i = 0; i < rows.size(); ++i) {
         const SiteRow& row = rows.at(i);
         if (!serialOf(row.serial)) {
             found.append({row.line, i, siteMessage("REASON-SERIAL_NUMBER_NN_NOT_TAKEN", {row.serial})});
             continue;
         }
-        const int earlier = rowAddressing(row.serial, i);
-        if (earlier >= 0 && earlier < i) {
+        const auto first = firstRowOf.constFind(SerialFromEntry(row.serial));
+        if (first == firstRowOf.cend()) {
+            firstRowOf.insert(SerialFromEntry(row.serial), i);
+        } else {
+            const int earlier = *first;
             const SiteRow& other = rows.at(earlier);
             found.append({row.line, i,
                           other.line > 0 ? siteMessage("REASON-SAME_DETECTOR_AS_LINE_NN_NN",
@@ -240,13 +251,20 @@ QList<SiteListProblem> SiteList::problems() const {
                                                        {QString::number(earlier + 1), other.serial})});
         }
         if (!row.configuration.isEmpty()) {
-            quint8 image[ProgData::ImageSize];
-            FileProblem problem;
-            if (!ProgData::ReadConfigFile(row.configuration, image, &problem))
+            auto known = configurationProblems.constFind(row.configuration);
+            if (known == configurationProblems.cend()) {
+                quint8 image[ProgData::ImageSize];
+                FileProblem problem;
+                std::optional<LanguageMessage> reason;
+                if (!ProgData::ReadConfigFile(row.configuration, image, &problem))
+                    reason = problem.reason();
+                known = configurationProblems.insert(row.configuration, reason);
+            }
+            if (*known)
                 found.append({row.line, i,
                               siteMessage("REASON-CONFIGURATION_NN_NOT_READ",
                                           {QDir::toNativeSeparators(row.configuration)}),
-                              problem.reason()});
+                              **known});
         }
     }
     if (rows.isEmpty())

@@ -44,10 +44,11 @@ public:
     }
 
     QStringList headers() const {
-        return {text("LABEL-SERIAL_NUMBER"), text("LABEL-LOCATION"),  text("LABEL-CONFIGURATION"),
-                text("LABEL-PRODUCT_TYPE"),  text("LABEL-FIRMWARE"),  text("LABEL-ACTION"),
-                text("LABEL-RESULT"),        text("LABEL-READ_BACK"), text("LABEL-HISTORY_ENTRY"),
-                text("LABEL-TIME"),          text("LABEL-DETAILS")};
+        return {text("LABEL-SERIAL_NUMBER"),  text("LABEL-LOCATION"),        text("LABEL-CONFIGURATION"),
+                text("LABEL-SHA256_WRITTEN"), text("LABEL-PRODUCT_TYPE"),    text("LABEL-FIRMWARE"),
+                text("LABEL-ACTION"),         text("LABEL-RESULT"),          text("LABEL-READ_BACK"),
+                text("LABEL-HISTORY_ENTRY"),  text("LABEL-READ_BACK_ENTRY"), text("LABEL-TIME"),
+                text("LABEL-DETAILS")};
     }
 
     QStringList cells(const SiteRow& row) const {
@@ -60,12 +61,14 @@ public:
         return {row.serial,
                 row.location,
                 write ? configurationName(row) : QString(),
+                result.writtenSha256,
                 SiteProductTypeText(result.productType),
                 result.firmware,
                 SiteActionText(result.action).text(language_),
                 SiteResultText(result).text(language_),
                 confirmed,
                 QDir::toNativeSeparators(result.historyEntry),
+                QDir::toNativeSeparators(result.readBackEntry),
                 result.time.isValid() ? result.time.toString(TimeFormat) : QString(),
                 SiteResultMessage(result, language_)};
     }
@@ -102,10 +105,7 @@ private:
                     {summary_.kobProblem ? summary_.kobProblem->text(language_) : QString()});
     }
 
-    QString configurationName(const SiteRow& row) const {
-        return row.configuration.isEmpty() ? text("TEXT-SHOWN_CONFIGURATION")
-                                           : QFileInfo(row.configuration).fileName();
-    }
+    QString configurationName(const SiteRow& row) const { return SiteConfigurationName(row, language_); }
 
     const QList<SiteRow>& rows_;
     const SiteRunSummary& summary_;
@@ -140,7 +140,7 @@ QString escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
 
-// Printed on A4 across: eleven columns need the width. The header row repeats on
+// Printed on A4 across: thirteen columns need the width. The header row repeats on
 // every page, and a row is never split between two.
 const char* const ReportStyle = R"(@page { size: A4 landscape; margin: 12mm 10mm; }
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 9pt; color: #000; background: #fff; margin: 0; }
@@ -202,8 +202,10 @@ QByteArray SiteReportHtml(const QList<SiteRow>& rows, const SiteRunSummary& summ
     for (const QString& header : texts.headers())
         html += QStringLiteral("<th scope=\"col\">%1</th>").arg(escaped(header));
     html += QStringLiteral("</tr></thead>\n<tbody>\n");
-    constexpr int ResultColumn = 6;
-    constexpr int HistoryColumn = 8;
+    constexpr int ShaColumn = 3;
+    constexpr int ResultColumn = 7;
+    constexpr int HistoryColumn = 9;
+    constexpr int ReadBackColumn = 10;
     for (const SiteRow& row : rows) {
         html += QStringLiteral("<tr>");
         const QStringList cells = texts.cells(row);
@@ -211,7 +213,7 @@ QByteArray SiteReportHtml(const QList<SiteRow>& rows, const SiteRunSummary& summ
             QString cssClass;
             if (column == ResultColumn)
                 cssClass = SiteStateToken(row.result.state);
-            else if (column == HistoryColumn)
+            else if (column == HistoryColumn || column == ReadBackColumn || column == ShaColumn)
                 cssClass = QStringLiteral("path");
             html += (cssClass.isEmpty() ? QStringLiteral("<td>")
                                         : QStringLiteral("<td class=\"%1\">").arg(cssClass)) +
@@ -228,6 +230,19 @@ QByteArray SiteReportHtml(const QList<SiteRow>& rows, const SiteRunSummary& summ
     return html.toUtf8();
 }
 
+QString SiteConfigurationName(const SiteRow& row, const ListIni& language) {
+    const SiteRowResult& result = row.result;
+    const QString file = result.configurationFile.isEmpty() && result.configurationCaption.isEmpty()
+                             ? row.configuration
+                             : result.configurationFile;
+    if (!file.isEmpty())
+        return QFileInfo(file).fileName();
+    if (!result.configurationCaption.isEmpty())
+        return FormatText(language.LookupText(Site, QStringLiteral("TEXT-WINDOW_CONFIGURATION_NN")),
+                          {result.configurationCaption});
+    return language.LookupText(Site, QStringLiteral("TEXT-SHOWN_CONFIGURATION"));
+}
+
 QString SiteReportFolder(const QString& configFolder, bool training) {
     const QDir folder(configFolder);
     return training ? folder.filePath(QStringLiteral("Training/Reports"))
@@ -239,28 +254,33 @@ std::optional<SiteReportFiles> SaveSiteReport(const QString& folder, const QDate
                                               const QByteArray& html, FileProblem* problem) {
     if (!MakeFolder(folder, problem))
         return std::nullopt;
+    RemoveStaleTemporaryFiles(folder, {QStringLiteral(".new-??????")});
     NewFile csvFile(folder, csv, false);
     NewFile htmlFile(folder, html, false);
     if (!csvFile.prepare(problem) || !htmlFile.prepare(problem))
         return std::nullopt;
     const QString stem = folder + u'/' + time.toString(StampFormat) + u'-' + fileNamePart(listName);
-    // The two files of a report share their name; both must be free.
+    // The two files of a report share their name; both must be free. The HTML takes
+    // its name first: it is the report the program opens and prints, the CSV its copy
+    // for spreadsheets, so a program killed between the two leaves a whole report,
+    // never a copy whose report is missing.
     for (int sequence = 1; sequence <= MaxReportsPerSecond; ++sequence) {
         const QString name = sequence > 1 ? stem + u'-' + QString::number(sequence) : stem;
         const SiteReportFiles files{name + QStringLiteral(".csv"), name + QStringLiteral(".html")};
         if (NewFile::isTaken(files.csv) || NewFile::isTaken(files.html))
             continue;
-        const NewFile::Claim csvClaim = csvFile.claim(files.csv, problem);
-        if (csvClaim == NewFile::Claim::NotFree)
-            continue;
-        if (csvClaim == NewFile::Claim::Failed)
-            return std::nullopt;
         const NewFile::Claim htmlClaim = htmlFile.claim(files.html, problem);
-        if (htmlClaim == NewFile::Claim::Taken)
-            return files;
-        // The CSV file was made here a moment ago; without its HTML it is no report.
-        QFile::remove(files.csv);
+        if (htmlClaim == NewFile::Claim::NotFree)
+            continue;
         if (htmlClaim == NewFile::Claim::Failed)
+            return std::nullopt;
+        const NewFile::Claim csvClaim = csvFile.claim(files.csv, problem);
+        if (csvClaim == NewFile::Claim::Taken)
+            return files;
+        // The HTML file was named here a moment ago; without its CSV the name is
+        // given up, and the pair looks for the next free one.
+        QFile::remove(files.html);
+        if (csvClaim == NewFile::Claim::Failed)
             return std::nullopt;
     }
     if (problem)

@@ -22,9 +22,10 @@ struct SiteReportInfo {
 
 // The report of a site after a run, in the language given: the run's date, the
 // program's version, the KOB's identification and band and how the run ended;
-// one row per detector (serial number, location, product type, firmware, action,
-// result, whether the write was read back as written, history entry, time and
-// what the result means); and the totals.
+// one row per detector (serial number, location, the configuration a write gave
+// and the SHA-256 of the bytes it sent, product type, firmware, action, result,
+// whether the write was read back as written, the history entries of what the
+// detector held before and after, time and what the result means); and the totals.
 //
 // As CSV: UTF-8 with a byte-order mark (spreadsheets then read the letters
 // right), fields separated by ",", in double quotes where needed; a field that a
@@ -47,6 +48,11 @@ struct SiteReportFiles {
 std::optional<SiteReportFiles> SaveSiteReport(const QString& folder, const QDateTime& time,
                                               const QString& listName, const QByteArray& csv,
                                               const QByteArray& html, FileProblem* problem = nullptr);
+
+// The configuration a row's write gives the detector, as the report and the site
+// window name it: its file's name, or the window's configuration with the window's
+// caption.
+QString SiteConfigurationName(const SiteRow& row, const ListIni& language);
 
 // The reports' folder beside the configurations: "Reports" in the configuration
 // folder, or for training runs "Training/Reports", apart from real sites.

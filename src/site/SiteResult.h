@@ -23,14 +23,26 @@ enum class SiteRowState {
 struct SiteRowResult {
     SiteRowState state = SiteRowState::NotRun;
     SiteAction action = SiteAction::Read;
+    // The row was one of the last run's, which may have stopped before it.
+    bool inLastRun = false;
     TransferOutcome outcome = TransferOutcome::Done;
     // Read from the detector during the transfer; unknown when it gave none.
     std::optional<quint8> productType;
     QString firmware;
     // A write whose read-back found every byte as it was written.
     bool confirmed = false;
-    // The history entry the transfer kept; empty when it kept none.
+    // The history entry the transfer kept (what a read brought, what the detector
+    // held before a write); empty when it kept none.
     QString historyEntry;
+    // After a write that was read back: what the detector holds now.
+    QString readBackEntry;
+    // The configuration a write gives the detector: its file (an absolute path), or
+    // the caption of the window that shows it when it is no file of the row's.
+    QString configurationFile;
+    QString configurationCaption;
+    // The SHA-256 (in hex) of the 256 bytes the write sent them from; empty when
+    // nothing was written.
+    QString writtenSha256;
     // When the detector's transfer ended.
     QDateTime time;
     // Why it failed, or the status of a success; then what led to it.

@@ -13,6 +13,7 @@
 #include "transfer/SessionMessages.h"
 #include "transfer/WorkflowSession.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QSet>
 #include <cstring>
@@ -40,8 +41,14 @@ public:
 
     UnitIdAnswer confirmUnitIdChange(const LanguageMessage& question) override {
         // A code the detector keeps is told in its row: it differs from the configuration.
-        if (options_.unitId != UnitIdAnswer::Yes)
-            keptUnitId = siteMessage("TEXT-UNIT_ID_CODE_NN_KEPT_NOT_NN", question.arguments);
+        if (options_.unitId != UnitIdAnswer::Yes) {
+            const QString detectorCode = question.arguments.value(0);
+            const QString configurationCode = question.arguments.value(1);
+            keptUnitId =
+                detectorCode.isEmpty()
+                    ? siteMessage("TEXT-NO_UNIT_ID_CODE_KEPT_NOT_NN", {configurationCode})
+                    : siteMessage("TEXT-UNIT_ID_CODE_NN_KEPT_NOT_NN", {detectorCode, configurationCode});
+        }
         return options_.unitId == UnitIdAnswer::Yes ? UnitIdAnswer::Yes : UnitIdAnswer::No;
     }
 
@@ -71,6 +78,10 @@ struct SiteRun::Configuration {
     ProgData data;
     std::unique_ptr<ParamForm> ownForm;
     const ParamForm* form = nullptr;
+    QString file;
+    QString caption;
+    // Of the image as encoded for the write: the bytes sent.
+    QString sha256;
 };
 
 SiteTimes SiteTimesAt(const SiteProgress& progress, qint64 nowMs) {
@@ -135,6 +146,13 @@ const SiteRun::Configuration* SiteRun::configurationOf(const SiteRow& row) const
     return files_.value(row.configuration).get();
 }
 
+void SiteRun::describeConfiguration(SiteRowResult& result, const SiteRow& row) const {
+    const Configuration* configuration = configurationOf(row);
+    result.configurationFile = configuration ? configuration->file : row.configuration;
+    result.configurationCaption =
+        configuration && configuration->file.isEmpty() ? configuration->caption : QString();
+}
+
 QList<SiteListProblem> SiteRun::prepareWrite(const QList<SiteRow>& rows, const QList<int>& which,
                                              SiteConfiguration fallback) {
     files_.clear();
@@ -144,6 +162,8 @@ QList<SiteListProblem> SiteRun::prepareWrite(const QList<SiteRow>& rows, const Q
         fallback_ = std::make_shared<Configuration>();
         std::memcpy(fallback_->data.Image, fallback.image, ProgData::ImageSize);
         fallback_->form = fallback.form;
+        fallback_->file = fallback.file;
+        fallback_->caption = fallback.caption;
     }
 
     QList<SiteListProblem> problems;
@@ -173,6 +193,7 @@ QList<SiteListProblem> SiteRun::prepareWrite(const QList<SiteRow>& rows, const Q
             // would refuse to show it.
             const int decoded = ShowImageInForm(loaded->data.Image, *loaded->ownForm, context_.lists);
             loaded->form = loaded->ownForm.get();
+            loaded->file = row.configuration;
             files_.insert(row.configuration, loaded);
             if (decoded != ConvertInvalidProductType) {
                 if (const auto report = ConversionReport(decoded, loaded->data.Image, Conversion::Decoding)) {
@@ -182,7 +203,8 @@ QList<SiteListProblem> SiteRun::prepareWrite(const QList<SiteRow>& rows, const Q
                 }
             }
         }
-        const Configuration* configuration = configurationOf(row);
+        Configuration* configuration =
+            row.configuration.isEmpty() ? fallback_.get() : files_.value(row.configuration).get();
         if (checked.contains(configuration))
             continue;
         checked.insert(configuration);
@@ -192,6 +214,12 @@ QList<SiteListProblem> SiteRun::prepareWrite(const QList<SiteRow>& rows, const Q
             problems.append({row.line, index, *refused->error});
             continue;
         }
+        // The write encodes the same image with the same form again: these are its bytes.
+        configuration->sha256 = QString::fromLatin1(
+            QCryptographicHash::hash(
+                QByteArrayView(reinterpret_cast<const char*>(encoded.Image), ProgData::ImageSize),
+                QCryptographicHash::Sha256)
+                .toHex());
         if (!WordToHex(encoded.Image + ParamMap::UnitIdCode).isEmpty())
             writesUnitIdCode_ = true;
     }
@@ -218,6 +246,7 @@ SiteRowResult SiteRun::runDetector(const SiteRow& row, const SiteRunOptions& opt
 
     SiteRowResult done;
     done.action = options.action;
+    done.inLastRun = true;
     done.outcome = result.outcome;
     done.state = result.outcome == TransferOutcome::Done ? SiteRowState::Succeeded : SiteRowState::Failed;
     done.productType = result.productType;
@@ -225,6 +254,16 @@ SiteRowResult SiteRun::runDetector(const SiteRow& row, const SiteRunOptions& opt
     done.confirmed =
         options.action == SiteAction::Write && done.state == SiteRowState::Succeeded && options.write.verify;
     done.historyEntry = result.keptEntry;
+    done.readBackEntry = result.readBackEntry;
+    if (options.action == SiteAction::Write) {
+        describeConfiguration(done, row);
+        // Bytes reached the detector only once the write session ran.
+        const bool written = result.outcome == TransferOutcome::Done ||
+                             result.outcome == TransferOutcome::VerifyFailed ||
+                             result.outcome == TransferOutcome::WrittenNotVerified;
+        if (const Configuration* configuration = configurationOf(row); configuration && written)
+            done.writtenSha256 = configuration->sha256;
+    }
     done.time = now();
     done.message = result.error ? result.error : result.status;
     done.details = result.details;
@@ -240,8 +279,16 @@ SiteRunSummary SiteRun::run(QList<SiteRow>& rows, const QList<int>& which, const
     summary.band = options.band;
     summary.started = now();
     for (const int index : which) {
-        rows[index].result = SiteRowResult();
-        rows[index].result.action = options.action;
+        SiteRowResult& result = rows[index].result;
+        const std::optional<quint8> productType = result.productType;
+        const QString firmware = result.firmware;
+        result = SiteRowResult();
+        result.action = options.action;
+        result.inLastRun = true;
+        result.productType = productType;
+        result.firmware = firmware;
+        if (options.action == SiteAction::Write)
+            describeConfiguration(result, rows.at(index));
     }
 
     KobClock& clock = context_.link.clock();
@@ -282,7 +329,14 @@ SiteRunSummary SiteRun::run(QList<SiteRow>& rows, const QList<int>& which, const
                      .arg(progress.position)
                      .arg(progress.count)
                      .arg(row.serial, action, line));
-        row.result = runDetector(row, options, progress, host);
+        SiteRowResult done = runDetector(row, options, progress, host);
+        // What the detector itself is stays known when this transfer did not learn it
+        // (a write refused before it read anything).
+        if (!done.productType)
+            done.productType = row.result.productType;
+        if (done.firmware.isEmpty())
+            done.firmware = row.result.firmware;
+        row.result = done;
         ++summary.tried;
         ++progress.finished;
         progress.finishedMs += clock.nowMs() - progress.detectorStartedMs;

@@ -97,6 +97,10 @@ SiteTotals SiteTotalsOf(const QList<SiteRow>& rows);
 struct SiteConfiguration {
     const quint8* image = nullptr;
     const ParamForm* form = nullptr;
+    // What the report names it by: its file, or else the caption of the window that
+    // shows it.
+    QString file;
+    QString caption;
 };
 
 struct SiteRunOptions {
@@ -147,7 +151,9 @@ public:
 
     // Runs the detectors `which` (positions in `rows`) in that order and records
     // each one's result in its row; a write takes the configurations prepareWrite
-    // checked. The rows of the run lose their earlier results at its start.
+    // checked. The rows of the run lose their earlier results at its start; what an
+    // earlier run learned of a detector itself (its product type and firmware) stays
+    // until this one learns it anew.
     SiteRunSummary run(QList<SiteRow>& rows, const QList<int>& which, const SiteRunOptions& options,
                        SiteRunHost& host);
 
@@ -160,6 +166,8 @@ public:
 private:
     struct Configuration;
     const Configuration* configurationOf(const SiteRow& row) const;
+    // The configuration the row's write gives the detector, as its result names it.
+    void describeConfiguration(SiteRowResult& result, const SiteRow& row) const;
     SiteRowResult runDetector(const SiteRow& row, const SiteRunOptions& options, SiteProgress& progress,
                               SiteRunHost& host);
     QDateTime now() const;

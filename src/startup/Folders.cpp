@@ -1,5 +1,7 @@
 #include "Folders.h"
 
+#include "config/NewFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -110,4 +112,23 @@ QString GetDataFolder() {
 
 QString GetConfigFolder() {
     return standardFolder(QStandardPaths::DocumentsLocation, QStringLiteral("TARV/PIR Config/"));
+}
+
+void RemoveStaleTemporaryFilesOf(const QString& dataFolder, const QString& configFolder) {
+    RemoveStaleTemporaryFiles(dataFolder, {});
+    // Earlier versions named their temporary files ".new-" and six letters in the
+    // history and the reports, folders of this program's own. Their temporary
+    // copies of the settings file ("Detvik.ini." and six letters) are left alone:
+    // the folder is the user's too, and "Detvik.ini.backup" may be a copy the user
+    // made.
+    const QStringList older{QStringLiteral(".new-??????")};
+    const QDir config(configFolder);
+    for (const QString& sub : {QStringLiteral("Reports"), QStringLiteral("Training/Reports")})
+        RemoveStaleTemporaryFiles(config.filePath(sub), older);
+    for (const QString& sub : {QStringLiteral("History"), QStringLiteral("Training/History")}) {
+        const QDir history(config.filePath(sub));
+        for (const QString& detector :
+             history.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+            RemoveStaleTemporaryFiles(history.filePath(detector), older);
+    }
 }

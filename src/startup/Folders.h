@@ -36,3 +36,10 @@ struct ShippedDefaultCopy {
     QString reason; // the system's reason, for Failed
 };
 ShippedDefaultCopy CopyShippedDefault(const QString& configFolder, const QStringList& shippedFolders);
+
+// Removes what a program killed while it wrote a file may have left in the
+// program's own folders: its stale temporary files beside Detvik.ini in
+// `dataFolder`, and in the history's detector folders and the reports' folders of
+// `configFolder` (real and training). Files of other names, and temporary files
+// young enough to belong to a program still writing, stay.
+void RemoveStaleTemporaryFilesOf(const QString& dataFolder, const QString& configFolder);

@@ -40,7 +40,15 @@ ConfigHistory::ConfigHistory(const QString& folder, Clock clock)
 }
 
 QString ConfigHistory::kindToken(HistoryKind kind) {
-    return kind == HistoryKind::Read ? QStringLiteral("read") : QStringLiteral("before-write");
+    switch (kind) {
+    case HistoryKind::Read:
+        return QStringLiteral("read");
+    case HistoryKind::BeforeWrite:
+        break;
+    case HistoryKind::ReadBack:
+        return QStringLiteral("read-back");
+    }
+    return QStringLiteral("before-write");
 }
 
 QString ConfigHistory::entryFileName(const QDateTime& time, HistoryKind kind, int sequence) {
@@ -52,7 +60,7 @@ QString ConfigHistory::entryFileName(const QDateTime& time, HistoryKind kind, in
 
 std::optional<HistoryEntry> ConfigHistory::parseEntryFileName(const QString& fileName) {
     static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{8}-\\d{6})-(read|before-write)(?:-([1-9]\\d{0,5}))?\\.pir$"));
+        QStringLiteral("^(\\d{8}-\\d{6})-(read|before-write|read-back)(?:-([1-9]\\d{0,5}))?\\.pir$"));
     const QRegularExpressionMatch match = pattern.match(fileName);
     if (!match.hasMatch())
         return std::nullopt;
@@ -60,7 +68,9 @@ std::optional<HistoryEntry> ConfigHistory::parseEntryFileName(const QString& fil
     entry.time = QDateTime::fromString(match.captured(1), StampFormat);
     if (!entry.time.isValid())
         return std::nullopt;
-    entry.kind = match.captured(2) == QLatin1String("read") ? HistoryKind::Read : HistoryKind::BeforeWrite;
+    for (const HistoryKind kind : {HistoryKind::Read, HistoryKind::BeforeWrite, HistoryKind::ReadBack})
+        if (match.captured(2) == kindToken(kind))
+            entry.kind = kind;
     entry.sequence = match.hasCaptured(3) ? match.captured(3).toInt() : 1;
     return entry;
 }
@@ -77,6 +87,7 @@ QString ConfigHistory::save(const QString& serial, HistoryKind kind, const quint
     const QString detectorFolder = folder_ + u'/' + folderName(serial);
     if (!MakeFolder(detectorFolder, problem))
         return QString();
+    RemoveStaleTemporaryFiles(detectorFolder, {QStringLiteral(".new-??????")});
     const QDateTime time = now();
 
     // The entry is read-only from the moment it has a name, so that neither Save nor
@@ -89,12 +100,12 @@ QString ConfigHistory::save(const QString& serial, HistoryKind kind, const quint
     // The sequence number counts entries of either kind, so the names of one
     // second still tell their order.
     for (int sequence = 1; sequence <= MaxEntriesPerSecond; ++sequence) {
-        const QString read = detectorFolder + u'/' + entryFileName(time, HistoryKind::Read, sequence);
-        const QString beforeWrite =
-            detectorFolder + u'/' + entryFileName(time, HistoryKind::BeforeWrite, sequence);
-        if (NewFile::isTaken(read) || NewFile::isTaken(beforeWrite))
+        bool taken = false;
+        for (const HistoryKind other : {HistoryKind::Read, HistoryKind::BeforeWrite, HistoryKind::ReadBack})
+            taken = taken || NewFile::isTaken(detectorFolder + u'/' + entryFileName(time, other, sequence));
+        if (taken)
             continue;
-        const QString path = kind == HistoryKind::Read ? read : beforeWrite;
+        const QString path = detectorFolder + u'/' + entryFileName(time, kind, sequence);
         switch (entry.claim(path, problem)) {
         case NewFile::Claim::Taken:
             return path;
@@ -112,7 +123,12 @@ QString ConfigHistory::save(const QString& serial, HistoryKind kind, const quint
 QList<HistoryEntry> ConfigHistory::entries(const QString& serial) const {
     QList<HistoryEntry> list;
     const QDir dir(folder_ + u'/' + folderName(serial));
-    for (const QFileInfo& file : dir.entryInfoList({QStringLiteral("*") + Suffix}, QDir::Files)) {
+    // Entries are regular files the program made; a link or a device under an
+    // entry's name is none, whatever it points to.
+    for (const QFileInfo& file :
+         dir.entryInfoList({QStringLiteral("*") + Suffix}, QDir::Files | QDir::NoSymLinks)) {
+        if (!file.isFile() || file.isSymLink())
+            continue;
         if (auto entry = parseEntryFileName(file.fileName())) {
             entry->path = file.absoluteFilePath();
             list.append(*entry);

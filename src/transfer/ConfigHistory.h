@@ -11,13 +11,18 @@
 // The history of every configuration read from a detector or found on it before a
 // write: plain 256-byte .pir files in "<folder>/<serial number>/", named by the
 // time they were taken ("20260315-101500-read.pir", "20260315-101500-before-write.pir",
-// a later entry of the same second "...-2.pir"). Entries are only ever added; the
+// "20260315-101500-read-back.pir" after a write, a later entry of the same second
+// "...-2.pir"). Entries are only ever added; the
 // program never replaces or removes one, and each is read-only from the moment it
 // appears, so that neither Save nor detvik-cli edit changes it in place. Several
 // programs may keep entries in one folder at once: an entry claims its name only
 // when the name is free, and takes the next sequence number otherwise.
 
-enum class HistoryKind { Read, BeforeWrite };
+enum class HistoryKind {
+    Read,        // what a read brought
+    BeforeWrite, // what the detector held before a write
+    ReadBack,    // what it holds after a write: the bytes read back, the earlier copy's elsewhere
+};
 
 struct HistoryEntry {
     QString path;
@@ -80,7 +85,7 @@ public:
     // A serial number as a folder name: letters and digits as they are, anything
     // else (a path separator in a typed entry) as "_".
     static QString folderName(const QString& serial);
-    // "read" and "before-write", as in the file names and detvik-cli's output.
+    // "read", "before-write" and "read-back", as in the file names and detvik-cli's output.
     static QString kindToken(HistoryKind kind);
 
 private:

@@ -41,6 +41,9 @@ struct TransferResult {
     // The history entry the transfer kept: what a read brought, or what the
     // detector held before a write; empty when it kept none.
     QString keptEntry;
+    // After a write that was read back: what the detector holds now, kept beside
+    // the copy kept before it; empty when it kept none.
+    QString readBackEntry;
     // The detector's product type and firmware version (as the window shows it),
     // when the transfer read them.
     std::optional<quint8> productType;

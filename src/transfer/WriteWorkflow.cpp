@@ -172,9 +172,9 @@ std::optional<TransferResult> keepBeforeWrite(const DetectorBefore& before, cons
 
 // Reads back every byte the write session moved and compares it with what was
 // sent. A read-back that fails leaves the write written but unconfirmed.
-std::optional<TransferResult> verifyWritten(const ProgData& written, const DeviceChoice& device,
-                                            const TransferContext& context, ProgressCounter& progress) {
-    ProgData readBack;
+std::optional<TransferResult> verifyWritten(const ProgData& written, ProgData& readBack,
+                                            const DeviceChoice& device, const TransferContext& context,
+                                            ProgressCounter& progress) {
     for (int i = 0; i < ProgData::ImageSize; ++i)
         if (written.Marks[i] == ProgData::MarkWritten)
             readBack.SetMark(i, ProgData::MarkToRead);
@@ -219,6 +219,24 @@ TransferResult interruptedWrite(const TransferResult& failure, const DeviceChoic
         result.details.append(
             CommunicationMessage("MESSAGE-BEFORE_WRITE_KEPT_AS_NN", QDir::toNativeSeparators(kept)));
     return result;
+}
+
+// Keeps what the detector holds after the write beside the copy kept before it (in
+// the folder of `backup`): the bytes read back in the places written, the copy's
+// elsewhere. With both entries a reader finds the exact bytes a write changed.
+// Returns why it could not be kept; nothing when it was, or when there is no copy.
+QList<LanguageMessage> keepReadBack(const ProgData& readBack, const DetectorBefore& before,
+                                    const QString& backup, const TransferContext& context, QString& kept) {
+    if (!context.history || backup.isEmpty() || !before.whole)
+        return {};
+    quint8 image[ProgData::ImageSize];
+    for (int i = 0; i < ProgData::ImageSize; ++i)
+        image[i] = readBack.Marks[i] == ProgData::MarkRead ? readBack.Image[i] : before.data.Image[i];
+    FileProblem problem;
+    kept = context.history->save(QFileInfo(backup).dir().dirName(), HistoryKind::ReadBack, image, &problem);
+    if (kept.isEmpty())
+        return HistoryProblem(context.history->folder(), problem);
+    return {};
 }
 
 // The transactions of the write session and, with `verify`, of the read-back
@@ -277,6 +295,7 @@ TransferResult writeReadDetector(ProgData& data, const DetectorBefore& before, q
     markWritten(device, context);
     TransferResult result;
     const quint64 opensBefore = context.link.timesOpened();
+    ProgData readBack;
     if (auto failure = RunWorkflowSession(SessionKind::Write, data, device, context, progress)) {
         // A KOB that could not be opened for the write took nothing; one that went
         // away after it was opened may have passed on part of it.
@@ -284,11 +303,15 @@ TransferResult writeReadDetector(ProgData& data, const DetectorBefore& before, q
             failure->outcome == TransferOutcome::KobNotFound && context.link.timesOpened() != opensBefore;
         result = partly ? interruptedWrite(*failure, device, kept) : *failure;
     } else if (auto unconfirmed =
-                   options.verify ? verifyWritten(data, device, context, progress) : std::nullopt) {
+                   options.verify ? verifyWritten(data, readBack, device, context, progress) : std::nullopt) {
         result = *unconfirmed;
     } else {
         result.status = CommunicationMessage("STATUS-DEVICE_NNNN_WRITE_OK", device.entry);
     }
+    // A read-back that came back, as written or not, tells what the detector holds now.
+    if (options.verify &&
+        (result.outcome == TransferOutcome::Done || result.outcome == TransferOutcome::VerifyFailed))
+        result.details += keepReadBack(readBack, before, kept, context, result.readBackEntry);
     result.keptEntry = kept;
     return result;
 }

@@ -100,6 +100,8 @@ void TfrmEdit::FormCreate() {
     // 4-6: the folders, the settings file and the folder of the file dialogs.
     DataFolder = withSeparator(options_.dataFolder.isEmpty() ? GetDataFolder() : options_.dataFolder);
     ConfigFolder = withSeparator(options_.configFolder.isEmpty() ? GetConfigFolder() : options_.configFolder);
+    // What a program killed while it wrote a file left there goes first.
+    RemoveStaleTemporaryFilesOf(DataFolder, ConfigFolder);
     settings_ = std::make_unique<DetvikSettings>(DataFolder);
     ApplyTransferSettings();
     OpenSaveDirectory = settings_->openSaveDirectory(ConfigFolder);

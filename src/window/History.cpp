@@ -108,6 +108,7 @@ void TfrmHistory::Fill(const ConfigHistory& history, const ListIni& language) {
     btnClose->setText(language.LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-CLOSE")));
     readText_ = text("TEXT-KIND_READ");
     beforeWriteText_ = text("TEXT-KIND_BEFORE_WRITE");
+    readBackText_ = text("TEXT-KIND_READ_BACK");
     fileText_ = text("TEXT-FILE_NN");
 
     history_ = history;
@@ -127,14 +128,25 @@ void TfrmHistory::Fill(const ConfigHistory& history, const ListIni& language) {
     }
 }
 
+QString TfrmHistory::kindText(HistoryKind kind) const {
+    switch (kind) {
+    case HistoryKind::Read:
+        return readText_;
+    case HistoryKind::BeforeWrite:
+        break;
+    case HistoryKind::ReadBack:
+        return readBackText_;
+    }
+    return beforeWriteText_;
+}
+
 void TfrmHistory::showEntriesOfCurrentDetector() {
     lvEntries->clear();
     const QTreeWidgetItem* detector = lvDetectors->currentItem();
     if (detector && history_) {
         for (const HistoryEntry& entry : history_->entries(detector->data(0, Qt::UserRole).toString())) {
-            auto* item = new QTreeWidgetItem(
-                lvEntries, {entry.time.toString(TimeFormat),
-                            entry.kind == HistoryKind::Read ? readText_ : beforeWriteText_});
+            auto* item =
+                new QTreeWidgetItem(lvEntries, {entry.time.toString(TimeFormat), kindText(entry.kind)});
             item->setData(0, Qt::UserRole, entry.path);
         }
         lvEntries->resizeColumnToContents(0);

@@ -39,11 +39,13 @@ protected:
 
 private:
     void showEntriesOfCurrentDetector();
+    QString kindText(HistoryKind kind) const;
     void showCurrentEntry();
     void openCurrentEntry();
 
     std::optional<ConfigHistory> history_;
     QString readText_;
     QString beforeWriteText_;
+    QString readBackText_;
     QString fileText_;
 };

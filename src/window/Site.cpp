@@ -233,7 +233,9 @@ void TfrmSite::ShowRow(int index, const SiteRow& row, const ListIni& language) {
     tblSite->setItem(index, ColProductType, cell(SiteProductTypeText(result.productType)));
     tblSite->setItem(index, ColFirmware, cell(result.firmware));
     const QString message = SiteResultMessage(result, language);
-    QTableWidgetItem* resultCell = cell(ran ? SiteResultText(result).text(language) : QString(), message);
+    // A row of the last run that it did not reach says so; a row no run took yet is blank.
+    QTableWidgetItem* resultCell =
+        cell(ran || result.inLastRun ? SiteResultText(result).text(language) : QString(), message);
     colourResult(resultCell, result.state);
     tblSite->setItem(index, ColResult, resultCell);
     tblSite->setItem(index, ColTime,

@@ -81,6 +81,8 @@ void SiteCommands::Open() {
     site.setWindowTitle(listPath_.isEmpty() ? text("TITLE-SITE") : text("TITLE-SITE_NN", {listName()}));
     showRows();
     resetProgress();
+    // The last run's line in the language chosen since.
+    showStatus();
     afterRun();
     window_.PlaceCentred(&site);
     site.ShowModal();
@@ -229,6 +231,7 @@ void SiteCommands::btnOpenListClick() {
     listPath_ = path;
     lastSummary_.reset();
     lastReport_.reset();
+    endedTotals_.reset();
     site_->setWindowTitle(text("TITLE-SITE_NN", {listName()}));
     site_->lblStatus->clear();
     resetProgress();
@@ -319,8 +322,11 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
     options.action = action;
     options.band = band();
     if (action == SiteAction::Write) {
-        if (!rowsRunnable(siteRun.prepareWrite(rows_, which, {window_.Data.Image, &window_.Form}),
-                          text("MESSAGE-ROWS_NOT_VALID")))
+        // The report names the window's configuration by the window's caption.
+        if (!rowsRunnable(
+                siteRun.prepareWrite(rows_, which,
+                                     {window_.Data.Image, &window_.Form, QString(), window_.windowTitle()}),
+                text("MESSAGE-ROWS_NOT_VALID")))
             return;
         // Each byte behind an optional row is written only while its row is shown,
         // as a single write has it.
@@ -337,6 +343,7 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
     stop_ = false;
     lastAction_ = action;
     resetProgress();
+    endedTotals_.reset();
     site_->lblStatus->clear();
     site_->SetRunning(true);
     clock_.start();
@@ -347,6 +354,8 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
     }
     clock_.stop();
     site_->SetRunning(false);
+    // Every row of the run as it ended, those a stop left out included.
+    showRows();
     showTimes();
     // A run that reached no detector did nothing to report.
     if (lastSummary_->tried > 0)
@@ -427,20 +436,31 @@ void SiteCommands::saveReport() {
     const auto saved = SaveSiteReport(folder, lastSummary_->started, info.listName,
                                       SiteReportCsv(rows_, *lastSummary_, info, window_.Language),
                                       SiteReportHtml(rows_, *lastSummary_, info, window_.Language), &problem);
-    const SiteTotals totals = SiteTotalsOf(rows_);
-    const QString ended =
-        text("STATUS-RUN_ENDED_NN_NN_NN", {QString::number(totals.succeeded), QString::number(totals.failed),
-                                           QString::number(totals.notRun)});
-    window_.SetStatusText(ended);
-    if (!saved) {
-        site_->lblStatus->setText(ended);
+    endedTotals_ = SiteTotalsOf(rows_);
+    endedReport_ = saved ? saved->html : QString();
+    if (saved)
+        lastReport_ = saved;
+    showStatus();
+    window_.SetStatusText(text("STATUS-RUN_ENDED_NN_NN_NN", {QString::number(endedTotals_->succeeded),
+                                                             QString::number(endedTotals_->failed),
+                                                             QString::number(endedTotals_->notRun)}));
+    if (!saved)
         showError(text("MESSAGE-REPORT_NOT_SAVED_IN_NN", {QDir::toNativeSeparators(folder)}),
                   {problem.reason(FileProblem::Subject::Report).text(window_.Language)});
+}
+
+void SiteCommands::showStatus() {
+    if (!endedTotals_) {
+        site_->lblStatus->clear();
         return;
     }
-    lastReport_ = saved;
-    site_->lblStatus->setText(ended + u' ' +
-                              text("STATUS-REPORT_SAVED_NN", {QDir::toNativeSeparators(saved->html)}));
+    const QString ended = text("STATUS-RUN_ENDED_NN_NN_NN", {QString::number(endedTotals_->succeeded),
+                                                             QString::number(endedTotals_->failed),
+                                                             QString::number(endedTotals_->notRun)});
+    site_->lblStatus->setText(
+        endedReport_.isEmpty()
+            ? ended
+            : ended + u' ' + text("STATUS-REPORT_SAVED_NN", {QDir::toNativeSeparators(endedReport_)}));
 }
 
 void SiteCommands::btnSaveReportClick() {

@@ -59,6 +59,8 @@ private:
     // Tells the problems that keep the rows from running; true when there are none.
     bool rowsRunnable(const QList<SiteListProblem>& problems, const QString& intro);
     void saveReport();
+    // How the last run ended and where its report is, in the language in use.
+    void showStatus();
     void showRows();
     void showTimes();
     void resetProgress();
@@ -75,6 +77,9 @@ private:
     SiteAction lastAction_ = SiteAction::Read;
     std::optional<SiteRunSummary> lastSummary_;
     std::optional<SiteReportFiles> lastReport_;
+    // The totals of the last run as its status line tells them; none before a run.
+    std::optional<SiteTotals> endedTotals_;
+    QString endedReport_; // the HTML report saved after it; empty when none was
     SiteProgress progress_;
     bool stop_ = false;
     QTimer clock_;

@@ -844,6 +844,8 @@ void TestCli::conventions_data() {
         << QStringList{"history", "19000012345", "--history-dir", "DIR"} << 64;
     QTest::newRow("history of a decimal serial")
         << QStringList{"history", "4660", "--history-dir", "DIR"} << 0;
+    QTest::newRow("history of the simulated detectors in a folder given")
+        << QStringList{"history", "--simulate", "--history-dir", "DIR"} << 64;
     QTest::newRow("edit, --choices with -o")
         << QStringList{"edit", "DEFAULT", "--choices", "-o", "x.pir"} << 64;
     QTest::newRow("edit -oFILE") << QStringList{"edit", "DEFAULT", "edtPIR_MaxBursts=4", "-oOUT"} << 0;

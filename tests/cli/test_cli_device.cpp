@@ -16,6 +16,7 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -703,11 +704,15 @@ private slots:
 
         const QString history = dir.filePath("home/Documents/TARV/PIR Config/Training/History");
         const QJsonArray entries = entriesKept({"--simulate"});
-        QCOMPARE(entries.size(), before + 2);
+        QCOMPARE(entries.size(), before + 3);
         QCOMPARE(entriesKept({}).size(), realBefore);
-        QCOMPARE(entries[0].toObject().value("kind").toString(), QStringLiteral("before-write"));
-        QCOMPARE(entries[1].toObject().value("kind").toString(), QStringLiteral("read"));
-        for (int i = 0; i < 2; ++i) {
+        // The write's read-back is kept too: what the detector holds after it.
+        QCOMPARE(entries[0].toObject().value("kind").toString(), QStringLiteral("read-back"));
+        QCOMPARE(readFile(entries[0].toObject().value("path").toString()),
+                 mergedRead(image, QByteArray(256, '\0')));
+        QCOMPARE(entries[1].toObject().value("kind").toString(), QStringLiteral("before-write"));
+        QCOMPARE(entries[2].toObject().value("kind").toString(), QStringLiteral("read"));
+        for (int i = 1; i < 3; ++i) {
             const QString path = entries[i].toObject().value("path").toString();
             QVERIFY2(path.startsWith(QDir::toNativeSeparators(history + "/1900001234/")), qPrintable(path));
             QCOMPARE(readFile(path), mergedRead(typical, QByteArray(256, '\0')));
@@ -720,7 +725,7 @@ private slots:
         const Run again = cli({"write", file, "--simulate", "--serial", "4660"});
         QCOMPARE(again.status, 0);
         QVERIFY(again.err.contains("Saving the detector's current configuration..."));
-        QCOMPARE(entriesKept({"--simulate"}).size(), before + 3);
+        QCOMPARE(entriesKept({"--simulate"}).size(), before + 5);
     }
 
     // The read is not lost for want of a history: the file is written, the status tells.
@@ -935,6 +940,11 @@ private slots:
         QTest::newRow("a line without a configuration and no --file")
             << QByteArray("# ground floor\n4660;Hall\n") << QStringList{"write", "LIST", "--simulate"} << 64
             << 0 << false << "line 2 names no configuration file; give --file";
+        QTest::newRow("lines without a configuration and no --file: every one named")
+            << QByteArray("4660;Hall;" DETVIK_DATA_DIR
+                          "/config/Default_PIR.pir\n22136;Stairs\n# roof\n8193\n")
+            << QStringList{"write", "LIST", "--simulate"} << 64 << 0 << false
+            << "lines 2, 4 name no configuration file; give --file";
         QTest::newRow("--unit-id is for a write")
             << QByteArray("4660\n") << QStringList{"read", "LIST", "--simulate", "--unit-id", "write"} << 64
             << 0 << false << "--unit-id is for site write";
@@ -1003,6 +1013,56 @@ private slots:
         QVERIFY(QFile::exists(files.value("html").toString()));
     }
 
+    // A write's objects name what each detector was given and where the bytes
+    // before and after it are kept; the report says the same.
+    void site_json_write() {
+        const QString listFile = dir.filePath("json-write.txt");
+        writeFile(listFile, "4660;Hall\n16385;Roof\n");
+        const QString configuration = QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir");
+        const Run run = cli({"site", "write", listFile, "--simulate", "--json", "--file", configuration});
+        QCOMPARE(run.status, 8);
+        const QList<QByteArray> lines = run.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 3);
+        const QJsonObject written = QJsonDocument::fromJson(lines.at(0)).object();
+        QCOMPARE(written.value("state").toString(), QStringLiteral("succeeded"));
+        QCOMPARE(written.value("configuration").toString(), QDir::toNativeSeparators(configuration));
+        QCOMPARE(written.value("configurationName").toString(), QStringLiteral("Default_PIR.pir"));
+        QCOMPARE(written.value("sha256").toString().size(), 64);
+        const QString before = written.value("historyEntry").toString();
+        const QString after = written.value("readBackEntry").toString();
+        QVERIFY2(before.endsWith("-before-write.pir"), qPrintable(before));
+        QVERIFY2(after.contains("-read-back"), qPrintable(after));
+        QCOMPARE(readFile(before), mergedRead(typical, QByteArray(256, '\0')));
+        QCOMPARE(readFile(after).size(), 256);
+        const QJsonObject silent = QJsonDocument::fromJson(lines.at(1)).object();
+        QCOMPARE(silent.value("configurationName").toString(), QStringLiteral("Default_PIR.pir"));
+        QCOMPARE(silent.value("sha256").toString(), QString());
+        QCOMPARE(silent.value("readBackEntry").toString(), QString());
+        const QString csv =
+            QJsonDocument::fromJson(lines.at(2)).object().value("report").toObject().value("csv").toString();
+        const QByteArray report = readFile(csv);
+        QVERIFY(report.contains(written.value("sha256").toString().toUtf8()));
+        QVERIFY(report.contains(QDir::toNativeSeparators(after).toUtf8()));
+    }
+
+    // A history folder the user may not write is told with the system's reason.
+    void write_historyFolderReadOnly_tellsWhy() {
+        if (::geteuid() == 0)
+            QSKIP("every folder may be written by the superuser");
+        const QString history = dir.filePath("read-only-history");
+        QVERIFY(QDir().mkpath(history + "/1900001234"));
+        QVERIFY(QFile::setPermissions(history + "/1900001234", QFile::ReadOwner | QFile::ExeOwner));
+        const QString file = dir.filePath("to-write.pir");
+        writeFile(file, typical);
+        const Run run = cli({"write", file, "--simulate", "--serial", "4660", "--history-dir", history});
+        QFile::setPermissions(history + "/1900001234",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(run.status, 4);
+        QVERIFY2(run.err.contains("could not be read and kept in the history, so nothing was written"),
+                 run.err.constData());
+        QVERIFY2(run.err.contains("Permission denied"), run.err.constData());
+    }
+
     void site_reportWhereAsked_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("begins");
@@ -1021,9 +1081,11 @@ private slots:
         const qsizetype reportsBefore = reports.entryList(QDir::Files).size();
         const Run run = cli({"site", "read", listFile, "--simulate", "--report", path});
         QCOMPARE(run.status, 0);
-        const QByteArray written =
-            target == "-" ? run.out.mid(run.out.indexOf("\xEF\xBB\xBF")) : readFile(path);
+        // On standard output the report is alone there: the detector's line goes to standard error.
+        const QByteArray written = target == "-" ? run.out : readFile(path);
         QVERIFY2(written.startsWith(begins), written.left(40).constData());
+        QCOMPARE(run.err.contains("4660\t\t"), target == "-");
+        QCOMPARE(run.out.contains("4660\t\t"), target != "-");
         QCOMPARE(reports.entryList(QDir::Files).size(), reportsBefore);
     }
 

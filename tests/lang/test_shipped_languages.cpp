@@ -6,6 +6,7 @@
 #include "lang/TextFormat.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -91,6 +92,7 @@ const Key Keys[] = {
     {"COMMUNICATION", "TITLE-WRITE_TO_DEVICE", 0},
     {"COMMUNICATION", "MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN", 3}, // serial number, device's, file's
     {"COMMUNICATION", "MESSAGE-UNIT_ID_CODE_XXXX_KEPT_NOT_YYYY", 2},        // detector's code, file's code
+    {"COMMUNICATION", "MESSAGE-NO_UNIT_ID_CODE_KEPT_NOT_YYYY", 1},          // file's code
     {"COMMUNICATION", "LABEL-NO_KOB_CONNECTED", 0},
     {"COMMUNICATION", "STATUS-KOB_CONNECTED", 0},
     {"COMMUNICATION", "STATUS-KOB_CONNECTED_AT_NN", 1}, // the port
@@ -179,6 +181,7 @@ const Key Keys[] = {
     {"HISTORY", "MESSAGE-CANNOT_SHOW_NN_OF_PRODUCT_TYPE_NN", 2}, // entry's file name, product type
     {"HISTORY", "TEXT-KIND_BEFORE_WRITE", 0},
     {"HISTORY", "TEXT-KIND_READ", 0},
+    {"HISTORY", "TEXT-KIND_READ_BACK", 0},
     {"HISTORY", "TEXT-NO_HISTORY", 0},
     {"HISTORY", "TITLE-HISTORY", 0},
 
@@ -233,6 +236,8 @@ const Key Keys[] = {
     {"SITE", "LABEL-RESULT", 0},
     {"SITE", "LABEL-READ_BACK", 0},
     {"SITE", "LABEL-HISTORY_ENTRY", 0},
+    {"SITE", "LABEL-READ_BACK_ENTRY", 0},
+    {"SITE", "LABEL-SHA256_WRITTEN", 0},
     {"SITE", "LABEL-TIME", 0},
     {"SITE", "LABEL-DETAILS", 0},
     {"SITE", "LABEL-DATE", 0},
@@ -250,6 +255,7 @@ const Key Keys[] = {
     {"SITE", "TEXT-NO", 0},
     {"SITE", "TEXT-NOT_KNOWN", 0},
     {"SITE", "TEXT-SHOWN_CONFIGURATION", 0},
+    {"SITE", "TEXT-WINDOW_CONFIGURATION_NN", 1}, // the window's caption
     {"SITE", "TEXT-UNNAMED_LIST", 0},
     {"SITE", "TEXT-ACTION_READ", 0},
     {"SITE", "TEXT-ACTION_WRITE", 0},
@@ -270,6 +276,7 @@ const Key Keys[] = {
     {"SITE", "TEXT-RESULT_KOB_PROBLEM", 0},
     {"SITE", "TEXT-RESULT_FAILED", 0},
     {"SITE", "TEXT-UNIT_ID_CODE_NN_KEPT_NOT_NN", 2}, // detector's code, configuration's code
+    {"SITE", "TEXT-NO_UNIT_ID_CODE_KEPT_NOT_NN", 1}, // configuration's code
     {"SITE", "TEXT-RUN_COMPLETED", 0},
     {"SITE", "TEXT-RUN_STOPPED", 0},
     {"SITE", "TEXT-RUN_STOPPED_BY_KOB_NN", 1},   // the KOB's message
@@ -324,6 +331,7 @@ const Key Keys[] = {
     {"TAB_1", "LABEL-FIRMWARE_VERSION", 0},
     {"TAB_1", "LABEL-PRODUCT_NAME", 0},
     {"TAB_1", "LABEL-SERIAL_NUMBER", 0},
+    {"TAB_1", "LABEL-WATCHDOG_RESET_COUNTER", 0},
     {"TAB_1", "TEXT-CONTROL_IN_COLUMN_NN_NN", 2}, // row label, column heading
 
     {"TAB_2", "TAB-RADIO", 0},
@@ -331,6 +339,9 @@ const Key Keys[] = {
     {"TAB_2", "LABEL-RADIO_TEST_ALARM_INTERVAL", 0},
     {"TAB_2", "LABEL-NUMBER_OF_MISSED_ACK_BEFORE_SLEEP", 0},
     {"TAB_2", "LABEL-BATTERY_CHECK_INTERVAL", 0},
+    {"TAB_2", "LABEL-LOW_BATTERY_THRESHOLD", 0},
+    {"TAB_2", "LABEL-EMPTY_BATTERY_THRESHOLD", 0},
+    {"TAB_2", "LABEL-PIR_DISABLE_BATTERY_THRESHOLD", 0},
     {"TAB_2", "GROUP-ALARM_TYPES", 0},
     {"TAB_2", "LABEL_MOVEMENT", 0},
     {"TAB_2", "LABEL_DOOR_OUT", 0},
@@ -338,6 +349,7 @@ const Key Keys[] = {
     {"TAB_2", "LABEL_BUTTON_SHORT", 0},
     {"TAB_2", "LABEL_TEST_ALARM", 0},
     {"TAB_2", "LABEL_BATTERY_LOW", 0},
+    {"TAB_2", "LABEL_TECHNICAL_FAILURE", 0},
     {"TAB_2", "GROUP-RADIO_TRANSMITTER", 0},
     {"TAB_2", "LABEL-UNIT_ID_CODE", 0},
     {"TAB_2", "LABEL-MAX_NUMBER_OF_SHORT_TRANSMISSIONS", 0},
@@ -483,6 +495,37 @@ private slots:
                 QVERIFY2(known.contains(key), qPrintable(key));
             }
         }
+    }
+
+    // The table above is the program's own list: every text key a source file of
+    // the program names is in it, so that everyKeyResolves holds each one against
+    // every shipped language. (Section names such as "TAB_1" are no keys.)
+    void everyKeyTheSourcesNameIsChecked() {
+        QSet<QString> listed;
+        for (const Key& k : Keys)
+            listed.insert(QString::fromLatin1(k.key));
+        static const QRegularExpression literal(QStringLiteral(
+            "\"((?:MESSAGE|STATUS|TEXT|LABEL|BUTTON|TITLE|REASON|CAPTION|MEMO|FILTER|GROUP|TAB|FORM_CAPTION)"
+            "[-_][A-Z0-9_-]+)\""));
+        static const QRegularExpression sectionName(QStringLiteral("^TAB_\\d+$"));
+        QDirIterator files(QStringLiteral(DETVIK_SOURCE_DIR "/src"),
+                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        int filesRead = 0;
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            ++filesRead;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto match = literal.globalMatch(text); match.hasNext();) {
+                const QString key = match.next().captured(1);
+                if (!sectionName.match(key).hasMatch())
+                    QVERIFY2(listed.contains(key),
+                             qPrintable(QDir(DETVIK_SOURCE_DIR).relativeFilePath(file.fileName()) +
+                                        QStringLiteral(": ") + key));
+            }
+        }
+        QVERIFY(filesRead > 0);
     }
 
     // Every key of the first version's list is one the English file defines, so a

@@ -144,24 +144,37 @@ void TestConfigCompare::everyChangedByteIsReported() {
 }
 
 void TestConfigCompare::labels_data() {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("label");
-    QTest::newRow("a row of its own") << "edtPIR_MaxBursts"
+    QTest::newRow("a row of its own") << "English-1033.lang"
+                                      << "edtPIR_MaxBursts"
                                       << "Max number of bursts";
-    QTest::newRow("a units box: its interval's row") << "cbbxPIR_InactivityTimeUnits"
+    QTest::newRow("a units box: its interval's row") << "English-1033.lang"
+                                                     << "cbbxPIR_InactivityTimeUnits"
                                                      << "Inactivity alarm time (0 = off)";
-    QTest::newRow("a switch preset: its override's row") << "edtPIR_StaticPowerSaveTime_Read"
+    QTest::newRow("a switch preset: its override's row") << "English-1033.lang"
+                                                         << "edtPIR_StaticPowerSaveTime_Read"
                                                          << "Static / power save time (s) (read of switches)";
-    QTest::newRow("a row with its design caption") << "edtPIR_WatchdogReset"
-                                                   << "Watchdog reset counter";
+    // The service view's rows speak the language as every other row does.
+    QTest::newRow("a service-view row") << "English-1033.lang"
+                                        << "edtPIR_WatchdogReset"
+                                        << "Watchdog reset counter";
+    QTest::newRow("a service-view row in Swedish") << "Svenska-1053.lang"
+                                                   << "edtPIR_LowBatteryThreshold"
+                                                   << "Gräns för låg batterinivå (V)";
+    QTest::newRow("a service-view row in German") << "Deutsch-1031.lang"
+                                                  << "cbbxPIR_AlarmTypeTechnicalFailure"
+                                                  << "Technische Störung";
 }
 
 void TestConfigCompare::labels() {
+    QFETCH(QString, file);
     QFETCH(QString, control);
     QFETCH(QString, label);
-    ListIni english;
-    english.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang"));
-    QCOMPARE(ParamLabel(ParamForm::idOf(control), english), label);
+    ListIni language;
+    language.LoadLanguageFile(QStringLiteral(DETVIK_DATA_DIR "/lang/") + file);
+    QCOMPARE(ParamLabel(ParamForm::idOf(control), language), label);
 }
 
 QTEST_GUILESS_MAIN(TestConfigCompare)

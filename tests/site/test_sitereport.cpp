@@ -76,8 +76,13 @@ QList<SiteRow> threeRows() {
     written.result.historyEntry = QStringLiteral("/h/1900002001/20260315-101500-before-write.pir");
     written.result.message =
         LanguageMessage{"COMMUNICATION", "STATUS-DEVICE_NNNN_WRITE_OK", {"1900002001"}, {}};
+    written.result.readBackEntry = QStringLiteral("/h/1900002001/20260315-101500-read-back-2.pir");
     written.configuration = QStringLiteral("/lists/hall.pir");
+    written.result.configurationFile = written.configuration;
+    written.result.writtenSha256 = QStringLiteral("5f0c");
+    // Written with the configuration the window shows.
     SiteRow silent = row("16385", "=1+2 <b>&amp;</b>", SiteRowState::Failed, TransferOutcome::TimedOut);
+    silent.result.configurationCaption = QStringLiteral("Default configuration - Detvik");
     silent.result.message = LanguageMessage{"COMMUNICATION", "MESSAGE-READ_WRITE_TIMEOUT", {"16385"}, {}};
     SiteRow notRun = row("8195", "Cellar", SiteRowState::NotRun, TransferOutcome::Done);
     notRun.result.time = QDateTime();
@@ -119,19 +124,24 @@ private slots:
         QCOMPARE(rows.at(4), (QStringList{"Band", "8 = 868.2 MHz"}));
         QCOMPARE(rows.at(5), (QStringList{"Run", "Stopped by the user after the detector in progress."}));
         QCOMPARE(rows.at(6), QStringList{""});
-        QCOMPARE(rows.at(7), (QStringList{"Serial number", "Location", "Configuration", "Product type",
-                                          "Firmware", "Action", "Result", "Read back as written",
-                                          "History entry", "Time", "Details"}));
+        QCOMPARE(rows.at(7),
+                 (QStringList{"Serial number", "Location", "Configuration", "SHA-256 of the bytes written",
+                              "Product type", "Firmware", "Action", "Result", "Read back as written",
+                              "History entry", "History entry after the write", "Time", "Details"}));
+        // What was written, and where the bytes before and after it are kept.
         QCOMPARE(rows.at(8),
-                 (QStringList{"1900002001", "Hall, \"west\"", "hall.pir", "25 PIR", "v1.2", "Write",
+                 (QStringList{"1900002001", "Hall, \"west\"", "hall.pir", "5f0c", "25 PIR", "v1.2", "Write",
                               "Written and checked", "yes", "/h/1900002001/20260315-101500-before-write.pir",
-                              "2026-03-15 10:15:30", "Device 1900002001 written successfully."}));
-        // A location that a spreadsheet would take for a formula is not one.
-        QCOMPARE(rows.at(9), (QStringList{"16385", "'=1+2 <b>&amp;</b>", "shown configuration", "", "",
-                                          "Write", "No answer", "no", "", "2026-03-15 10:15:30",
+                              "/h/1900002001/20260315-101500-read-back-2.pir", "2026-03-15 10:15:30",
+                              "Device 1900002001 written successfully."}));
+        // A location that a spreadsheet would take for a formula is not one; the
+        // window's configuration is named by the window's caption.
+        QCOMPARE(rows.at(9), (QStringList{"16385", "'=1+2 <b>&amp;</b>",
+                                          "configuration on the window (Default configuration - Detvik)", "",
+                                          "", "", "Write", "No answer", "no", "", "", "2026-03-15 10:15:30",
                                           "No answer from the device with serial number 16385."}));
-        QCOMPARE(rows.at(10), (QStringList{"8195", "Cellar", "shown configuration", "", "", "Write",
-                                           "Not run", "", "", "", ""}));
+        QCOMPARE(rows.at(10), (QStringList{"8195", "Cellar", "shown configuration", "", "", "", "Write",
+                                           "Not run", "", "", "", "", ""}));
         QCOMPARE(rows.mid(12),
                  (QList<QStringList>{
                      {"Totals"}, {"Detectors", "3"}, {"Succeeded", "1"}, {"Failed", "1"}, {"Not run", "1"}}));
@@ -197,8 +207,8 @@ private slots:
         QVERIFY(style.contains(QStringLiteral("size: A4")));
         QVERIFY(!style.contains(QStringLiteral("url(")));
         QVERIFY(!style.contains(QStringLiteral("@import")));
-        QCOMPARE(headers.size(), 11);
-        QCOMPARE(headers.at(6), resultHeader);
+        QCOMPARE(headers.size(), 13);
+        QCOMPARE(headers.at(7), resultHeader);
         QVERIFY(cells.contains(QStringLiteral("=1+2 <b>&amp;</b>")));
         QVERIFY(cells.contains(QStringLiteral("Hall, \"west\"")));
         QVERIFY(html.contains("<title>") && html.contains("Building &lt;A&gt; &amp; B"));

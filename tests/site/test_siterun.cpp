@@ -2,16 +2,19 @@
 // detector's result and history entry, Stop between two detectors, Retry failed,
 // a KOB that fails during the run, and the run-wide unit id decision.
 #include "CommTestSupport.h"
-#include "params/SerialNumber.h"
+#include "TestFiles.h"
 #include "comm/Transaction.h"
 #include "lang/Listini.h"
 #include "params/ParamCodec.h"
 #include "params/ParamForm.h"
 #include "params/ParamLists.h"
 #include "params/ParamMap.h"
+#include "params/SerialNumber.h"
 #include "site/SiteRun.h"
 #include "transfer/ConfigHistory.h"
+#include "transfer/Workflows.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +23,8 @@
 namespace {
 
 const QDateTime Started(QDate(2026, 3, 15), QTime(10, 15, 0));
+// The caption of the window that shows the configuration of the rows without a file.
+const QString WindowCaption = QStringLiteral("Default configuration - Detvik");
 
 // Records what the run tells its face, and stops when told to.
 class ScriptedSiteHost : public SiteRunHost {
@@ -83,7 +88,8 @@ struct Site {
     }
 
     SiteRunSummary write(const QList<int>& which, UnitIdAnswer unitId = UnitIdAnswer::No) {
-        const QList<SiteListProblem> problems = run->prepareWrite(rows, which, {shown.Image, &form});
+        const QList<SiteListProblem> problems =
+            run->prepareWrite(rows, which, {shown.Image, &form, {}, WindowCaption});
         if (!problems.isEmpty())
             qWarning() << "unexpected problem" << problems.first().reason.key;
         SiteRunOptions options;
@@ -267,6 +273,86 @@ private slots:
         QCOMPARE(SiteRun::rowsToRetry(site.rows), (QList<int>{2, 3}));
     }
 
+    // A write names what it gave each detector: the configuration, the SHA-256 of the
+    // bytes sent, and the history entries of what the detector held before and after,
+    // which hold those bytes. A detector that never got them has no such checksum.
+    void write_recordsWhatWasWritten() {
+        Site site({"8193", "16385"});
+        QTemporaryDir files;
+        const QString file = files.filePath("hall.pir");
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(reinterpret_cast<const char*>(site.shown.Image), ProgData::ImageSize),
+                     qint64(ProgData::ImageSize));
+        }
+        site.rows[1].configuration = file;
+        site.writeAll(UnitIdAnswer::Yes);
+
+        const SiteRowResult& written = site.rows.at(0).result;
+        QCOMPARE(written.configurationCaption, WindowCaption);
+        QCOMPARE(written.configurationFile, QString());
+        QCOMPARE(entryName(written.historyEntry), QStringLiteral("20260315-101500-before-write.pir"));
+        QCOMPARE(entryName(written.readBackEntry), QStringLiteral("20260315-101500-read-back-2.pir"));
+        const QByteArray before = fileBytes(written.historyEntry);
+        const QByteArray after = fileBytes(written.readBackEntry);
+        QCOMPARE(after.size(), ProgData::ImageSize);
+        // After the write the detector holds what the entry says, the new burst count among it.
+        const auto& memory = site.memory(0x2001);
+        QCOMPARE(after, QByteArray(reinterpret_cast<const char*>(memory.data()), ProgData::ImageSize));
+        QCOMPARE(quint8(after.at(21)), quint8(5));
+        QCOMPARE(quint8(before.at(21)), quint8(3));
+        // The checksum is of the 256 bytes the write sent its bytes from: the shown
+        // configuration as encoded, which the detector now holds in the places written.
+        ProgData encoded;
+        std::copy(std::begin(site.shown.Image), std::end(site.shown.Image), encoded.Image);
+        QVERIFY(!EncodeForWrite(encoded, site.form, site.lists));
+        QCOMPARE(written.writtenSha256,
+                 QString::fromLatin1(
+                     QCryptographicHash::hash(
+                         QByteArrayView(reinterpret_cast<const char*>(encoded.Image), ProgData::ImageSize),
+                         QCryptographicHash::Sha256)
+                         .toHex()));
+        for (int offset = 20; offset <= 28; ++offset)
+            QCOMPARE(quint8(after.at(offset)), encoded.Image[offset]);
+
+        const SiteRowResult& silent = site.rows.at(1).result;
+        QCOMPARE(silent.outcome, TransferOutcome::TimedOut);
+        QCOMPARE(silent.configurationFile, file);
+        QCOMPARE(silent.configurationCaption, QString());
+        QCOMPARE(silent.writtenSha256, QString());
+        QCOMPARE(silent.readBackEntry, QString());
+    }
+
+    // A stop leaves the rows it did not reach "Not run" in this run, and what earlier
+    // runs learned of the detectors themselves stays, as it does when a write is
+    // refused before it reads anything.
+    void rowsOfTheRun_keepWhatIsKnownOfTheirDetectors() {
+        Site site({"8193", "0900003002", "8194"});
+        QCOMPARE(site.readAll().end, SiteRunEnd::Completed);
+        QCOMPARE(SiteProductTypeText(site.rows.at(1).result.productType), QStringLiteral("9 BQT540"));
+        site.now = Started.addSecs(60);
+        site.host.onStart = [&site](const SiteProgress& progress) {
+            if (progress.position == 2)
+                site.host.stop = true;
+        };
+        QCOMPARE(site.writeAll().end, SiteRunEnd::Stopped);
+        // Refused by its serial number without a word on the radio: what the read found stays.
+        const SiteRowResult& refused = site.rows.at(1).result;
+        QCOMPARE(SiteResultText(refused).key, QStringLiteral("TEXT-RESULT_OTHER_PRODUCT_TYPE"));
+        QCOMPARE(SiteProductTypeText(refused.productType), QStringLiteral("9 BQT540"));
+        QCOMPARE(refused.firmware, QStringLiteral("v1.2"));
+        const SiteRowResult& notReached = site.rows.at(2).result;
+        QCOMPARE(notReached.state, SiteRowState::NotRun);
+        QVERIFY(notReached.inLastRun);
+        QCOMPARE(notReached.action, SiteAction::Write);
+        QCOMPARE(notReached.historyEntry, QString());
+        QCOMPARE(notReached.time, QDateTime());
+        QCOMPARE(notReached.configurationCaption, WindowCaption);
+        QCOMPARE(SiteProductTypeText(notReached.productType), QStringLiteral("25 PIR"));
+        QCOMPARE(SiteResultText(notReached).key, QStringLiteral("TEXT-RESULT_NOT_RUN"));
+    }
+
     // Retry failed takes only the rows that did not succeed; the others keep their results.
     void retryFailed_takesOnlyTheRowsThatDidNotSucceed() {
         Site site({"8193", "16385", "8194", "20481"});
@@ -348,20 +434,30 @@ private slots:
 
     void unitIdDecision_data() {
         QTest::addColumn<UnitIdAnswer>("answer");
-        QTest::addColumn<quint16>("code");
+        QTest::addColumn<quint16>("before"); // the detector's code before the write
+        QTest::addColumn<quint16>("code");   // and after
         QTest::addColumn<QStringList>("details");
         QTest::newRow("each detector keeps its own")
-            << UnitIdAnswer::No << quint16(0x2001)
+            << UnitIdAnswer::No << quint16(0x2001) << quint16(0x2001)
             << QStringList{"TEXT-UNIT_ID_CODE_NN_KEPT_NOT_NN(2001,1234)"};
-        QTest::newRow("the configuration's for all") << UnitIdAnswer::Yes << quint16(0x1234) << QStringList{};
+        QTest::newRow("a detector without a code keeps none")
+            << UnitIdAnswer::No << quint16(0) << quint16(0)
+            << QStringList{"TEXT-NO_UNIT_ID_CODE_KEPT_NOT_NN(1234)"};
+        QTest::newRow("the configuration's for all")
+            << UnitIdAnswer::Yes << quint16(0x2001) << quint16(0x1234) << QStringList{};
     }
     // One answer for the whole run: no detector asks on its own.
     void unitIdDecision() {
         QFETCH(UnitIdAnswer, answer);
+        QFETCH(quint16, before);
         QFETCH(quint16, code);
         QFETCH(QStringList, details);
         Site site({"8193", "4660"});
-        QVERIFY(site.run->prepareWrite(site.rows, SiteRun::allRows(site.rows), {site.shown.Image, &site.form})
+        site.memory(0x2001)[ParamMap::UnitIdCode] = quint8(before >> 8);
+        site.memory(0x2001)[ParamMap::UnitIdCode + 1] = quint8(before & 0xFF);
+        QVERIFY(site.run
+                    ->prepareWrite(site.rows, SiteRun::allRows(site.rows),
+                                   {site.shown.Image, &site.form, {}, WindowCaption})
                     .isEmpty());
         QVERIFY(site.run->writesUnitIdCode());
         site.writeAll(answer);
@@ -399,7 +495,8 @@ private slots:
     void prepareWrite_withoutUnitIdCode() {
         Site site({"8193"});
         site.form.setText(Ctl::edtPIR_UnitIdCode, QString());
-        QVERIFY(site.run->prepareWrite(site.rows, {0}, {site.shown.Image, &site.form}).isEmpty());
+        QVERIFY(site.run->prepareWrite(site.rows, {0}, {site.shown.Image, &site.form, {}, WindowCaption})
+                    .isEmpty());
         QVERIFY(!site.run->writesUnitIdCode());
     }
 

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <atomic>
 #include <cerrno>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,6 +29,8 @@ private slots:
         QTest::newRow("read") << "20260315-101500-read.pir" << true << 1;
         QTest::newRow("before a write, third of its second")
             << "20260315-101500-before-write-3.pir" << true << 3;
+        QTest::newRow("read back after a write, second of its second")
+            << "20260315-101500-read-back-2.pir" << true << 2;
         QTest::newRow("a file of the user's") << "my copy.pir" << false << 0;
         QTest::newRow("another kind") << "20260315-101500-written.pir" << false << 0;
         QTest::newRow("no such date") << "20261345-101500-read.pir" << false << 0;
@@ -46,6 +49,40 @@ private slots:
         QCOMPARE(entry->time, Second);
         QCOMPARE(entry->sequence, sequence);
         QCOMPARE(ConfigHistory::entryFileName(entry->time, entry->kind, entry->sequence), name);
+    }
+
+    void entries_onlyRegularFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("an entry the history kept") << "file" << true;
+        QTest::newRow("a link to an endless device") << "link to /dev/zero" << false;
+        QTest::newRow("a link to a regular file") << "link to a file" << false;
+        QTest::newRow("a folder") << "folder" << false;
+        QTest::newRow("a named pipe") << "fifo" << false;
+    }
+    // Only a regular file named as an entry is one: the rest is never listed, so
+    // nothing opens a device or waits for a pipe because of its name.
+    void entries_onlyRegularFiles() {
+        QFETCH(QString, kind);
+        QFETCH(bool, listed);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("4660");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/20260315-101500-read.pir";
+        writeFile(dir.filePath("elsewhere.pir"), QByteArray(256, '\0'));
+        if (kind == "file")
+            writeFile(path, QByteArray(256, '\0'));
+        else if (kind == "link to /dev/zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else if (kind == "link to a file")
+            QVERIFY(QFile::link(dir.filePath("elsewhere.pir"), path));
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const ConfigHistory history(dir.path());
+        QCOMPARE(history.entries("4660").size(), listed ? 1 : 0);
+        QCOMPARE(history.detectors().size(), listed ? 1 : 0);
     }
 
     void folderNames_data() {
@@ -217,8 +254,11 @@ private slots:
             << "20260315-101530";
         QTest::newRow("a note that tells no time") << QStringList{"20260315-101500-read.pir"} << 60 << ""
                                                    << "written";
-        QTest::newRow("the newest read is a link to a read")
-            << QStringList{"20260315-101500-read.pir", "link:20260315-101500-read-2.pir"} << 60 << ""
+        // A link named like an entry is none (the history is regular files only):
+        // the read before it is the newest entry, and stands.
+        QTest::newRow("a link named like a newer read")
+            << QStringList{"20260315-101500-read.pir", "link:20260315-101500-read-2.pir"} << 60
+            << "20260315-101500-read.pir"
             << "";
     }
     void freshRead() {

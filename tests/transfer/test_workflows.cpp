@@ -630,15 +630,18 @@ void TestWorkflows::history_entriesOfOneSecondDoNotOverwriteEachOther() {
     QCOMPARE(fileBytes(s.entry("1900001234", "20260315-101500-read-2.pir")), second);
     QCOMPARE(fileBytes(s.entry("1900001234", "20260315-101500-before-write-3.pir")), second);
     QCOMPARE(fileBytes(s.entry("1900001234", "20260315-101501-read.pir")), readArea(detector));
+    // What the write left, as its read-back found it.
+    QCOMPARE(fileBytes(s.entry("1900001234", "20260315-101500-read-back-4.pir")), readArea(detector));
     QStringList order;
     for (const HistoryEntry& entry : s.history.entries(QStringLiteral("1900001234")))
         order.append(QFileInfo(entry.path).fileName());
-    QCOMPARE(order, (QStringList{"20260315-101501-read.pir", "20260315-101500-before-write-3.pir",
-                                 "20260315-101500-read-2.pir", "20260315-101500-read.pir"}));
+    QCOMPARE(order, (QStringList{"20260315-101501-read.pir", "20260315-101500-read-back-4.pir",
+                                 "20260315-101500-before-write-3.pir", "20260315-101500-read-2.pir",
+                                 "20260315-101500-read.pir"}));
     const QList<HistoryDetector> detectors = s.history.detectors();
     QCOMPARE(detectors.size(), 1);
     QCOMPARE(detectors[0].serial, QStringLiteral("1900001234"));
-    QCOMPARE(detectors[0].entries, 4);
+    QCOMPARE(detectors[0].entries, 5);
     QCOMPARE(detectors[0].lastEntry, FirstSecond.addSecs(1));
 }
 

@@ -89,6 +89,7 @@ const char* const DeviceSections =
     "TITLE-HISTORY=History\n"
     "TEXT-KIND_READ=read\n"
     "TEXT-KIND_BEFORE_WRITE=before write\n"
+    "TEXT-KIND_READ_BACK=read back\n"
     "TEXT-FILE_NN=File %s\n"
     "[HELP-ABOUT]\n"
     "FORM-CAPTION_ABOUT=About this program\n"
@@ -865,8 +866,10 @@ void TestDeviceCommands::write_unitIdQuestion() {
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept[0].kind, HistoryKind::Read);
     } else {
-        QCOMPARE(kept.size(), 2);
-        QCOMPARE(kept[0].kind, HistoryKind::BeforeWrite);
+        // Before the write, and what the detector holds after it.
+        QCOMPARE(kept.size(), 3);
+        QCOMPARE(kept[0].kind, HistoryKind::ReadBack);
+        QCOMPARE(kept[1].kind, HistoryKind::BeforeWrite);
         QCOMPARE(memory[ParamMap::MaxBursts], quint8(7));
         QCOMPARE(w.status(), QStringLiteral("Device 4660 written"));
         QCOMPARE(w.writes().first().address, answer == Dialog::ResultYes ? 16 : 20);
@@ -1258,14 +1261,15 @@ void TestDeviceCommands::history_openTheOlderEntryAndWriteItBack() {
         for (int i = 0; i < h.lvEntries->topLevelItemCount(); ++i)
             entries.append(h.lvEntries->topLevelItem(i)->text(0) + u'|' +
                            h.lvEntries->topLevelItem(i)->text(1));
-        h.lvEntries->setCurrentItem(h.lvEntries->topLevelItem(1));
+        h.lvEntries->setCurrentItem(h.lvEntries->topLevelItem(2));
         h.btnOpen->click();
         return h.result();
     });
     w.window->mnuFileHistoryClick();
 
     QCOMPARE(detectors, QStringList{"1900001234|2026-03-15  10:16:00"});
-    QCOMPARE(entries, (QStringList{"2026-03-15  10:16:00|before write", "2026-03-15  10:15:00|read"}));
+    QCOMPARE(entries, (QStringList{"2026-03-15  10:16:00|read back", "2026-03-15  10:16:00|before write",
+                                   "2026-03-15  10:15:00|read"}));
     // Opened as File Open opens a file.
     const QString older = w.historyEntry("20260315-101500-read.pir");
     QCOMPARE(w.window->Data.FileName, older);
@@ -1290,7 +1294,7 @@ void TestDeviceCommands::history_openTheOlderEntryAndWriteItBack() {
     QFile olderFile(older);
     QVERIFY(olderFile.open(QIODevice::ReadOnly));
     QCOMPARE(olderFile.readAll().mid(0, 67), QByteArray(reinterpret_cast<const char*>(original.data()), 67));
-    QCOMPARE(w.window->History().entries(QStringLiteral("1900001234")).size(), 4);
+    QCOMPARE(w.window->History().entries(QStringLiteral("1900001234")).size(), 6);
     w.verifyIdle();
 }
 

@@ -563,10 +563,13 @@ private slots:
         QCOMPARE(w->Lists.RadioProtocols,
                  QStringList({"1=QARL", "2=DUVOK", "3=QARL+DUVOK", "4=FOLV", "5=ZENTA"}));
         QCOMPARE(w->Lists.ProductTypes, QStringList({"9=BQT540", "25=PIR"}));
+        // The service view's rows speak the language as the others do.
+        QCOMPARE(text(*w, "lblPIR_WatchdogReset"), QStringLiteral("EN LABEL-WATCHDOG_RESET_COUNTER"));
+        QCOMPARE(text(*w, "lblPIR_LowBatteryThreshold"), QStringLiteral("EN LABEL-LOW_BATTERY_THRESHOLD"));
+        QCOMPARE(text(*w, "lblPIR_AlarmTypeTechnicalFailure"), QStringLiteral("EN LABEL_TECHNICAL_FAILURE"));
         // The labels that keep their design captions.
         for (const char* name :
-             {"lblPIR_Dip2_3", "lblPIR_Dip8a", "lblPIR_WatchdogReset", "lblExternalTransmitter",
-              "lblPIR_RadioTxPower", "lblPIR_AlarmTypeTechnicalFailure"})
+             {"lblPIR_Dip2_3", "lblPIR_Dip8a", "lblExternalTransmitter", "lblPIR_RadioTxPower"})
             QCOMPARE(
                 text(*w, name),
                 QString::fromLatin1(
@@ -625,7 +628,7 @@ private slots:
         QCOMPARE(text(*w, "gbPIR_Settings"), QStringLiteral("SV GROUP-SETTINGS"));
         QCOMPARE(w->findChild<QTabWidget*>("pgcEdit")->tabText(0), QStringLiteral("SV TAB-SETTINGS"));
         QCOMPARE(w->MenuAction("mnuFile")->text(), QStringLiteral("SV FILE"));
-        QCOMPARE(text(*w, "lblPIR_WatchdogReset"), QStringLiteral("Watchdog reset counter"));
+        QCOMPARE(text(*w, "lblPIR_WatchdogReset"), QStringLiteral("SV LABEL-WATCHDOG_RESET_COUNTER"));
         QCOMPARE(text(*w, "lblPIR_Dip5"), QStringLiteral("DIP5"));
         // Shortcuts: a new one, an unknown text and an empty entry remove the old ones.
         QCOMPARE(w->MenuAction("mnuFileNew")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_N));

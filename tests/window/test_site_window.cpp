@@ -246,6 +246,77 @@ private slots:
         QCOMPARE(w.window->LastTrace.identification, QStringLiteral("17-1 SIMKOB"));
     }
 
+    // A run stopped early shows the rows it did not reach as not run, not with the
+    // results an earlier run left in them.
+    void stop_rowsNotReachedShowNotRun() {
+        SiteWindow w;
+        w.inSiteWindow([&w](TfrmSite& site) {
+            for (const char* serial : {"8193", "8194", "8195", "8196"}) {
+                w.entry = QString::fromLatin1(serial);
+                site.btnAdd->click();
+            }
+            site.btnReadAll->click();
+            QCOMPARE(w.column(TfrmSite::ColResult), (QStringList{"Read", "Read", "Read", "Read"}));
+            w.duringRun = [&site] {
+                if (site.lblDetector->text().startsWith(QStringLiteral("Detector 2 of 4")) &&
+                    site.btnStop->isEnabled())
+                    site.btnStop->click();
+            };
+            site.btnReadAll->click();
+            w.duringRun = {};
+        });
+        QCOMPARE(w.column(TfrmSite::ColResult), (QStringList{"Read", "Read", "Not run", "Not run"}));
+        QCOMPARE(w.column(TfrmSite::ColTime).mid(2), (QStringList{"", ""}));
+        QCOMPARE(w.column(TfrmSite::ColHistoryEntry).mid(2), (QStringList{"", ""}));
+        // What the first run learned of the detectors themselves stays.
+        QCOMPARE(w.column(TfrmSite::ColProductType).mid(2), (QStringList{"25 PIR", "25 PIR"}));
+    }
+
+    void languageSwitch_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QStringList>("results");
+        QTest::newRow("Svenska") << "Svenska-1053.lang"
+                                 << "2 lyckades, 0 misslyckades, 2 kördes inte."
+                                 << "Rapporten sparades som "
+                                 << QStringList{"Läst", "Läst", "Ej körd", "Ej körd"};
+        QTest::newRow("Deutsch") << "Deutsch-1031.lang"
+                                 << "2 erfolgreich, 0 fehlgeschlagen, 2 nicht ausgeführt."
+                                 << "Bericht gespeichert als "
+                                 << QStringList{"Gelesen", "Gelesen", "Nicht ausgeführt", "Nicht ausgeführt"};
+    }
+    // The last run's line and rows, shown again after the language changed, are in
+    // the new language.
+    void languageSwitch() {
+        QFETCH(QString, file);
+        QFETCH(QString, status);
+        QFETCH(QString, saved);
+        QFETCH(QStringList, results);
+        SiteWindow w;
+        w.inSiteWindow([&w](TfrmSite& site) {
+            for (const char* serial : {"8193", "8194", "8195", "8196"}) {
+                w.entry = QString::fromLatin1(serial);
+                site.btnAdd->click();
+            }
+            w.duringRun = [&site] {
+                if (site.lblDetector->text().startsWith(QStringLiteral("Detector 2 of 4")) &&
+                    site.btnStop->isEnabled())
+                    site.btnStop->click();
+            };
+            site.btnReadAll->click();
+            w.duringRun = {};
+            QVERIFY(site.lblStatus->text().startsWith(QStringLiteral("2 succeeded, 0 failed, 2 not run.")));
+        });
+        QVERIFY(QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/lang/") + file, w.folders.data() + file));
+        w.window->ApplyLanguage(w.folders.data() + file);
+        QString shownStatus;
+        w.inSiteWindow([&shownStatus](TfrmSite& site) { shownStatus = site.lblStatus->text(); });
+        const QString report = QDir::toNativeSeparators(w.window->Site().LastReport()->html);
+        QCOMPARE(shownStatus, status + u' ' + saved + report + u'.');
+        QCOMPARE(w.column(TfrmSite::ColResult), results);
+    }
+
     // A KOB unplugged during the run stops it with the KOB's message; plugged in
     // again, Retry failed takes the detector that failed and those not reached.
     void kobUnplugged_stopsTheRun() {
