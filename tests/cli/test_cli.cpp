@@ -66,7 +66,6 @@ private slots:
     void standardStreams();
     void conventions_data();
     void conventions();
-    void helpLinesFit80Columns_data();
     void helpLinesFit80Columns();
     void languages_listsTheInstalledFiles();
     void lang_findsAnInstalledFileByName();
@@ -543,9 +542,9 @@ void TestCli::overview_namesEveryCommandAndExitStatus() {
     const Run run = cli({QStringLiteral("--help")});
     QCOMPARE(run.status, 0);
     const QString text = QString::fromUtf8(run.out);
-    for (const char* command : {"show", "edit", "info", "read", "write", "history", "diff"})
+    for (const char* command : {"show", "edit", "info", "read", "write", "site", "history", "diff", "languages"})
         QVERIFY2(text.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))), command);
-    for (const int status : {0, 1, 2, 3, 4, 5, 6, 7, 64, 65})
+    for (const int status : {0, 1, 2, 3, 4, 5, 6, 7, 8, 64, 65})
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\n  %1 +\\S").arg(status))),
                  qPrintable(QString::number(status)));
     QVERIFY(text.contains(QStringLiteral("holds other bytes than were written")));
@@ -866,19 +865,26 @@ void TestCli::conventions() {
         QCOMPARE(quint8(fileBytes(out).at(21)), quint8(4));
 }
 
-void TestCli::helpLinesFit80Columns_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("overview") << QStringList{"--help"};
-    for (const char* command : {"show", "edit", "info", "read", "write", "history", "diff", "languages"})
-        QTest::newRow(command) << QStringList{command, "--help"};
-}
-
+// The overview and every command it lists, so that a command added to the table
+// is checked without a list here to keep.
 void TestCli::helpLinesFit80Columns() {
-    QFETCH(QStringList, arguments);
-    const Run run = cli(arguments);
-    QCOMPARE(run.status, 0);
-    for (const QString& line : QString::fromUtf8(run.out).split(u'\n'))
-        QVERIFY2(line.size() <= 80, qPrintable(QString::number(line.size()) + u' ' + line));
+    const QString overview = QString::fromUtf8(cli({QStringLiteral("--help")}).out);
+    const QString commands =
+        overview.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    QStringList names;
+    for (const QString& line : commands.split(u'\n', Qt::SkipEmptyParts))
+        names.append(line.trimmed().section(u' ', 0, 0));
+    QVERIFY(names.contains(QStringLiteral("site")));
+    QList<QStringList> helps{{QStringLiteral("--help")}};
+    for (const QString& name : names)
+        helps.append({name, QStringLiteral("--help")});
+    for (const QStringList& arguments : helps) {
+        const Run run = cli(arguments);
+        QCOMPARE(run.status, 0);
+        for (const QString& line : QString::fromUtf8(run.out).split(u'\n'))
+            QVERIFY2(line.size() <= 80,
+                     qPrintable(arguments.join(u' ') + QStringLiteral(": ") + QString::number(line.size()) + u' ' + line));
+    }
 }
 
 void TestCli::languages_listsTheInstalledFiles() {
