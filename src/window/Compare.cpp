@@ -1,5 +1,6 @@
 #include "Compare.h"
 
+#include "accessibility/AccessibleText.h"
 #include "dialogs/ReadableText.h"
 
 #include <QHBoxLayout>
@@ -48,15 +49,22 @@ TfrmCompare::TfrmCompare(QWidget* parent)
 }
 
 void TfrmCompare::Fill(const QString& title, const QString& summary, const QStringList& headers,
-                       const QList<Row>& rows, const QString& closeText) {
+                       const QList<Row>& rows, const QString& closeText,
+                       const std::function<QString(const QString&, const QString&)>& labelled) {
     setWindowTitle(title);
     lblSummary->setText(summary);
     lvDifferences->clear();
     lvDifferences->setHeaderLabels(headers);
+    // A screen reader names the list by what it compares, and tells each value
+    // with its column's title: the window's, or the other file's.
+    lvDifferences->setAccessibleName(AccessibleName(title));
+    lvDifferences->setAccessibleDescription(AccessibleName(summary));
     chosenControl_.clear();
     for (const Row& row : rows) {
         auto* item = new QTreeWidgetItem(lvDifferences, {row.label, row.value, row.otherValue});
         item->setData(0, Qt::UserRole, row.control);
+        for (int column = 1; column < headers.size() && column < 3; ++column)
+            item->setData(column, Qt::AccessibleTextRole, labelled(headers.at(column), item->text(column)));
     }
     lvDifferences->setVisible(!rows.isEmpty());
     // The labels are long; the two values share what is left.

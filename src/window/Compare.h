@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "dialogs/ModalDialog.h"
 
 #include <QList>
@@ -30,9 +32,11 @@ public:
         QString otherValue;
         QString control; // the objectName of the control that shows it; empty for a byte
     };
-    // `headers`: the three column titles.
+    // `headers`: the three column titles. `labelled` joins a column's title and a
+    // value as a screen reader tells a value cell, so that it says whose value it is.
     void Fill(const QString& title, const QString& summary, const QStringList& headers,
-              const QList<Row>& rows, const QString& closeText);
+              const QList<Row>& rows, const QString& closeText,
+              const std::function<QString(const QString& label, const QString& value)>& labelled);
 
     // The control of the row chosen with Enter; empty when the list was closed otherwise.
     QString ChosenControl() const { return chosenControl_; }

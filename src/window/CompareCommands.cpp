@@ -111,7 +111,8 @@ void TfrmEdit::mnuFileCompareClick() {
     window.Fill(CompareText("TITLE-COMPARE_WITH_NN", {other.name}), summary,
                 {CompareText("LABEL-PARAMETER"), CompareText("LABEL-SHOWN_VALUE"),
                  CompareText("LABEL-VALUE_IN_NN", {other.name})},
-                rows, LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-CLOSE")));
+                rows, LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-CLOSE")),
+                [this](const QString& label, const QString& value) { return LabelledValue(label, value); });
     PlaceCentred(&window);
     window.ShowModal();
     if (!window.ChosenControl().isEmpty())

@@ -6,6 +6,7 @@
 #include "params/ParamMap.h"
 #include "window/Compare.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -40,7 +41,7 @@ QByteArray compareLanguage() {
     QByteArray text = languageText("EN", englishLists(), {});
     text.replace("[FILE]\n", "[FILE]\nTITLE-COMPARE_WITH_FILE=Compare title\n");
     text.replace("[COMMON]\n", "[COMMON]\nMESSAGE-INVALID_PRODUCT_TYPE_NN=Unknown product type %s\n"
-                               "BUTTON-CLOSE=Close\n");
+                               "BUTTON-CLOSE=Close\nTEXT-LABELLED_VALUE_NN_NN=%0:s: %1:s\n");
     return text + CompareTexts;
 }
 
@@ -60,6 +61,10 @@ struct CompareWindow {
     QString title;
     QString summary;
     QStringList rows;
+    // What a screen reader is told: the list's name and each row's value cells.
+    QString listName;
+    QStringList spokenRows;
+    QStringList headers;
 
     CompareWindow() {
         writeFile(folders.data() + "English-1033.lang", compareLanguage());
@@ -74,7 +79,12 @@ struct CompareWindow {
             for (int i = 0; i < c.lvDifferences->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem* item = c.lvDifferences->topLevelItem(i);
                 rows.append(item->text(0) + u'|' + item->text(1) + u'|' + item->text(2));
+                spokenRows.append(item->data(1, Qt::AccessibleTextRole).toString() + u'|' +
+                                  item->data(2, Qt::AccessibleTextRole).toString());
             }
+            listName = QAccessible::queryAccessibleInterface(c.lvDifferences)->text(QAccessible::Name);
+            const QTreeWidgetItem* header = c.lvDifferences->headerItem();
+            headers = QStringList{header->text(0), header->text(1), header->text(2)};
             return int(QDialog::Accepted);
         });
     }
@@ -172,6 +182,13 @@ void TestCompare::compare_marksTheDifferingControls() {
     QCOMPARE(w.marked(), marked);
     QCOMPARE(w.rows, rows);
     QCOMPARE(w.title, QStringLiteral("Compare with other.pir"));
+    QCOMPARE(w.listName, w.title);
+    // Each value is told with whose it is.
+    for (qsizetype i = 0; i < w.rows.size(); ++i) {
+        const QStringList cells = w.rows.at(i).split(u'|');
+        QCOMPARE(w.spokenRows.at(i), w.headers.at(1) + QStringLiteral(": ") + cells.at(1) + u'|' +
+                                         w.headers.at(2) + QStringLiteral(": ") + cells.at(2));
+    }
     QCOMPARE(w.summary, rows.isEmpty() ? QStringLiteral("Same as other.pir")
                                        : QStringLiteral("%1 differences").arg(rows.size()));
     QCOMPARE(w.window->StatusText(), QStringLiteral("%1 differences from other.pir").arg(rows.size()));
