@@ -311,6 +311,7 @@ private:
     // Offers unsaved changes for saving before the configuration is replaced;
     // false when the command must not go on.
     bool UnsavedChangesSettled();
+    bool OfferToSave(const char* questionKey);
     // Whether the window shows the last read's configuration with nothing changed.
     bool ShowsReadAsItCame();
     // Whether every edit holds a text its key filter lets in. When one does not,

@@ -181,9 +181,16 @@ void TfrmEdit::WriteOpenSaveDirectory() {
 bool TfrmEdit::UnsavedChangesSettled() {
     if (ConfigOrigin == OriginNone || !IsConfigChanged())
         return true;
-    const int answer = ShowLocalizedDialog(
-        FileText("MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW"), Dialog::KindInformation,
-        Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel, Dialog::ResultYes);
+    return OfferToSave("MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW");
+}
+
+// The question with Yes, No and Cancel whose Yes saves the configuration first;
+// Yes, which keeps the changes, is what Enter presses. True when the command may
+// go on: No, or a Yes whose save happened.
+bool TfrmEdit::OfferToSave(const char* questionKey) {
+    const int answer = ShowLocalizedDialog(FileText(questionKey), Dialog::KindInformation,
+                                           Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel,
+                                           Dialog::ResultYes);
     if (answer == Dialog::ResultYes)
         return SaveAs();
     return answer == Dialog::ResultNo;
@@ -460,18 +467,9 @@ void TfrmEdit::mnuFileChangeDefaultConfigClick() {
 // Exit and closing the window
 
 bool TfrmEdit::FormClose() {
-    if (IsConfigChanged()) {
-        const int answer =
-            ShowLocalizedDialog(FileText("MESSAGE-DO_YOU_WANT_TO_SAVE_CHANGES"), Dialog::KindInformation,
-                                Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel);
-        // Yes whose save did not happen keeps the window open: nothing is discarded.
-        if (answer == Dialog::ResultYes) {
-            if (!SaveAs())
-                return false;
-        } else if (answer != Dialog::ResultNo) {
-            return false;
-        }
-    }
+    // A Yes whose save did not happen keeps the window open: nothing is discarded.
+    if (IsConfigChanged() && !OfferToSave("MESSAGE-DO_YOU_WANT_TO_SAVE_CHANGES"))
+        return false;
     WriteOpenSaveDirectory();
     return true;
 }

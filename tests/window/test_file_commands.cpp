@@ -490,8 +490,11 @@ private slots:
     }
 
     // An edit text the edit's filter would not have let in (here set as only the
-    // program can set one) is never encoded: Save, Save as and Write show the edit's
-    // range message instead, write nothing and bring the edit into view.
+    // program can set one), or a number field emptied with the keyboard (which
+    // shows no value, and would be stored as 0), is never encoded: Save, Save as
+    // and Write show the edit's range message instead, write nothing and bring the
+    // edit into view. An empty text in the table is typed away with Ctrl+A and
+    // BackSpace.
     void aRefusedTextIsNeverSavedOrWritten_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("edit");
@@ -504,6 +507,12 @@ private slots:
             QTest::addRow("%s, a minus sign", command) << command << "edtPIR_MaxBursts"
                                                        << "-1"
                                                        << "EN between 0 and 99";
+            QTest::addRow("%s, bursts emptied", command) << command << "edtPIR_MaxBursts"
+                                                         << ""
+                                                         << "EN between 0 and 99";
+            QTest::addRow("%s, equipment type emptied", command) << command << "edtPIR_EquipmentType"
+                                                                 << ""
+                                                                 << "EN between 0 and 255";
         }
     }
     void aRefusedTextIsNeverSavedOrWritten() {
@@ -515,9 +524,18 @@ private slots:
         const QString unit = put("unit.pir", shippedImage());
         QVERIFY(w->OpenConfigFile(unit));
         w->findChild<QTabWidget*>("pgcEdit")->setCurrentIndex(1);
-        w->Form.IsDecoding = true;
-        w->Form.setText(edit, text);
-        w->Form.IsDecoding = false;
+        if (text.isEmpty()) {
+            QLineEdit* field = w->Edit(edit);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QCOMPARE(field->text(), QString());
+            w->findChild<QTabWidget*>("pgcEdit")->setCurrentIndex(0);
+        } else {
+            w->Form.IsDecoding = true;
+            w->Form.setText(edit, text);
+            w->Form.IsDecoding = false;
+        }
         dialogs->clear();
         dialogs->answerMessage(ResultOk);
         w->MenuAction(command)->trigger();
@@ -527,44 +545,6 @@ private slots:
         QCOMPARE(w->Form.text(edit), text);
         QCOMPARE(w->focusWidget(), w->Control(edit));
         QVERIFY(w->findChild<QTabWidget*>("pgcEdit")->currentWidget()->isAncestorOf(w->Control(edit)));
-    }
-
-    // A number field emptied with the keyboard shows no value, so none is saved
-    // or written (it would be stored as 0): Save, Save as and Write show the
-    // field's range message and bring the focus back to it.
-    void anEmptiedNumberIsNeverSavedOrWritten_data() {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("edit");
-        QTest::addColumn<QString>("message");
-        for (const char* command : {"mnuFileSave", "mnuFileSaveAs", "mnuCommWriteToDevice"}) {
-            QTest::addRow("%s, bursts", command) << command << "edtPIR_MaxBursts"
-                                                 << "EN between 0 and 99";
-            QTest::addRow("%s, equipment type", command) << command << "edtPIR_EquipmentType"
-                                                         << "EN between 0 and 255";
-        }
-    }
-    void anEmptiedNumberIsNeverSavedOrWritten() {
-        QFETCH(QString, command);
-        QFETCH(QString, edit);
-        QFETCH(QString, message);
-        start();
-        const QString unit = put("unit.pir", shippedImage());
-        QVERIFY(w->OpenConfigFile(unit));
-        w->findChild<QTabWidget*>("pgcEdit")->setCurrentIndex(1);
-        QLineEdit* field = w->Edit(edit);
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QCOMPARE(field->text(), QString());
-        w->findChild<QTabWidget*>("pgcEdit")->setCurrentIndex(0);
-        dialogs->clear();
-        dialogs->answerMessage(ResultOk);
-        w->MenuAction(command)->trigger();
-        QCOMPARE(dialogs->messageTexts(), QStringList{message});
-        QVERIFY(dialogs->fileRequests.isEmpty());
-        QCOMPARE(readAll(unit), shippedImage());
-        QCOMPARE(w->focusWidget(), field);
-        QVERIFY(w->findChild<QTabWidget*>("pgcEdit")->currentWidget()->isAncestorOf(field));
     }
 
     // A name with a wildcard, as the chooser returns a pattern taken for a name,
