@@ -24,10 +24,12 @@ int KobLink::OpenKob() {
     if (handle) {
         handle->close();
         handle = nullptr;
+        open_ = false;
     }
     if (!driver_->openByDescription(QByteArray(Description)))
         return KobOpenFailed;
     handle = driver_.get();
+    open_ = true;
     ++timesOpened_;
 
     // Every step is tried even after a failure; the caller closes a partly set-up link.
@@ -47,6 +49,7 @@ void KobLink::CloseKob() {
         handle->close();
         handle = nullptr;
     }
+    open_ = false;
     rxEvent = false;
 }
 
@@ -109,8 +112,6 @@ bool KobLink::WaitForData(int timeoutMs) {
     if (!handle || !rxEvent)
         return false;
     const bool signalled = handle->waitForReceived(timeoutMs);
-    if (eventProcessing_)
-        eventProcessing_();
     clock().sleepMs(0);
     return signalled;
 }

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
-#include <functional>
+#include <atomic>
 #include <memory>
 
 // The program's single link to the KOB. It opens the KOB, sets the serial line
@@ -49,9 +49,6 @@ public:
     void setDriver(std::shared_ptr<KobDriver> driver);
     KobDriver& driver() const { return *driver_; }
     std::shared_ptr<KobDriver> sharedDriver() const { return driver_; }
-    // Run after every wait, so that windows keep painting during a transfer;
-    // a window passes QCoreApplication::processEvents, the command-line tool nothing.
-    void setEventProcessing(std::function<void()> hook) { eventProcessing_ = std::move(hook); }
     KobClock& clock() const { return driver_->clock(); }
 
     int OpenKob();
@@ -65,13 +62,16 @@ public:
     bool WaitForData(int timeoutMs);
     // The open KOB went away (it was unplugged): nothing more will come from it.
     bool KobLost() const;
+    // Whether the KOB is open through this link. Unlike `handle`, which belongs to
+    // the thread that runs the transfer, any thread may ask.
+    bool isOpen() const { return open_; }
     // How often the driver opened the KOB through this link: a caller that compares
     // it before and after a transfer knows whether anything can have reached the KOB.
     quint64 timesOpened() const { return timesOpened_; }
 
 private:
     std::shared_ptr<KobDriver> driver_;
-    std::function<void()> eventProcessing_;
+    std::atomic<bool> open_{false};
     quint64 timesOpened_ = 0;
 };
 

@@ -84,9 +84,9 @@ KobPresence SerialKobDriver::lookForKob(const QByteArray& description) const {
 }
 
 bool SerialKobDriver::deviceLost() const {
-    if (!port_.isOpen())
+    if (!isOpen())
         return false;
-    switch (port_.error()) {
+    switch (port_->error()) {
     case QSerialPort::ReadError:
     case QSerialPort::WriteError:
     case QSerialPort::ResourceError:
@@ -166,30 +166,32 @@ bool SerialKobDriver::openByDescription(const QByteArray& description) {
         KobTrace(QStringLiteral("%1 is not a serial port.").arg(location));
         return false;
     }
-    port_.setPortName(location);
-    if (!port_.open(QIODevice::ReadWrite)) {
-        openProblem_ = {openFailureKind(port_.error(), mayUseDevice(location)), location,
-                        port_.errorString()};
-        KobTrace(QStringLiteral("Cannot open %1: %2").arg(location, port_.errorString()));
+    port_ = std::make_unique<QSerialPort>();
+    port_->setPortName(location);
+    if (!port_->open(QIODevice::ReadWrite)) {
+        openProblem_ = {openFailureKind(port_->error(), mayUseDevice(location)), location,
+                        port_->errorString()};
+        KobTrace(QStringLiteral("Cannot open %1: %2").arg(location, port_->errorString()));
         if (openProblem_.kind == KobOpenProblem::Kind::Other && !isSerialDevice(location)) {
             openProblem_ = {KobOpenProblem::Kind::NotSerial, location, {}};
             KobTrace(QStringLiteral("%1 is not a serial port.").arg(location));
         }
+        port_.reset();
         return false;
     }
     if (!claimExclusively()) {
-        port_.close();
+        port_.reset();
         openProblem_ = {KobOpenProblem::Kind::InUse, location, {}};
         KobTrace(QStringLiteral("%1 is held by another program.").arg(location));
         return false;
     }
-    port_.clearError();
+    port_->clearError();
     location_ = location;
     NoteKobPort(location);
-    hasModemLines_ = portHasModemLines(port_);
+    hasModemLines_ = portHasModemLines(*port_);
     if (!hasModemLines_)
         KobTrace(QStringLiteral("%1 has no modem-control lines; DTR is not driven.").arg(location));
-    askForLowLatency(port_, location);
+    askForLowLatency(*port_, location);
     signalledCount_ = 0;
     eventArmed_ = false;
     return true;
@@ -197,7 +199,7 @@ bool SerialKobDriver::openByDescription(const QByteArray& description) {
 
 bool SerialKobDriver::claimExclusively() {
 #ifdef Q_OS_UNIX
-    const int descriptor = int(port_.handle());
+    const int descriptor = int(port_->handle());
     // The advisory lock is what other programs that share serial ports ask for;
     // the kernel drops it with the descriptor, also when this program crashes.
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
@@ -211,14 +213,15 @@ bool SerialKobDriver::claimExclusively() {
 
 void SerialKobDriver::close() {
     // Closing the descriptor releases the lock and the exclusive use.
-    if (port_.isOpen())
-        port_.close();
+    if (isOpen())
+        port_->close();
+    port_.reset();
     eventArmed_ = false;
     signalledCount_ = 0;
 }
 
 bool SerialKobDriver::setBaudRate(quint32 baud) {
-    return port_.setBaudRate(qint32(baud));
+    return isOpen() && port_->setBaudRate(qint32(baud));
 }
 
 bool SerialKobDriver::setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) {
@@ -249,24 +252,26 @@ bool SerialKobDriver::setDataCharacteristics(quint8 wordLength, quint8 stopBits,
     default:
         return false;
     }
-    bool ok = port_.setDataBits(QSerialPort::DataBits(wordLength));
-    ok = port_.setStopBits(stops) && ok;
-    return port_.setParity(par) && ok;
+    if (!isOpen())
+        return false;
+    bool ok = port_->setDataBits(QSerialPort::DataBits(wordLength));
+    ok = port_->setStopBits(stops) && ok;
+    return port_->setParity(par) && ok;
 }
 
 bool SerialKobDriver::setFlowControl(quint16 flowControl, char, char) {
     // Only "none" is ever asked for; hardware handshake would need modem lines.
     if (flowControl != 0)
         return false;
-    return port_.setFlowControl(QSerialPort::NoFlowControl);
+    return isOpen() && port_->setFlowControl(QSerialPort::NoFlowControl);
 }
 
 bool SerialKobDriver::setDtr(bool raised) {
-    if (!port_.isOpen())
+    if (!isOpen())
         return false;
     if (!hasModemLines_)
         return true;
-    return port_.setDataTerminalReady(raised);
+    return port_->setDataTerminalReady(raised);
 }
 
 bool SerialKobDriver::raiseDtr() {
@@ -281,23 +286,24 @@ bool SerialKobDriver::setTimeouts(quint32, quint32 writeMs) {
     // Reads never block here (the link reads only what is queued), so only the
     // write time-out matters: it bounds how long a write waits for the line.
     writeTimeoutMs_ = int(writeMs);
-    return port_.isOpen();
+    return isOpen();
 }
 
 void SerialKobDriver::collectPending() {
-    port_.waitForReadyRead(0);
+    if (isOpen())
+        port_->waitForReadyRead(0);
 }
 
 bool SerialKobDriver::queueCount(quint32& count) {
-    if (!port_.isOpen())
+    if (!isOpen())
         return false;
     collectPending();
-    count = quint32(port_.bytesAvailable());
+    count = quint32(port_->bytesAvailable());
     return true;
 }
 
 bool SerialKobDriver::enableReceiveEvent() {
-    eventArmed_ = port_.isOpen();
+    eventArmed_ = isOpen();
     return eventArmed_;
 }
 
@@ -307,21 +313,21 @@ bool SerialKobDriver::waitForReceived(int timeoutMs) {
     // Bytes that reached the port's buffer since the last wait (during a write or
     // a queue count) have signalled the event already.
     collectPending();
-    if (port_.bytesAvailable() > signalledCount_) {
-        signalledCount_ = port_.bytesAvailable();
+    if (port_->bytesAvailable() > signalledCount_) {
+        signalledCount_ = port_->bytesAvailable();
         return true;
     }
     // Sleeps in the system until bytes arrive or the time-out passes.
-    const bool arrived = port_.waitForReadyRead(timeoutMs);
-    signalledCount_ = port_.bytesAvailable();
+    const bool arrived = port_->waitForReadyRead(timeoutMs);
+    signalledCount_ = port_->bytesAvailable();
     return arrived;
 }
 
 bool SerialKobDriver::read(char* buffer, quint32 count, quint32& countRead) {
     countRead = 0;
-    if (!port_.isOpen())
+    if (!isOpen())
         return false;
-    const qint64 got = port_.read(buffer, qint64(count));
+    const qint64 got = port_->read(buffer, qint64(count));
     if (got < 0)
         return false;
     countRead = quint32(got);
@@ -331,16 +337,16 @@ bool SerialKobDriver::read(char* buffer, quint32 count, quint32& countRead) {
 
 bool SerialKobDriver::write(const char* bytes, quint32 count, quint32& countWritten) {
     countWritten = 0;
-    if (!port_.isOpen())
+    if (!isOpen())
         return false;
-    const qint64 accepted = port_.write(bytes, qint64(count));
+    const qint64 accepted = port_->write(bytes, qint64(count));
     if (accepted < 0)
         return false;
     // Without an event loop the port sends only while we wait for it.
-    while (port_.bytesToWrite() > 0) {
-        if (!port_.waitForBytesWritten(writeTimeoutMs_))
+    while (port_->bytesToWrite() > 0) {
+        if (!port_->waitForBytesWritten(writeTimeoutMs_))
             break;
     }
-    countWritten = quint32(accepted - port_.bytesToWrite());
-    return port_.bytesToWrite() == 0;
+    countWritten = quint32(accepted - port_->bytesToWrite());
+    return port_->bytesToWrite() == 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <memory>
 
 // The KOB on a serial port through Qt SerialPort. Without a port name it searches
 // the system's serial ports for the KOB's USB product description; with a name
@@ -60,7 +61,11 @@ private:
 
     // A const member: a presence look on another thread reads it.
     const QString portName_;
-    QSerialPort port_;
+    bool isOpen() const { return port_ && port_->isOpen(); }
+
+    // Made at each open on the thread that opens it, which then makes every call
+    // until the close: a port belongs to the thread that made it.
+    std::unique_ptr<QSerialPort> port_;
     QString location_; // where the port open now is
     KobOpenProblem openProblem_;
     bool hasModemLines_ = true;

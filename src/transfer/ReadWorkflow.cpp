@@ -52,8 +52,11 @@ TransferResult readWorkflow(ProgData& data, ParamForm& form, const ParamLists& l
     const std::optional<TransferResult> notKept =
         context.history ? KeepRead(received.Image, device->entry, *context.history, &kept) : std::nullopt;
     // As the window does after every read: the handlers run whatever the decoder found.
-    const int decoded = ConvertMemoryToForm(data.Image, form, lists);
-    form.runActiveModeHandlers();
+    int decoded = ConvertSuccess;
+    context.onFace([&] {
+        decoded = ConvertMemoryToForm(data.Image, form, lists);
+        form.runActiveModeHandlers();
+    });
     TransferResult result = notKept.value_or(TransferResult{});
     result.imageReplaced = true;
     result.imageShown = decoded != ConvertInvalidProductType;

@@ -4,6 +4,7 @@
 #include "TransferResult.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class ConfigHistory;
@@ -45,6 +46,11 @@ struct TransferContext {
     QString ownRead; // the entry of the face's own read, for ReadReuse::OwnRead
     // Where a write notes that it happened when `history` is null; none: nowhere.
     const ConfigHistory* writeMarks = nullptr;
+    // How a step that touches the face's form runs: a window whose widgets follow
+    // the form runs it on its own thread while the transfer runs on a worker.
+    // None: on the workflow's own thread.
+    std::function<void(const std::function<void()>&)> onFaceThread;
+    void onFace(const std::function<void()>& step) const { onFaceThread ? onFaceThread(step) : step(); }
 };
 
 // Read from device: bytes 0-66 and 112-136 of the chosen detector. They replace

@@ -373,7 +373,9 @@ TransferResult writeWorkflow(ProgData& data, const WriteOptions& options, const 
 TransferResult RunWriteWorkflow(ProgData& data, const ParamForm& form, const ParamLists& lists,
                                 const WriteOptions& options, const TransferContext& context) {
     // A file the program would refuse never reaches the radio, and has no trace.
-    if (auto refused = EncodeForWrite(data, form, lists))
+    std::optional<TransferResult> refused;
+    context.onFace([&] { refused = EncodeForWrite(data, form, lists); });
+    if (refused)
         return *refused;
     const TransferResult result = writeWorkflow(data, options, context);
     TraceOutcome(result);

@@ -14,7 +14,9 @@
 #include "params/ParamCodec.h"
 #include "params/ParamMap.h"
 #include "startup/VersionResource.h"
+#include "transfer/CrossThreadHost.h"
 #include "transfer/SessionMessages.h"
+#include "transfer/WorkerThread.h"
 #include "transfer/Workflows.h"
 
 #include <QApplication>
@@ -48,8 +50,6 @@ quint8 ChosenBand(const TfrmSelectDevice& dialog, const QStringList& bands) {
 
 void TfrmEdit::SetUpKobLink() {
     Link.setDriver(MakeKobDriver({Switches.simulateKob, Settings().kobPort()}));
-    // While the link waits for the KOB the windows keep painting.
-    Link.setEventProcessing([] { QCoreApplication::processEvents(); });
 }
 
 void TfrmEdit::PrepareSelectDevice(bool writing) {
@@ -137,6 +137,22 @@ void TfrmEdit::ShowTransferProgress(const TransferProgress& progress) {
     frmWait->ShowProgress(TransferProgressText(progress, Language), progress.done, progress.planned);
 }
 
+void TfrmEdit::RunOffWindowThread(const std::function<void()>& work) {
+    // Disabled rather than blocked by a modal window: a key pressed meanwhile is
+    // dropped, not run once the transfer has ended. The questions enable it while
+    // they are asked (see WindowTransferHost::chooseDevice).
+    setEnabled(false);
+    RunOnWorkerThread(work);
+    if (busy_)
+        LeaveBusyState();
+    else
+        setEnabled(true);
+}
+
+std::function<void(const std::function<void()>&)> TfrmEdit::OnWindowThread() {
+    return [this](const std::function<void()>& step) { CallOnThreadOf(this, step); };
+}
+
 void TfrmEdit::RestoreCursor() {
     if (cursorBusy_)
         QApplication::restoreOverrideCursor();
@@ -179,15 +195,17 @@ namespace {
 class WindowTransferHost : public TransferHost {
 public:
     // `verifyFollows`: a read-back follows the write session.
-    explicit WindowTransferHost(TfrmEdit& window, bool verifyFollows = false)
-        : window_(window), verifyFollows_(verifyFollows) {
-        window_.frmWait->ClearProgress();
-    }
+    explicit WindowTransferHost(TfrmEdit& window) : window_(window) { window_.frmWait->ClearProgress(); }
 
     std::optional<DeviceChoice> chooseDevice(bool writing) override {
         window_.PrepareSelectDevice(writing);
         TfrmSelectDevice& dialog = *window_.frmSelectDevice;
-        if (dialog.ShowModal() != QDialog::Accepted)
+        // The window behind the dialog looks as it does without a transfer; the
+        // dialog is modal, and the window holds input again once it has closed.
+        window_.setEnabled(true);
+        const bool accepted = dialog.ShowModal() == QDialog::Accepted;
+        window_.setEnabled(false);
+        if (!accepted)
             return std::nullopt;
         entry_ = dialog.edtSerialNumber->text();
         return DeviceChoice{entry_, ChosenBand(dialog, window_.Lists.FrequencyBands)};
@@ -211,11 +229,6 @@ public:
     }
 
     void sessionStarting(SessionKind, const LanguageMessage& status, const ProgData&) override {
-        // The trace of this transfer replaces the last one's from its first session
-        // on: a command cancelled before it talked to the KOB leaves that one.
-        // It starts at the time the history names its entries by.
-        if (!recording_)
-            recording_.emplace(window_.LastTrace, window_.Link.clock(), window_.History().now());
         window_.SetStatusText(status.text(window_.Language));
         window_.EnterBusyState();
     }
@@ -224,32 +237,60 @@ public:
 
     // After the reads that precede a write the wait window stays and the main
     // window stays disabled: only the cursor is the user's again while the unit id
-    // question may be asked. Between the write and its read-back nothing changes.
+    // question may be asked. The busy state ends with the transfer, once what it
+    // brought is shown (RunOffWindowThread).
     void sessionEnded(SessionKind kind) override {
-        switch (kind) {
-        case SessionKind::BackupRead:
-        case SessionKind::UnitIdCheck:
+        if (kind == SessionKind::BackupRead || kind == SessionKind::UnitIdCheck)
             window_.RestoreCursor();
-            break;
-        case SessionKind::Write:
-            if (!verifyFollows_)
-                window_.LeaveBusyState();
-            break;
-        case SessionKind::Read:
-        case SessionKind::Verify:
-            window_.LeaveBusyState();
-            break;
-        }
     }
 
 private:
     TfrmEdit& window_;
-    bool verifyFollows_;
-    std::optional<KobTraceRecording> recording_;
     QString entry_; // the serial number entry as typed
 };
 
+// The worker's side of a window's transfer: the trace of this transfer replaces
+// the last one's from its first session on (a command cancelled before it talked
+// to the KOB leaves that one), recorded on the worker, where its lines are written.
+// It starts at the time the history names its entries by.
+class TraceRecordingHost : public TransferHost {
+public:
+    TraceRecordingHost(TransferHost& next, KobTraceLog& log, KobClock& clock, const ConfigHistory& history)
+        : next_(next), log_(log), clock_(clock), history_(history) {}
+
+    std::optional<DeviceChoice> chooseDevice(bool writing) override { return next_.chooseDevice(writing); }
+    UnitIdAnswer confirmUnitIdChange(const LanguageMessage& question) override {
+        return next_.confirmUnitIdChange(question);
+    }
+    void sessionStarting(SessionKind kind, const LanguageMessage& status, const ProgData& data) override {
+        if (!recording_)
+            recording_.emplace(log_, clock_, history_.now());
+        next_.sessionStarting(kind, status, data);
+    }
+    void sessionEnded(SessionKind kind) override { next_.sessionEnded(kind); }
+    void progressed(const TransferProgress& progress) override { next_.progressed(progress); }
+
+private:
+    TransferHost& next_;
+    KobTraceLog& log_;
+    KobClock& clock_;
+    const ConfigHistory& history_;
+    std::optional<KobTraceRecording> recording_;
+};
+
 } // namespace
+
+TransferResult TfrmEdit::RunTransfer(TransferHost& host,
+                                     const std::function<TransferResult(TransferHost&)>& work) {
+    CrossThreadTransferHost toWindow(host, this);
+    const ConfigHistory history = History();
+    TransferResult result;
+    RunOffWindowThread([&] {
+        TraceRecordingHost recorded(toWindow, LastTrace, Link.clock(), history);
+        result = work(recorded);
+    });
+    return result;
+}
 
 void TfrmEdit::ShowCommandError(const QString& text, const QString& details) {
     if (text.isEmpty())
@@ -302,13 +343,17 @@ void TfrmEdit::ReadFromDevice() {
     const TransferGuard guard(*this);
     WindowTransferHost host(*this);
     ConfigHistory history = History();
+    ConfigHistory* kept = KeepHistory() ? &history : nullptr;
     // Read beside the image: a configuration the window cannot show (a product type
     // it does not know) leaves the window wholly as it was; the history keeps it.
     ProgData read;
     std::memcpy(read.Image, Data.Image, ProgData::ImageSize);
-    TransferContext context(Link, Request, host, KeepHistory() ? &history : nullptr);
-    context.writeMarks = &history;
-    const TransferResult result = RunReadWorkflow(read, Form, Lists, context);
+    const TransferResult result = RunTransfer(host, [&](TransferHost& workerHost) {
+        TransferContext context(Link, Request, workerHost, kept);
+        context.writeMarks = &history;
+        context.onFaceThread = OnWindowThread();
+        return RunReadWorkflow(read, Form, Lists, context);
+    });
     // No snapshot: a configuration read from a detector counts as unsaved.
     if (result.imageShown) {
         std::memcpy(Data.Image, read.Image, ProgData::ImageSize);
@@ -335,16 +380,19 @@ void TfrmEdit::WriteToDevice() {
     options.batteryThresholds = IsControlShown(QStringLiteral("edtPIR_LowBatteryThreshold"));
     options.externalTransmitter = IsControlShown(QStringLiteral("cbbxPIR_ExternalTransmitter"));
     options.verify = VerifyAfterWrite();
-    WindowTransferHost host(*this, options.verify);
+    WindowTransferHost host(*this);
     ConfigHistory history = History();
+    ConfigHistory* kept = KeepHistory() ? &history : nullptr;
     // The window's own last read stands for the read before the write while the
     // configuration shown is the one that read brought.
-    const bool fromOwnRead = ConfigOrigin == OriginDevice;
-    // Also without keeping the history, a write ends what the reads kept there stand for.
-    TransferContext context(Link, Request, host, KeepHistory() ? &history : nullptr,
-                            fromOwnRead ? ReadReuse::OwnRead : ReadReuse::None, lastReadEntry_);
-    context.writeMarks = &history;
-    ShowTransferResult(RunWriteWorkflow(Data, Form, Lists, options, context));
+    const ReadReuse reuse = ConfigOrigin == OriginDevice ? ReadReuse::OwnRead : ReadReuse::None;
+    ShowTransferResult(RunTransfer(host, [&](TransferHost& workerHost) {
+        // Also without keeping the history, a write ends what the reads kept there stand for.
+        TransferContext context(Link, Request, workerHost, kept, reuse, lastReadEntry_);
+        context.writeMarks = &history;
+        context.onFaceThread = OnWindowThread();
+        return RunWriteWorkflow(Data, Form, Lists, options, context);
+    }));
 }
 
 // ---------------------------------------------------------------------------
@@ -354,7 +402,11 @@ void TfrmEdit::mnuHelpAboutClick() {
     const VersionResource resource = VersionResource::Embedded();
     const AboutVersion version = TfrmAbout::VersionTexts(&resource, Language);
 
-    const KobIdentification identification = IdentifyKob(Link);
+    KobIdentification identification;
+    {
+        const TransferGuard guard(*this);
+        RunOffWindowThread([&] { identification = IdentifyKob(Link); });
+    }
     const QString kob =
         identification.text.isEmpty() ? TfrmAbout::NotFoundText(Language) : identification.text;
 

@@ -130,7 +130,7 @@ void TfrmEdit::WatchKobPresence() {
     // A transfer's sessions hold the KOB and learn of its going soon enough;
     // afterwards a look tells at once (EndTransfer). The questions before them
     // (the select-device dialog) are no reason to stop looking.
-    kobWatch_->setBusy([this] { return busy_ || Link.handle != nullptr; });
+    kobWatch_->setBusy([this] { return busy_ || Link.isOpen(); });
     connect(kobWatch_.get(), &KobPresenceWatch::changed, this, &TfrmEdit::ShowKobPresence);
 }
 

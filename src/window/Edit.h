@@ -15,6 +15,7 @@
 #include "startup/Folders.h"
 #include "startup/LanguageChoice.h"
 #include "transfer/ConfigHistory.h"
+#include "transfer/TransferResult.h"
 #include "window/QtTranslations.h"
 
 #include <QDateTime>
@@ -42,6 +43,7 @@ class TfrmCompare;
 class TfrmHistory;
 class TfrmSelectDevice;
 class TfrmWait;
+class TransferHost;
 class UserDialogs;
 struct FileDialogRequest;
 struct TransferProgress;
@@ -241,6 +243,16 @@ public:
     void LeaveBusyState();
     // Shows the phase of a transfer and how far it has come in the wait window.
     void ShowTransferProgress(const TransferProgress& progress);
+    // Runs `work` on a worker thread, which owns the link for its length: the
+    // window keeps painting and speaking meanwhile but takes no input other than
+    // the answers to the questions the work asks (its dialogs are windows of their
+    // own). The window's thread never calls the KOB's driver.
+    void RunOffWindowThread(const std::function<void()>& work);
+    // A transfer run so: `work` talks to the host it is given, whose calls reach
+    // `host` on the window's thread; its first session starts the transfer's trace.
+    TransferResult RunTransfer(TransferHost& host, const std::function<TransferResult(TransferHost&)>& work);
+    // How a workflow on the worker runs a step that touches the form.
+    std::function<void(const std::function<void()>&)> OnWindowThread();
 
     // The controls by their names.
     QWidget* Control(const QString& name) const;

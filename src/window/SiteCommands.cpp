@@ -9,9 +9,11 @@
 #include "dialogs/UserDialogs.h"
 #include "dialogs/WindowPlacement.h"
 #include "lang/TextFormat.h"
+#include "site/CrossThreadSiteHost.h"
 #include "site/SiteProgressText.h"
 #include "startup/LanguageCodes.h"
 #include "startup/VersionResource.h"
+#include "transfer/WorkerThread.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -348,9 +350,15 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
     site_->SetRunning(true);
     clock_.start();
     {
-        // The run is the latest transfer: Save communication trace saves it.
-        const KobTraceRecording recording(window_.LastTrace, window_.Link.clock(), history.now());
-        lastSummary_ = siteRun.run(rows_, which, options, *this);
+        // The run takes the link on a worker thread; the site window, modal over
+        // the main window, keeps painting and its Stop button working meanwhile,
+        // and follows the run through calls on its own thread.
+        CrossThreadSiteHost toSite(*this, site_);
+        RunOnWorkerThread([&] {
+            // The run is the latest transfer: Save communication trace saves it.
+            const KobTraceRecording recording(window_.LastTrace, window_.Link.clock(), history.now());
+            lastSummary_ = siteRun.run(rows_, which, options, toSite);
+        });
     }
     clock_.stop();
     site_->SetRunning(false);

@@ -119,8 +119,6 @@ private slots:
     }
 
     void closedLink_makesNoDriverCall() {
-        bool processed = false;
-        link->setEventProcessing([&] { processed = true; });
         char buffer[8];
         QVERIFY(!link->WaitForData(1000));
         QCOMPARE(link->ReadAvailable(buffer, 8), 0u);
@@ -131,7 +129,6 @@ private slots:
         link->SetTimeouts(10, 100);
         link->CloseKob();
         QVERIFY(driver->calls.isEmpty());
-        QVERIFY(!processed);
         QCOMPARE(driver->virtualClock.nowMs(), 0);
     }
 
@@ -192,16 +189,18 @@ private slots:
         QVERIFY(!link->rxEvent);
     }
 
-    void waitForData_runsEventProcessingAfterEachWait() {
-        int processed = 0;
-        link->setEventProcessing([&] { ++processed; });
+    // A wait sleeps until the receive event or the time-out, and nothing else:
+    // a window that waits with it never runs on this thread.
+    void waitForData_waitsForTheEventOrTheTimeOut() {
         link->OpenKob();
+        QVERIFY(link->isOpen());
         QVERIFY(!link->WaitForData(250));
         QCOMPARE(driver->virtualClock.nowMs(), 250);
         driver->signalNext = true;
         QVERIFY(link->WaitForData(250));
-        QCOMPARE(processed, 2);
         QCOMPARE(driver->virtualClock.nowMs(), 250);
+        link->CloseKob();
+        QVERIFY(!link->isOpen());
     }
 
 private:

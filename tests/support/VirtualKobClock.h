@@ -2,15 +2,19 @@
 
 #include "comm/KobClock.h"
 
-// Virtual time: sleeping only moves the clock forward.
+#include <atomic>
+
+// Virtual time: sleeping only moves the clock forward. A transfer moves it on its
+// worker thread while the window reads it on its own.
 class VirtualKobClock : public KobClock {
 public:
     qint64 nowUs() const override { return now_; }
     void sleepUntilUs(qint64 us) override {
-        if (us > now_)
-            now_ = us;
+        qint64 now = now_;
+        while (us > now && !now_.compare_exchange_weak(now, us)) {
+        }
     }
 
 private:
-    qint64 now_ = 0;
+    std::atomic<qint64> now_{0};
 };

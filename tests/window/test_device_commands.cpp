@@ -3,6 +3,7 @@
 // answered in advance.
 #include "CommTestSupport.h"
 #include "TestFiles.h"
+#include "ThreadWatchingKobDriver.h"
 #include "UnpluggingKobDriver.h"
 #include "WindowFixture.h"
 #include "about/About.h"
@@ -164,10 +165,13 @@ struct DeviceWindow {
     VirtualKobClock clock;
     std::shared_ptr<SimulatedKob> kob = std::make_shared<SimulatedKob>();
     std::shared_ptr<SimulatedKobDriver> driver = std::make_shared<SimulatedKobDriver>(kob, clock);
+    // The driver the window's link uses: the simulated KOB's, watched for calls on
+    // the window's thread, with a look at the window during each wait.
+    std::shared_ptr<ThreadWatchingKobDriver> watched = std::make_shared<ThreadWatchingKobDriver>(driver);
 
     // What the select-device dialog is answered with; an empty entry cancels it.
     QString entry = QStringLiteral("4660");
-    // Runs whenever the link lets the windows process events during a session.
+    // Runs on the window's thread during each wait for the KOB in a session.
     std::function<void()> duringSession;
     int dialogUses = 0;
     QString dialogTitle;
@@ -184,8 +188,8 @@ struct DeviceWindow {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
         kob->loadDefaultDetectors();
-        window->Link.setDriver(driver);
-        window->Link.setEventProcessing([this] { sample(); });
+        watched->duringWait = [this] { sample(); };
+        window->Link.setDriver(watched);
         selectDevice->setModalHook([this](TfrmSelectDevice& dialog) {
             ++dialogUses;
             dialogTitle = dialog.windowTitle();
@@ -290,6 +294,7 @@ class TestDeviceCommands : public QObject {
     Q_OBJECT
 
 private slots:
+    void transfers_neverCallTheDriverOnTheWindowThread();
     void read_showsTheDetectorAndMarksTheOrigin();
     void read_failureLeavesWindowAndImageAsTheyWere_data();
     void read_failureLeavesWindowAndImageAsTheyWere();
@@ -1006,6 +1011,31 @@ void TestDeviceCommands::write_encodingErrorStopsBeforeTheDialog() {
     QCOMPARE(w.dialogs.messages[0].buttons, quint16(Dialog::ButtonOk));
     QCOMPARE(w.status(), expected);
     w.verifyIdle();
+}
+
+// The window's thread paints and answers questions; the KOB is talked to on the
+// transfer's own thread only, in every command that reaches it.
+void TestDeviceCommands::transfers_neverCallTheDriverOnTheWindowThread() {
+    DeviceWindow w;
+    w.about->setModalHook([](TfrmAbout& box) {
+        box.btnOk->click();
+        return box.result();
+    });
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(w.status(), QStringLiteral("Device 4660 read"));
+    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("7"));
+    w.window->mnuCommWriteToDeviceClick();
+    QVERIFY2(w.status().startsWith(QStringLiteral("Device 4660 written")), qPrintable(w.status()));
+    const int identifications = w.kob->count(SimulatedKob::Command::Version);
+    w.window->mnuHelpAboutClick();
+    QCOMPARE(w.about->lblKobInfo->text(), QStringLiteral("KOB: 17-1 SIMKOB"));
+
+    QVERIFY(w.kob->count(SimulatedKob::Command::Params) > 0);
+    QCOMPARE(w.kob->count(SimulatedKob::Command::Version), identifications + 1);
+    QCOMPARE(w.watched->callsOnApplicationThread(), QStringList());
+    // The watch would see a call there: a call made on the window's thread is noted.
+    w.watched->raiseDtr();
+    QCOMPARE(w.watched->callsOnApplicationThread(), QStringList{QStringLiteral("raiseDtr")});
 }
 
 void TestDeviceCommands::about_showsTheKobIdentification_data() {

@@ -3,6 +3,7 @@
 // site with its report, Stop, Retry failed after the KOB came back, refused rows,
 // and the keyboard.
 #include "CommTestSupport.h"
+#include "ThreadWatchingKobDriver.h"
 #include "WindowFixture.h"
 #include "about/About.h"
 #include "dialogs/ComWait.h"
@@ -36,9 +37,10 @@ struct SiteWindow {
     VirtualKobClock clock;
     std::shared_ptr<SimulatedKob> kob = std::make_shared<SimulatedKob>();
     std::shared_ptr<SimulatedKobDriver> driver = std::make_shared<SimulatedKobDriver>(kob, clock);
+    std::shared_ptr<ThreadWatchingKobDriver> watched = std::make_shared<ThreadWatchingKobDriver>(driver);
     // What the select-device dialog is answered with when a row is added.
     QString entry;
-    // Runs whenever the link lets the windows process events during a run.
+    // Runs on the window's thread during each wait for the KOB in a run.
     std::function<void()> duringRun;
     QList<QUrl> opened;
 
@@ -53,12 +55,11 @@ struct SiteWindow {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         kob->loadDefaultDetectors();
-        window->Link.setDriver(driver);
-        window->Link.setEventProcessing([this] {
-            QCoreApplication::processEvents();
+        watched->duringWait = [this] {
             if (duringRun)
                 duringRun();
-        });
+        };
+        window->Link.setDriver(watched);
         selectDevice->setModalHook([this](TfrmSelectDevice& dialog) {
             dialog.edtSerialNumber->setText(entry);
             dialog.btnWriteOrReadClick();
@@ -162,6 +163,9 @@ private slots:
                               "Written and checked", "Written and checked", "Written and checked",
                               "Written and checked", "Written and checked", "Other product type",
                               "Other product type", "No answer", "Holds other values"}));
+        // The run talked to the KOB on its own thread only.
+        QVERIFY(w.kob->count(SimulatedKob::Command::Params) > 0);
+        QCOMPARE(w.watched->callsOnApplicationThread(), QStringList());
         QCOMPARE(w.column(TfrmSite::ColConfiguration).mid(0, 3),
                  (QStringList{"corridor.pir", "shown configuration", "shown configuration"}));
         QCOMPARE(w.cellText(0, TfrmSite::ColProductType), QStringLiteral("25 PIR"));
