@@ -15,6 +15,7 @@
 // a half bare windows.
 #include "about/About.h"
 #include "window/Edit.h"
+#include "BenchWindow.h"
 #include "ScriptedDialogs.h"
 #include "dialogs/ComWait.h"
 #include "dialogs/SelectDevice.h"
@@ -49,35 +50,6 @@ namespace {
 
 constexpr QSize kWindowSize(1144, 562);
 const char kFirstShowSwitch[] = "--first-show=";
-
-// The shipped language files and default configuration in temporary folders.
-struct BenchFolders {
-    QTemporaryDir root;
-    QString data() const { return root.path() + QStringLiteral("/data/"); }
-    QString config() const { return root.path() + QStringLiteral("/config/"); }
-    BenchFolders() {
-        QDir(root.path()).mkpath(QStringLiteral("data"));
-        QDir(root.path()).mkpath(QStringLiteral("config"));
-        const QDir lang(QStringLiteral(DETVIK_DATA_DIR "/lang"));
-        for (const QString& file : lang.entryList({QStringLiteral("*.lang")}, QDir::Files))
-            QFile::copy(lang.filePath(file), data() + file);
-        QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir"),
-                    config() + QStringLiteral("Default_PIR.pir"));
-        QFile ini(data() + QStringLiteral("Detvik.ini"));
-        if (ini.open(QIODevice::WriteOnly))
-            ini.write("[Detvik]\nLanguage=English-1033.lang\n");
-    }
-};
-
-StartOptions BenchOptions(const QString& data, const QString& config, ScriptedDialogs& dialogs) {
-    StartOptions options;
-    options.dataFolder = data;
-    options.configFolder = config;
-    options.dialogs = &dialogs;
-    options.readInstallCode = [] { return QString(); };
-    options.shippedFolders = QStringList();
-    return options;
-}
 
 // The first show ends when the window is on the screen and painted: events are
 // processed until the window system has exposed it, which paints it.
