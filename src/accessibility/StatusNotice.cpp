@@ -10,9 +10,39 @@ StatusNotice::StatusNotice(QWidget* parent) : QLabel(parent) {
     InstallAccessibleInterfaces();
 }
 
+void StatusNotice::setPacing(int intervalMs, Clock clock, Scheduler schedule) {
+    intervalMs_ = intervalMs;
+    if (!clock) {
+        elapsed_.start();
+        clock = [this] { return elapsed_.elapsed(); };
+    }
+    if (!schedule)
+        schedule = [this](int delayMs, std::function<void()> due) { QTimer::singleShot(delayMs, this, due); };
+    clock_ = std::move(clock);
+    schedule_ = std::move(schedule);
+    lastAnnouncedMs_.reset();
+}
+
+void StatusNotice::notePacedAnnouncement() {
+    if (intervalMs_ > 0)
+        lastAnnouncedMs_ = clock_();
+}
+
 void StatusNotice::announce() {
     if (text().isEmpty())
         return;
+    if (intervalMs_ > 0) {
+        const qint64 now = clock_();
+        if (lastAnnouncedMs_ && now - *lastAnnouncedMs_ < intervalMs_) {
+            if (!std::exchange(due_, true))
+                schedule_(int(intervalMs_ - (now - *lastAnnouncedMs_)), [this] {
+                    due_ = false;
+                    announce();
+                });
+            return;
+        }
+        lastAnnouncedMs_ = now;
+    }
     pending_ = true;
     // After the events of the activation itself (the focus among them).
     if (window()->isActiveWindow())

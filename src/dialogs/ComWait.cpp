@@ -20,9 +20,12 @@ QFont tahoma(int pixelSize) {
     return font;
 }
 
+// The pace of the announcements of phases and steps.
+constexpr int ProgressAnnouncementMs = 1000;
+
 } // namespace
 
-TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+TfrmWait::TfrmWait(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmWait"));
     setFont(tahoma(11));
 
@@ -37,7 +40,8 @@ TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     lblInformation->setWordWrap(true);
     lblInformation->setFont(tahoma(24));
 
-    lblProgress = new QLabel(Panel1);
+    lblProgress = new StatusNotice(Panel1);
+    lblProgress->setPacing(ProgressAnnouncementMs);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
     lblProgress->setAlignment(Qt::AlignCenter);
     lblProgress->setFont(tahoma(15));
@@ -65,11 +69,15 @@ void TfrmWait::FitWidth(int width) {
 }
 
 void TfrmWait::ShowProgress(const QString& text, int done, int planned) {
+    const bool changed = text != lblProgress->text();
     lblProgress->setText(text);
+    pbWait->setAccessibleName(text);
     pbWait->setRange(0, qMax(planned, 1));
     pbWait->setValue(qBound(0, done, qMax(planned, 1)));
     lblProgress->setVisible(true);
     pbWait->setVisible(true);
+    if (changed)
+        lblProgress->announce();
 }
 
 void TfrmWait::ClearProgress() {
@@ -82,6 +90,8 @@ void TfrmWait::ClearProgress() {
 void TfrmWait::AnnounceInformation() {
     setAccessibleName(AccessibleName(lblInformation->text()));
     lblInformation->announce();
+    // The first step follows at once; the information is heard out first.
+    lblProgress->notePacedAnnouncement();
 }
 
 void TfrmWait::FormKeyPress(QKeyEvent* event) {
@@ -96,5 +106,5 @@ void TfrmWait::closeEvent(QCloseEvent* event) {
     if (event->spontaneous())
         event->ignore();
     else
-        QWidget::closeEvent(event);
+        QDialog::closeEvent(event);
 }

@@ -2,7 +2,7 @@
 
 #include "accessibility/StatusNotice.h"
 
-#include <QWidget>
+#include <QDialog>
 
 class QFrame;
 class QKeyEvent;
@@ -15,17 +15,21 @@ class QProgressBar;
 //
 // It is a window of its own rather than a child of the main window: the main
 // window is disabled during a transfer, and a disabled parent would grey the text.
-class TfrmWait : public QWidget {
+// Assistive technology knows it as a dialog named by what the transfer is doing,
+// with a progress bar named by its phase and step; each new phase or step is
+// spoken, at most once a second.
+class TfrmWait : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmWait(QWidget* parent = nullptr);
 
     QFrame* Panel1 = nullptr;
     StatusNotice* lblInformation = nullptr;
-    QLabel* lblProgress = nullptr;
+    StatusNotice* lblProgress = nullptr;
     QProgressBar* pbWait = nullptr;
 
     // Shows the phase's text and the bar at `done` of `planned`.
+    // A text other than the one shown is announced.
     void ShowProgress(const QString& text, int done, int planned);
     // Hides the phase and the bar until a transfer tells its progress.
     void ClearProgress();

@@ -67,6 +67,7 @@ private slots:
     void framePanel_isAPanelNotAWindowFrame();
     void statusNotice_isANotificationNamedByItsText();
     void statusNotice_announcesOnceItsWindowIsActive();
+    void statusNotice_pacedToOneAnnouncementPerInterval();
 };
 
 void TestAccessibleWidgets::accessibleName_data() {
@@ -413,6 +414,53 @@ void TestAccessibleWidgets::statusNotice_announcesOnceItsWindowIsActive() {
     notice->announce();
     QTest::qWait(20);
     QCOMPARE(announced.count(), 2);
+}
+
+// Quick changes are spoken at most once a second: the first at once, the latest
+// of those that came sooner when the second is over, none twice.
+void TestAccessibleWidgets::statusNotice_pacedToOneAnnouncementPerInterval() {
+    QWidget window;
+    auto* notice = new StatusNotice(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    qint64 now = 0;
+    QList<QPair<int, std::function<void()>>> scheduled;
+    notice->setPacing(
+        1000, [&now] { return now; },
+        [&scheduled](int delayMs, std::function<void()> due) { scheduled.append({delayMs, std::move(due)}); });
+    QSignalSpy announced(notice, &StatusNotice::announced);
+    const auto say = [&](const char* text) {
+        notice->setText(QString::fromLatin1(text));
+        notice->announce();
+    };
+
+    say("Reading: step 1 of 4");
+    QTRY_COMPARE(announced.count(), 1);
+    now = 300;
+    say("Reading: step 2 of 4");
+    now = 600;
+    say("Reading: step 3 of 4");
+    QTest::qWait(20);
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(scheduled.size(), 1);
+    QCOMPARE(scheduled[0].first, 700);
+
+    now = 1000;
+    scheduled.takeFirst().second();
+    QTRY_COMPARE(announced.count(), 2);
+    QCOMPARE(announced.at(1).at(0).toString(), QStringLiteral("Reading: step 3 of 4"));
+    // Something else spoken in the window starts the interval again.
+    now = 2500;
+    notice->notePacedAnnouncement();
+    now = 2600;
+    say("Writing: step 1 of 2");
+    QCOMPARE(scheduled.size(), 1);
+    QCOMPARE(scheduled[0].first, 900);
+    now = 3500;
+    scheduled.takeFirst().second();
+    QTRY_COMPARE(announced.count(), 3);
+    QCOMPARE(announced.at(2).at(0).toString(), QStringLiteral("Writing: step 1 of 2"));
 }
 
 QTEST_MAIN(TestAccessibleWidgets)

@@ -383,6 +383,22 @@ void TestSelectDevice::waitWindow_isNamedByItsInformationAndSpeaksIt() {
         QTRY_COMPARE(announced.count() > 0 ? announced.last().at(0).toString() : QString(), text);
     }
     QCOMPARE(announced.count(), 2);
+    // A dialog to assistive technology, not a filler.
+    QCOMPARE(QAccessible::queryAccessibleInterface(&wait)->role(), QAccessible::Dialog);
+
+    // The bar is named by its phase and step; a new step is spoken, the same one not again.
+    QSignalSpy progressSpoken(wait.lblProgress, &StatusNotice::announced);
+    wait.lblProgress->setPacing(0);
+    wait.ShowProgress(QStringLiteral("Writing the configuration: step 1 of 2"), 1, 2);
+    wait.ShowProgress(QStringLiteral("Writing the configuration: step 1 of 2"), 1, 2);
+    QCOMPARE(QAccessible::queryAccessibleInterface(wait.pbWait)->text(QAccessible::Name),
+             QStringLiteral("Writing the configuration: step 1 of 2"));
+    QTRY_COMPARE(progressSpoken.count(), 1);
+    wait.ShowProgress(QStringLiteral("Writing the configuration: step 2 of 2"), 2, 2);
+    QTRY_COMPARE(progressSpoken.count(), 2);
+    QCOMPARE(progressSpoken.last().at(0).toString(), QStringLiteral("Writing the configuration: step 2 of 2"));
+    QTest::qWait(20);
+    QCOMPARE(progressSpoken.count(), 2);
 }
 
 QTEST_MAIN(TestSelectDevice)
