@@ -20,6 +20,11 @@ QString SiteDetectorText(const SiteProgress& progress, const SiteRow& row, const
                     {QString::number(progress.position), QString::number(progress.count), detector});
 }
 
+QString SiteDetectorDoneText(const SiteProgress& progress, const SiteRow& row, const ListIni& language) {
+    return siteText(language, "TEXT-DETECTOR_DONE_NN_NN",
+                    {SiteDetectorText(progress, row, language), SiteResultText(row.result).text(language)});
+}
+
 QString SitePhaseText(const SiteProgress& progress, const ListIni& language) {
     if (progress.transfer.planned == 0)
         return QString();

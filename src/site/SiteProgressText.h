@@ -11,6 +11,9 @@ class ListIni;
 
 // "Detector 3 of 12: 1900002003 (Entrance hall)".
 QString SiteDetectorText(const SiteProgress& progress, const SiteRow& row, const ListIni& language);
+// "Detector 3 of 12: 1900002003 (Entrance hall): Written and checked", once the
+// detector's transfer has ended.
+QString SiteDetectorDoneText(const SiteProgress& progress, const SiteRow& row, const ListIni& language);
 // What the current detector's transfer is doing, as a single transfer tells it
 // ("Writing the configuration: step 3 of 8"); empty before it told anything.
 QString SitePhaseText(const SiteProgress& progress, const ListIni& language);

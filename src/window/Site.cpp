@@ -1,6 +1,7 @@
 #include "Site.h"
 
 #include "accessibility/AccessibleText.h"
+#include "accessibility/StatusNotice.h"
 #include "dialogs/WindowPlacement.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
@@ -41,6 +42,15 @@ QLabel* makeLabel(QWidget* parent, const char* name) {
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+StatusNotice* makeNotice(QWidget* parent, const char* name) {
+    auto* notice = new StatusNotice(parent);
+    notice->setObjectName(QString::fromLatin1(name));
+    notice->setWordWrap(true);
+    notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notice->setPacing(1000);
+    return notice;
 }
 
 QTableWidgetItem* cell(const QString& text, const QString& toolTip = QString(), bool editable = false) {
@@ -103,14 +113,16 @@ TfrmSite::TfrmSite(QWidget* parent)
     btnOpenReport = makeButton(this, "btnOpenReport");
     btnClose = makeButton(this, "btnClose");
 
-    lblDetector = makeLabel(this, "lblDetector");
+    // The run's detector and each one's result, and the run's end, are spoken as
+    // they change, at most once a second.
+    lblDetector = makeNotice(this, "lblDetector");
     pbSite = new QProgressBar(this);
     pbSite->setObjectName(QStringLiteral("pbSite"));
     lblPhase = makeLabel(this, "lblPhase");
     pbDetector = new QProgressBar(this);
     pbDetector->setObjectName(QStringLiteral("pbDetector"));
     lblTimes = makeLabel(this, "lblTimes");
-    lblStatus = makeLabel(this, "lblStatus");
+    lblStatus = makeNotice(this, "lblStatus");
 
     auto* left = new QVBoxLayout;
     left->addWidget(lblDetectors);
@@ -174,6 +186,11 @@ TfrmSite::TfrmSite(QWidget* parent)
     SetAvailable(false, false, false);
 }
 
+void TfrmSite::NameIdleProgress(const ListIni& language) {
+    pbSite->setAccessibleName(language.LookupText(Section, QStringLiteral("LABEL-SITE_PROGRESS")));
+    pbDetector->setAccessibleName(language.LookupText(Section, QStringLiteral("LABEL-DETECTOR_PROGRESS")));
+}
+
 void TfrmSite::ApplyTexts(const ListIni& language) {
     const auto text = [&language](const char* key) {
         return language.LookupText(Section, QString::fromLatin1(key));
@@ -181,6 +198,7 @@ void TfrmSite::ApplyTexts(const ListIni& language) {
     lblDetectors->setText(text("LABEL-DETECTORS"));
     // A table takes no name from the label whose buddy it is.
     tblSite->setAccessibleName(AccessibleName(lblDetectors->text()));
+    NameIdleProgress(language);
     tblSite->setHorizontalHeaderLabels({text("LABEL-SERIAL_NUMBER"), text("LABEL-LOCATION"),
                                         text("LABEL-CONFIGURATION"), text("LABEL-PRODUCT_TYPE"),
                                         text("LABEL-FIRMWARE"), text("LABEL-RESULT"), text("LABEL-TIME"),

@@ -12,6 +12,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTableWidget;
+class StatusNotice;
 
 // The site window: the detectors of a site in a table (serial number, location,
 // configuration, product type, firmware, result, time, history entry), the buttons
@@ -44,12 +45,12 @@ public:
     QPushButton* btnShownConfiguration = nullptr;
     QPushButton* btnOpenList = nullptr;
     QPushButton* btnSaveList = nullptr;
-    QLabel* lblDetector = nullptr; // "Detector 3 of 12: ..."
+    StatusNotice* lblDetector = nullptr; // "Detector 3 of 12: ...", then its result
     QProgressBar* pbSite = nullptr;
     QLabel* lblPhase = nullptr; // what the current detector's transfer does
     QProgressBar* pbDetector = nullptr;
     QLabel* lblTimes = nullptr;
-    QLabel* lblStatus = nullptr; // how the last run ended, where its report is
+    StatusNotice* lblStatus = nullptr; // how the last run ended, where its report is
     QPushButton* btnReadAll = nullptr;
     QPushButton* btnWriteAll = nullptr;
     QPushButton* btnStop = nullptr;
@@ -61,6 +62,8 @@ public:
 
     // Every text of the window in the language.
     void ApplyTexts(const ListIni& language);
+    // The progress bars' names while no run tells its own.
+    void NameIdleProgress(const ListIni& language);
     // The table as the rows stand; the chosen row stays chosen where it still exists.
     void ShowRows(const QList<SiteRow>& rows, const ListIni& language);
     // One row's cells.

@@ -4,6 +4,7 @@
 
 #include "Edit.h"
 #include "Site.h"
+#include "accessibility/StatusNotice.h"
 #include "dialogs/LocalizedDialog.h"
 #include "dialogs/SelectDevice.h"
 #include "dialogs/UserDialogs.h"
@@ -384,6 +385,7 @@ void SiteCommands::resetProgress() {
     site_->pbSite->setValue(0);
     site_->pbDetector->setRange(0, 1);
     site_->pbDetector->setValue(0);
+    site_->NameIdleProgress(window_.Language);
 }
 
 void SiteCommands::afterRun() {
@@ -409,6 +411,7 @@ void SiteCommands::detectorStarting(const SiteProgress& progress) {
     site_->pbSite->setRange(0, progress.count);
     site_->pbSite->setValue(progress.finished);
     site_->pbSite->setAccessibleName(site_->lblDetector->text());
+    site_->lblDetector->announce();
     site_->ChooseRow(progress.row);
     detectorProgressed(progress);
     showTimes();
@@ -428,6 +431,10 @@ void SiteCommands::detectorDone(const SiteProgress& progress, const SiteRow& row
     site_->pbSite->setValue(progress.finished);
     site_->pbDetector->setValue(site_->pbDetector->maximum());
     site_->ShowRow(progress.row, row, window_.Language);
+    site_->lblDetector->setText(SiteDetectorDoneText(progress, row, window_.Language));
+    site_->lblDetector->announce();
+    // The run's end, should it follow at once, is heard after this detector's result.
+    site_->lblStatus->notePacedAnnouncement();
     showTimes();
 }
 
@@ -449,6 +456,7 @@ void SiteCommands::saveReport() {
     if (saved)
         lastReport_ = saved;
     showStatus();
+    site_->lblStatus->announce();
     window_.SetStatusText(text("STATUS-RUN_ENDED_NN_NN_NN", {QString::number(endedTotals_->succeeded),
                                                              QString::number(endedTotals_->failed),
                                                              QString::number(endedTotals_->notRun)}));

@@ -284,6 +284,9 @@ const Key Keys[] = {
     {"SITE", "TEXT-ROW_NN_NN", 2},               // row number, reason
     {"SITE", "TEXT-DETECTOR_AT_NN_NN", 2},       // serial number, location
     {"SITE", "TEXT-DETECTOR_NN_OF_NN_NN", 3},    // position, count, detector
+    {"SITE", "TEXT-DETECTOR_DONE_NN_NN", 2},     // detector, its result
+    {"SITE", "LABEL-SITE_PROGRESS", 0},
+    {"SITE", "LABEL-DETECTOR_PROGRESS", 0},
     {"SITE", "TEXT-ELAPSED_NN", 1},              // time taken
     {"SITE", "TEXT-ELAPSED_REMAINING_NN_NN", 2}, // time taken, time left
     {"SITE", "REASON-NOT_UTF8", 0},

@@ -6,12 +6,14 @@
 #include "ThreadWatchingKobDriver.h"
 #include "WindowFixture.h"
 #include "about/About.h"
+#include "accessibility/StatusNotice.h"
 #include "dialogs/ComWait.h"
 #include "dialogs/SelectDevice.h"
 #include "params/ParamCodec.h"
 #include "window/Site.h"
 #include "window/SiteCommands.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -152,12 +154,35 @@ private slots:
             QVERIFY(!w.window->close());
             QVERIFY(!w.site().btnReadAll->isEnabled());
         };
-        w.inSiteWindow([&w](TfrmSite& site) {
+        QStringList detectorsSpoken;
+        QStringList endSpoken;
+        w.inSiteWindow([&w, &detectorsSpoken, &endSpoken](TfrmSite& site) {
             site.btnOpenList->click();
             QCOMPARE(site.tblSite->rowCount(), 12);
             QCOMPARE(site.windowTitle(), QStringLiteral("Site: training-site"));
+            // Idle, the bars are named by what they will show.
+            QCOMPARE(QAccessible::queryAccessibleInterface(site.pbSite)->text(QAccessible::Name),
+                     QStringLiteral("Detectors done"));
+            QCOMPARE(QAccessible::queryAccessibleInterface(site.pbDetector)->text(QAccessible::Name),
+                     QStringLiteral("Current detector"));
+            site.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&site));
+            site.lblDetector->setPacing(0);
+            site.lblStatus->setPacing(0);
+            QObject::connect(site.lblDetector, &StatusNotice::announced,
+                             [&detectorsSpoken](const QString& text) { detectorsSpoken.append(text); });
+            QObject::connect(site.lblStatus, &StatusNotice::announced,
+                             [&endSpoken](const QString& text) { endSpoken.append(text); });
             site.btnWriteAll->click();
+            QTRY_VERIFY(!endSpoken.isEmpty());
         });
+        // The detectors are spoken as they come, each with its result, and the run's end.
+        QVERIFY(!detectorsSpoken.isEmpty());
+        QCOMPARE(detectorsSpoken.last(),
+                 QStringLiteral("Detector 12 of 12: 1900005001 (Server room): Holds other values"));
+        QCOMPARE(endSpoken.size(), 1);
+        QVERIFY2(endSpoken[0].startsWith(QStringLiteral("7 succeeded, 5 failed, 0 not run.")),
+                 qPrintable(endSpoken[0]));
         QCOMPARE(w.column(TfrmSite::ColResult),
                  (QStringList{"Written and checked", "Written and checked", "Other product type",
                               "Written and checked", "Written and checked", "Written and checked",
