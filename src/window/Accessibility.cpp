@@ -5,8 +5,8 @@
 // A screen reader speaks a control's name, value and description when the control
 // takes the focus. Disabled controls never take it, so what they show is told with
 // a control that does: a switch preset with the override value beside it, every
-// other disabled control with its page's tab, whose name a screen reader speaks
-// when the page tabs have the focus.
+// other disabled control with its page's tab, whose description a screen reader
+// tells when asked where the focus is; the tab's name stays the page's title.
 #include "Edit.h"
 
 #include "accessibility/AccessibleText.h"
@@ -95,15 +95,21 @@ QString TfrmEdit::AccessibleControlDescription(Ctl id) const {
     return JoinedParts(parts);
 }
 
-// The page's title, whether it holds compare marks, and what its disabled controls
-// show, except the switch presets that their override values tell.
+// The page's title, and whether it holds compare marks: short, since a screen
+// reader says it whenever the tabs take the focus.
 QString TfrmEdit::AccessiblePageName(int index) const {
     const QString title = AccessibleName(pgcEdit_->tabText(index));
-    QStringList parts{PageHoldsMarks(index)
-                          ? FormatText(LookupText(QStringLiteral("COMPARE"),
-                                                  QStringLiteral("TEXT-PAGE_HOLDS_DIFFERENCES_NN")),
-                                       {title})
-                          : title};
+    return PageHoldsMarks(index) ? FormatText(LookupText(QStringLiteral("COMPARE"),
+                                                         QStringLiteral("TEXT-PAGE_HOLDS_DIFFERENCES_NN")),
+                                              {title})
+                                 : title;
+}
+
+// What the page's disabled controls show, except the switch presets that their
+// override values tell: the tab's description, which a screen reader tells when
+// asked where the focus is (and the tab's tool tip shows).
+QString TfrmEdit::AccessiblePageDescription(int index) const {
+    QStringList parts;
     const QWidget* page = pgcEdit_->widget(index);
     for (const ParamControl& c : ParamControls::all()) {
         const QWidget* control = Control(QString::fromLatin1(c.name));
@@ -166,6 +172,9 @@ void TfrmEdit::NamePages() {
         const QString name = AccessiblePageName(index);
         if (pgcEdit_->tabBar()->accessibleTabName(index) != name)
             pgcEdit_->tabBar()->setAccessibleTabName(index, name);
+        const QString description = AccessiblePageDescription(index);
+        if (pgcEdit_->tabToolTip(index) != description)
+            pgcEdit_->setTabToolTip(index, description);
     }
 }
 

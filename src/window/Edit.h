@@ -360,6 +360,7 @@ private:
     QString AccessibleControlName(Ctl id) const;
     QString AccessibleControlDescription(Ctl id) const;
     QString AccessiblePageName(int index) const;
+    QString AccessiblePageDescription(int index) const;
     QString RowLabelText(Ctl id) const;
     QString JoinedParts(QStringList parts) const;
     QString LabelledValue(const QString& label, const QString& value) const;

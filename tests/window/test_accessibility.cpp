@@ -62,6 +62,13 @@ struct ShippedWindow {
         QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
         return bar->child(index)->text(QAccessible::Name);
     }
+    // What the tab tells when a screen reader asks where the focus is.
+    QString tabDescription(int index) const {
+        QCoreApplication::processEvents();
+        QTabBar* tabs = window->findChild<QTabWidget*>(QStringLiteral("pgcEdit"))->tabBar();
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
+        return bar->child(index)->text(QAccessible::Description);
+    }
 };
 
 // The label of a control's row as the language file gives it.
@@ -236,18 +243,18 @@ void TestAccessibility::disabledValues_areToldWithTheirPageTab() {
     QFETCH(QString, told);
     ShippedWindow w(QStringLiteral("English-1033.lang"));
     w.window->Form.setText(control, value);
-    const QString name = w.tabName(page);
-    QVERIFY2(name.startsWith(page == 0 ? QLatin1String("PIR settings") : QLatin1String("PIR radio")),
-             qPrintable(name));
+    // The tab's name is its page's title alone, however much is disabled.
+    QCOMPARE(w.tabName(page), page == 0 ? QStringLiteral("PIR settings") : QStringLiteral("PIR radio"));
+    const QString description = w.tabDescription(page);
     if (told.isEmpty())
-        QVERIFY2(!name.contains(value), qPrintable(name));
+        QVERIFY2(!description.contains(value), qPrintable(description));
     else
-        QVERIFY2(name.contains(told), qPrintable(name));
-    QVERIFY(!w.tabName(1 - page).contains(value));
+        QVERIFY2(description.contains(told), qPrintable(description));
+    QVERIFY(!w.tabDescription(1 - page).contains(value));
 }
 
 // The edits the active mode switches off keep their values; while they are off
-// their page's tab tells them, and the presets beside them.
+// their page's tab's description tells them, and the presets beside them.
 void TestAccessibility::switchedOffOverrides_areToldWhileSwitchedOff() {
     ShippedWindow w(QStringLiteral("English-1033.lang"));
     TfrmEdit& window = *w.window;
@@ -258,12 +265,12 @@ void TestAccessibility::switchedOffOverrides_areToldWhileSwitchedOff() {
     const QString preset = QStringLiteral("Static / power save time (s), Read of switches: 45");
     window.Form.pickItem(Ctl::cbbxPIR_ActiveMode, 3); // door out: the static time is off
     QVERIFY(!window.Control("edtPIR_StaticPowerSaveTime")->isEnabled());
-    QVERIFY2(w.tabName(0).contains(told), qPrintable(w.tabName(0)));
-    QVERIFY2(w.tabName(0).contains(preset), qPrintable(w.tabName(0)));
+    QVERIFY2(w.tabDescription(0).contains(told), qPrintable(w.tabDescription(0)));
+    QVERIFY2(w.tabDescription(0).contains(preset), qPrintable(w.tabDescription(0)));
     window.Form.pickItem(Ctl::cbbxPIR_ActiveMode, 1); // static: on again
     QVERIFY(window.Control("edtPIR_StaticPowerSaveTime")->isEnabled());
-    QVERIFY2(!w.tabName(0).contains(told), qPrintable(w.tabName(0)));
-    QVERIFY2(!w.tabName(0).contains(preset), qPrintable(w.tabName(0)));
+    QVERIFY2(!w.tabDescription(0).contains(told), qPrintable(w.tabDescription(0)));
+    QVERIFY2(!w.tabDescription(0).contains(preset), qPrintable(w.tabDescription(0)));
 }
 
 void TestAccessibility::compareMarks_areToldOnTheTabAndTheControl() {
