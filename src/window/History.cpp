@@ -148,6 +148,10 @@ void TfrmHistory::showEntriesOfCurrentDetector() {
             auto* item =
                 new QTreeWidgetItem(lvEntries, {entry.time.toString(TimeFormat), kindText(entry.kind)});
             item->setData(0, Qt::UserRole, entry.path);
+            // The file line under the lists changes as the entry does; a screen
+            // reader tells it with the entry.
+            item->setData(0, Qt::AccessibleDescriptionRole,
+                          FormatText(fileText_, {QDir::toNativeSeparators(entry.path)}));
         }
         lvEntries->resizeColumnToContents(0);
     }

@@ -236,10 +236,12 @@ void SiteCommands::btnOpenListClick() {
     lastReport_.reset();
     endedTotals_.reset();
     site_->setWindowTitle(text("TITLE-SITE_NN", {listName()}));
-    site_->lblStatus->clear();
     resetProgress();
     showRows();
     afterRun();
+    // The table changed under the focus: what came is said.
+    site_->lblStatus->setText(text("STATUS-LIST_OPENED_NN_NN", {listName(), QString::number(rows_.size())}));
+    site_->lblStatus->announce();
 }
 
 void SiteCommands::btnSaveListClick() {

@@ -287,6 +287,7 @@ const Key Keys[] = {
     {"SITE", "TEXT-DETECTOR_DONE_NN_NN", 2},     // detector, its result
     {"SITE", "LABEL-SITE_PROGRESS", 0},
     {"SITE", "LABEL-DETECTOR_PROGRESS", 0},
+    {"SITE", "STATUS-LIST_OPENED_NN_NN", 2},     // list name, detectors
     {"SITE", "TEXT-ELAPSED_NN", 1},              // time taken
     {"SITE", "TEXT-ELAPSED_REMAINING_NN_NN", 2}, // time taken, time left
     {"SITE", "REASON-NOT_UTF8", 0},

@@ -18,6 +18,7 @@
 #include "window/History.h"
 
 #include <QAction>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -1139,13 +1140,22 @@ void TestDeviceCommands::trainingMode_saysSoAndKeepsItsOwnHistory() {
 
     // File > History shows that history.
     QStringList detectors;
+    QString entryTold;
+    QString fileLine;
     w.window->HistoryWindow().setModalHook([&](TfrmHistory& h) {
         for (int i = 0; i < h.lvDetectors->topLevelItemCount(); ++i)
             detectors.append(h.lvDetectors->topLevelItem(i)->text(0));
+        // The file line under the lists is told with the entry a screen reader is on.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(h.lvEntries);
+        QAccessibleInterface* entry = list->tableInterface()->cellAt(0, 0);
+        entryTold = entry ? entry->text(QAccessible::Description) : QString();
+        fileLine = h.lblPath->text();
         return int(QDialog::Rejected);
     });
     w.window->mnuFileHistoryClick();
     QCOMPARE(detectors, QStringList{"1900001234"});
+    QVERIFY2(fileLine.endsWith(QStringLiteral(".pir")), qPrintable(fileLine));
+    QCOMPARE(entryTold, fileLine);
 }
 
 // The product type the full serial number names differs from the configuration's:

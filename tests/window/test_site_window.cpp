@@ -157,14 +157,6 @@ private slots:
         QStringList detectorsSpoken;
         QStringList endSpoken;
         w.inSiteWindow([&w, &detectorsSpoken, &endSpoken](TfrmSite& site) {
-            site.btnOpenList->click();
-            QCOMPARE(site.tblSite->rowCount(), 12);
-            QCOMPARE(site.windowTitle(), QStringLiteral("Site: training-site"));
-            // Idle, the bars are named by what they will show.
-            QCOMPARE(QAccessible::queryAccessibleInterface(site.pbSite)->text(QAccessible::Name),
-                     QStringLiteral("Detectors done"));
-            QCOMPARE(QAccessible::queryAccessibleInterface(site.pbDetector)->text(QAccessible::Name),
-                     QStringLiteral("Current detector"));
             site.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&site));
             site.lblDetector->setPacing(0);
@@ -173,6 +165,17 @@ private slots:
                              [&detectorsSpoken](const QString& text) { detectorsSpoken.append(text); });
             QObject::connect(site.lblStatus, &StatusNotice::announced,
                              [&endSpoken](const QString& text) { endSpoken.append(text); });
+            site.btnOpenList->click();
+            QCOMPARE(site.tblSite->rowCount(), 12);
+            QCOMPARE(site.windowTitle(), QStringLiteral("Site: training-site"));
+            // The list that came is said.
+            QTRY_COMPARE(endSpoken, QStringList{"training-site opened: 12 detectors."});
+            endSpoken.clear();
+            // Idle, the bars are named by what they will show.
+            QCOMPARE(QAccessible::queryAccessibleInterface(site.pbSite)->text(QAccessible::Name),
+                     QStringLiteral("Detectors done"));
+            QCOMPARE(QAccessible::queryAccessibleInterface(site.pbDetector)->text(QAccessible::Name),
+                     QStringLiteral("Current detector"));
             site.btnWriteAll->click();
             QTRY_VERIFY(!endSpoken.isEmpty());
         });
