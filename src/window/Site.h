@@ -45,12 +45,13 @@ public:
     QPushButton* btnShownConfiguration = nullptr;
     QPushButton* btnOpenList = nullptr;
     QPushButton* btnSaveList = nullptr;
-    StatusNotice* lblDetector = nullptr; // "Detector 3 of 12: ...", then its result
+    StatusNotice* lblDetector = nullptr; // "Detector 3 of 12: ..."
     QProgressBar* pbSite = nullptr;
     QLabel* lblPhase = nullptr; // what the current detector's transfer does
     QProgressBar* pbDetector = nullptr;
     QLabel* lblTimes = nullptr;
-    StatusNotice* lblStatus = nullptr; // how the last run ended, where its report is
+    // During a run the last detector's result; then how the run ended, where its report is.
+    StatusNotice* lblStatus = nullptr;
     QPushButton* btnReadAll = nullptr;
     QPushButton* btnWriteAll = nullptr;
     QPushButton* btnStop = nullptr;

@@ -433,10 +433,10 @@ void SiteCommands::detectorDone(const SiteProgress& progress, const SiteRow& row
     site_->pbSite->setValue(progress.finished);
     site_->pbDetector->setValue(site_->pbDetector->maximum());
     site_->ShowRow(progress.row, row, window_.Language);
-    site_->lblDetector->setText(SiteDetectorDoneText(progress, row, window_.Language));
-    site_->lblDetector->announce();
-    // The run's end, should it follow at once, is heard after this detector's result.
-    site_->lblStatus->notePacedAnnouncement();
+    // The status line tells the last detector's result until the run's end: a
+    // notice of its own, so that the next detector's start does not cut it off.
+    site_->lblStatus->setText(SiteDetectorDoneText(progress, row, window_.Language));
+    site_->lblStatus->announce();
     showTimes();
 }
 

@@ -177,15 +177,17 @@ private slots:
             QCOMPARE(QAccessible::queryAccessibleInterface(site.pbDetector)->text(QAccessible::Name),
                      QStringLiteral("Current detector"));
             site.btnWriteAll->click();
-            QTRY_VERIFY(!endSpoken.isEmpty());
+            QTRY_VERIFY(!endSpoken.isEmpty() && endSpoken.last().contains(QStringLiteral("succeeded")));
         });
-        // The detectors are spoken as they come, each with its result, and the run's end.
+        // The detectors are spoken as they come, their results on the status line,
+        // and the run's end last.
         QVERIFY(!detectorsSpoken.isEmpty());
-        QCOMPARE(detectorsSpoken.last(),
-                 QStringLiteral("Detector 12 of 12: 1900005001 (Server room): Holds other values"));
-        QCOMPARE(endSpoken.size(), 1);
-        QVERIFY2(endSpoken[0].startsWith(QStringLiteral("7 succeeded, 5 failed, 0 not run.")),
-                 qPrintable(endSpoken[0]));
+        QCOMPARE(detectorsSpoken.last(), QStringLiteral("Detector 12 of 12: 1900005001 (Server room)"));
+        QVERIFY2(endSpoken.last().startsWith(QStringLiteral("7 succeeded, 5 failed, 0 not run.")),
+                 qPrintable(endSpoken.last()));
+        for (const QString& spoken : endSpoken.mid(0, endSpoken.size() - 1))
+            QVERIFY2(spoken.startsWith(QStringLiteral("Detector ")) && spoken.contains(QStringLiteral("): ")),
+                     qPrintable(spoken));
         QCOMPARE(w.column(TfrmSite::ColResult),
                  (QStringList{"Written and checked", "Written and checked", "Other product type",
                               "Written and checked", "Written and checked", "Written and checked",
