@@ -3,6 +3,7 @@
 #include "AccessibleInterfaces.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 
@@ -44,8 +45,14 @@ void StatusNotice::announce() {
         lastAnnouncedMs_ = now;
     }
     pending_ = true;
-    // After the events of the activation itself (the focus among them).
-    if (window()->isActiveWindow())
+    // After the events of the activation itself (the focus among them). A modal
+    // window that the system gave the keyboard without telling the program it
+    // is active (no window is, then) is where the user is: waiting for an
+    // activation that never comes would lose the text.
+    const bool whereTheUserIs =
+        window()->isActiveWindow() ||
+        (!QApplication::activeWindow() && QApplication::activeModalWidget() == window());
+    if (whereTheUserIs)
         QTimer::singleShot(0, this, &StatusNotice::announceNow);
     else
         window()->installEventFilter(this);
