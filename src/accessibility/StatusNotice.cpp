@@ -38,7 +38,10 @@ void StatusNotice::announce() {
             if (!std::exchange(due_, true))
                 schedule_(int(intervalMs_ - (now - *lastAnnouncedMs_)), [this] {
                     due_ = false;
-                    announce();
+                    // The text may have been spoken meanwhile by an announcement
+                    // already under way when it changed.
+                    if (text() != spoken_)
+                        announce();
                 });
             return;
         }
@@ -72,5 +75,6 @@ void StatusNotice::announceNow() {
     // while the focus is elsewhere); the label itself stays where it is.
     QAccessibleEvent event(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);
+    spoken_ = text();
     emit announced(text());
 }

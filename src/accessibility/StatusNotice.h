@@ -46,4 +46,5 @@ private:
     QElapsedTimer elapsed_;
     std::optional<qint64> lastAnnouncedMs_;
     bool due_ = false; // an announcement waits for the interval to end
+    QString spoken_;   // the text announced last
 };
