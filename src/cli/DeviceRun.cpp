@@ -5,6 +5,7 @@
 #include "ExitStatus.h"
 #include "comm/KobDrivers.h"
 #include "comm/SimulatedKob.h"
+#include "files/FileAccess.h"
 #include "params/ParamMap.h"
 #include "params/SerialNumber.h"
 #include "startup/DetvikSettings.h"
@@ -118,9 +119,9 @@ int DeviceRun::startTrace() {
     if (traceFile_.isEmpty())
         return ExitStatus::Success;
     FileProblem problem;
-    if (!ProgData::CanWriteFile(traceFile_, &problem)) {
+    if (!CanWriteFile(traceFile_, &problem)) {
         config.printMessage(CommunicationMessage("MESSAGE-TRACE_NOT_SAVED_NN", traceFile_));
-        config.printMessage(problem.reason(FileProblem::Subject::Trace));
+        config.printMessage(problem.reason(KobTraceLog::ReadOnlyKey));
         return ExitStatus::FileError;
     }
     recording_.emplace(trace_, link.clock());
@@ -137,7 +138,7 @@ int DeviceRun::finish(int status) {
         return status;
     }
     config.printMessage(CommunicationMessage("MESSAGE-TRACE_NOT_SAVED_NN", traceFile_));
-    config.printMessage(problem.reason(FileProblem::Subject::Trace));
+    config.printMessage(problem.reason(KobTraceLog::ReadOnlyKey));
     return status == ExitStatus::Success ? ExitStatus::FileError : status;
 }
 

@@ -3,7 +3,8 @@
 #include "CommonOptions.h"
 #include "DeviceRun.h"
 #include "ExitStatus.h"
-#include "config/NewFile.h"
+#include "files/FileAccess.h"
+#include "files/NewFile.h"
 #include "site/SiteList.h"
 #include "site/SiteProgressText.h"
 #include "site/SiteReport.h"
@@ -255,9 +256,9 @@ public:
         FileProblem problem;
         if (toStandardOutput())
             return ExitStatus::Success;
-        if (!file_.isEmpty() ? ProgData::CanWriteFile(file_, &problem)
+        if (!file_.isEmpty() ? CanWriteFile(file_, &problem)
                              : MakeFolder(folder_, &problem) &&
-                                   ProgData::CanWriteFile(folder_ + QStringLiteral("/report"), &problem))
+                                   CanWriteFile(folder_ + QStringLiteral("/report"), &problem))
             return ExitStatus::Success;
         tellNotSaved(config, problem);
         return ExitStatus::FileError;
@@ -271,16 +272,14 @@ public:
             Command::out().flush();
             QFile out;
             if (out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                ProgData::WriteBytes(out, reinterpret_cast<const quint8*>(csv.constData()), csv.size(),
-                                     &problem))
+                WriteBytes(out, csv, &problem))
                 return ExitStatus::Success;
         } else if (!file_.isEmpty()) {
             const QString suffix = QFileInfo(file_).suffix().toLower();
             const QByteArray bytes = suffix == QLatin1String("html") || suffix == QLatin1String("htm")
                                          ? SiteReportHtml(rows, summary, info, config.language)
                                          : csv;
-            if (ProgData::WriteFileBytes(file_, reinterpret_cast<const quint8*>(bytes.constData()),
-                                         bytes.size(), &problem)) {
+            if (WriteFileBytes(file_, bytes, &problem)) {
                 written.insert(QStringLiteral("report"), QDir::toNativeSeparators(file_));
                 tellSaved(config, file_);
                 return ExitStatus::Success;
@@ -306,7 +305,7 @@ private:
         const QString where = file_.isEmpty() ? folder_ : file_;
         config.printMessage(Site, QStringLiteral("MESSAGE-REPORT_NOT_SAVED_IN_NN"),
                             {QDir::toNativeSeparators(where)});
-        config.printMessage(problem.reason(FileProblem::Subject::Report));
+        config.printMessage(problem.reason(SiteReportReadOnlyKey));
     }
 
     QString file_;

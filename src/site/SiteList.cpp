@@ -1,5 +1,6 @@
 #include "SiteList.h"
 
+#include "files/FileAccess.h"
 #include "params/SerialNumber.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
@@ -219,7 +220,7 @@ SiteList SiteList::parse(const QByteArray& text, const QString& folder, QList<Si
 
 SiteList SiteList::load(const QString& path, QList<SiteListProblem>& problems, FileProblem* fileProblem) {
     QByteArray bytes;
-    if (!ProgData::ReadRegularFile(path, MaxFileSize, bytes, fileProblem))
+    if (!ReadRegularFile(path, MaxFileSize, bytes, fileProblem))
         return SiteList();
     return parse(bytes, QFileInfo(path).absolutePath(), problems);
 }
@@ -288,6 +289,5 @@ bool SiteList::save(const QString& path, const QStringList& header, FileProblem*
         text += fields.join(u';') + u'\n';
     }
     const QByteArray bytes = text.toUtf8();
-    return ProgData::WriteFileBytes(path, reinterpret_cast<const quint8*>(bytes.constData()), bytes.size(),
-                                    problem);
+    return WriteFileBytes(path, bytes, problem);
 }

@@ -1,6 +1,6 @@
 #include "SiteReport.h"
 
-#include "config/NewFile.h"
+#include "files/NewFile.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
 #include "params/ParamMap.h"
@@ -252,38 +252,16 @@ QString SiteReportFolder(const QString& configFolder, bool training) {
 std::optional<SiteReportFiles> SaveSiteReport(const QString& folder, const QDateTime& time,
                                               const QString& listName, const QByteArray& csv,
                                               const QByteArray& html, FileProblem* problem) {
-    if (!MakeFolder(folder, problem))
-        return std::nullopt;
-    RemoveStaleTemporaryFiles(folder, {QStringLiteral(".new-??????")});
-    NewFile csvFile(folder, csv, false);
-    NewFile htmlFile(folder, html, false);
-    if (!csvFile.prepare(problem) || !htmlFile.prepare(problem))
-        return std::nullopt;
     const QString stem = folder + u'/' + time.toString(StampFormat) + u'-' + fileNamePart(listName);
     // The two files of a report share their name; both must be free. The HTML takes
     // its name first: it is the report the program opens and prints, the CSV its copy
     // for spreadsheets, so a program killed between the two leaves a whole report,
     // never a copy whose report is missing.
-    for (int sequence = 1; sequence <= MaxReportsPerSecond; ++sequence) {
+    const auto names = AddNewFiles(folder, {html, csv}, false, MaxReportsPerSecond, [&](int sequence) {
         const QString name = sequence > 1 ? stem + u'-' + QString::number(sequence) : stem;
-        const SiteReportFiles files{name + QStringLiteral(".csv"), name + QStringLiteral(".html")};
-        if (NewFile::isTaken(files.csv) || NewFile::isTaken(files.html))
-            continue;
-        const NewFile::Claim htmlClaim = htmlFile.claim(files.html, problem);
-        if (htmlClaim == NewFile::Claim::NotFree)
-            continue;
-        if (htmlClaim == NewFile::Claim::Failed)
-            return std::nullopt;
-        const NewFile::Claim csvClaim = csvFile.claim(files.csv, problem);
-        if (csvClaim == NewFile::Claim::Taken)
-            return files;
-        // The HTML file was named here a moment ago; without its CSV the name is
-        // given up, and the pair looks for the next free one.
-        QFile::remove(files.html);
-        if (csvClaim == NewFile::Claim::Failed)
-            return std::nullopt;
-    }
-    if (problem)
-        *problem = {FileProblem::Kind::TooManyInOneSecond, {}, 0};
-    return std::nullopt;
+        return NewFileNames{{name + QStringLiteral(".html"), name + QStringLiteral(".csv")}, {}};
+    }, problem);
+    if (!names)
+        return std::nullopt;
+    return SiteReportFiles{names->at(1), names->at(0)};
 }

@@ -1,5 +1,7 @@
 #include "DetvikSettings.h"
 
+#include "files/FileAccess.h"
+
 #include <QDir>
 #include <QLockFile>
 
@@ -71,7 +73,7 @@ DetvikSettings::DetvikSettings(const QString& folder)
     : path_(QDir(folder).filePath(QLatin1String(FileName))) {
     // A file that cannot be read (or is no regular file, or too large) reads as missing.
     QByteArray bytes;
-    if (ProgData::ReadRegularFile(path_, MaxFileSize, bytes))
+    if (ReadRegularFile(path_, MaxFileSize, bytes))
         content_ = Content::parse(bytes);
 }
 
@@ -87,7 +89,7 @@ bool DetvikSettings::Write(const QString& key, const QString& value, FileProblem
     // The file as it is now: a line added since the program read it stays.
     QByteArray bytes;
     FileProblem why;
-    if (!ProgData::ReadRegularFile(path_, MaxFileSize, bytes, &why) && why.kind != FileProblem::Kind::Missing)
+    if (!ReadRegularFile(path_, MaxFileSize, bytes, &why) && why.kind != FileProblem::Kind::Missing)
         return failed(problem, why);
     Content content = Content::parse(bytes);
     if (content.lineOfKey(key) >= 0 && content.value(key) == value) {
@@ -104,8 +106,7 @@ bool DetvikSettings::Write(const QString& key, const QString& value, FileProblem
     if (Content::parse(written).value(key) != value)
         return failed(problem, {FileProblem::Kind::NotReadBack, {}, 0});
     // Atomic, and refused for a read-only file or one that is no regular file.
-    if (!ProgData::WriteFileBytes(path_, reinterpret_cast<const quint8*>(written.constData()), written.size(),
-                                  problem))
+    if (!WriteFileBytes(path_, written, problem))
         return false;
     content_ = content;
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/Progdata.h"
+#include "files/FileProblem.h"
 #include "lang/IniText.h"
 
 #include <QByteArray>
@@ -26,6 +26,8 @@ class DetvikSettings {
 public:
     static constexpr char FileName[] = "Detvik.ini";
     static constexpr char Section[] = "Detvik";
+    // The text (section FILE) that tells a read-only settings file.
+    static constexpr char ReadOnlyKey[] = "REASON-READ_ONLY_SETTING_NOT_SAVED";
     static constexpr char Language[] = "Language";
     static constexpr char OpenSaveDirectory[] = "OpenSaveDirectory";
     static constexpr char DefaultPirConfig[] = "DefaultPirConfig";

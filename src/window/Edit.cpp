@@ -254,7 +254,7 @@ bool TfrmEdit::WriteSetting(DetvikSettings::Key key, const QString& value) {
         UserDialogs::PlatformKind::Error,
         WithDetails(FileText("MESSAGE-SETTING_NN_NOT_SAVED", {DetvikSettings::name(key)}),
                     path + QStringLiteral(": ") +
-                        problem.reason(FileProblem::Subject::Settings).text(Language)),
+                        problem.reason(DetvikSettings::ReadOnlyKey).text(Language)),
         this);
     return false;
 }

@@ -258,7 +258,7 @@ void SiteCommands::btnSaveListClick() {
     if (!list.save(path, {text("LABEL-SERIAL_NUMBER"), text("LABEL-LOCATION"), text("LABEL-CONFIGURATION")},
                    &problem)) {
         showError(text("MESSAGE-LIST_NOT_SAVED_NN", {shown}),
-                  {problem.reason(FileProblem::Subject::SiteList).text(window_.Language)});
+                  {problem.reason(SiteList::ReadOnlyKey).text(window_.Language)});
         return;
     }
     listPath_ = path;
@@ -446,7 +446,7 @@ void SiteCommands::saveReport() {
                                                              QString::number(endedTotals_->notRun)}));
     if (!saved)
         showError(text("MESSAGE-REPORT_NOT_SAVED_IN_NN", {QDir::toNativeSeparators(folder)}),
-                  {problem.reason(FileProblem::Subject::Report).text(window_.Language)});
+                  {problem.reason(SiteReportReadOnlyKey).text(window_.Language)});
 }
 
 void SiteCommands::showStatus() {
