@@ -9,6 +9,7 @@
 #include "site/SiteProgressText.h"
 #include "site/SiteReport.h"
 #include "site/SiteRun.h"
+#include "site/SiteText.h"
 #include "startup/Folders.h"
 #include "startup/LanguageCodes.h"
 #include "startup/VersionResource.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString Site = QStringLiteral("SITE");
+const QString Site = QString::fromLatin1(SiteSection);
 
 const QCommandLineOption& fileOption() {
     static const QCommandLineOption option(

@@ -102,6 +102,10 @@ std::optional<QStringList> AddNewFiles(const QString& folder, const QList<QByteA
                                        int maxTries, const std::function<NewFileNames(int)>& namesOf,
                                        FileProblem* problem = nullptr);
 
+// The time in the names of files only ever added (history entries, reports), so that
+// their names sort by time.
+constexpr char NewFileTimeFormat[] = "yyyyMMdd-HHmmss";
+
 // Replaces the file at `path` by `bytes` whole or not at all: the new bytes are
 // written beside it and take its place only when every one was written. A link
 // is followed, so that the file it points to is replaced and the link stays; a

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+const QString StampFormat = QString::fromLatin1(NewFileTimeFormat);
 const QString Suffix = QStringLiteral(".pir");
 // More entries in one second than this would mean a runaway caller, not a technician.
 constexpr int MaxEntriesPerSecond = 1000;
