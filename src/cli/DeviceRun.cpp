@@ -77,9 +77,13 @@ QString DeviceRun::setUp(const QCommandLineParser& parser, Use use) {
         const QString bandText = parser.value(CommonOptions::band());
         bool ok = false;
         const int code = bandText.toInt(&ok);
-        const QStringList bands = FrequencyBandList();
-        if (!ok || ListIni::CodeToListIndex(bands, code) < 0)
-            return QStringLiteral("--band must be one of the band codes 0, 1, 3, 7, 8, 12, 14");
+        const QList<int> codes = FrequencyBandCodes();
+        if (!ok || !codes.contains(code)) {
+            QStringList shown;
+            for (const int known : codes)
+                shown << QString::number(known);
+            return QStringLiteral("--band must be one of the band codes ") + shown.join(QStringLiteral(", "));
+        }
         band = quint8(code);
         const bool noHistory = parser.isSet(CommonOptions::noHistory());
         if (noHistory && parser.isSet(CommonOptions::historyDir()))
@@ -99,9 +103,10 @@ QString DeviceRun::setUp(const QCommandLineParser& parser, Use use) {
         enableTraces();
     // What a program killed while it wrote a file left in the program's folders goes first.
     RemoveStaleTemporaryFilesOf(GetDataFolder(), GetConfigFolder());
-    // Without --port the KOB is where the window finds it: the KobPort setting, else searched for.
+    // Without --port the KOB is where the window finds it: the KobPort setting, else
+    // searched for; the driver factory decides what --simulate makes of a port.
     const QString endpointPort = parser.isSet(CommonOptions::port()) ? port : kobPortSetting();
-    link.setDriver(MakeKobDriver({simulate, simulate ? QString() : endpointPort}));
+    link.setDriver(MakeKobDriver({simulate, endpointPort}));
     simulated_ = simulate;
     return QString();
 }

@@ -82,6 +82,22 @@ private slots:
         QCOMPARE(cli(arguments).status, 64);
     }
 
+    // A band the KOB does not know is refused with the codes it knows, one to
+    // try for each band of the select-device dialog's list.
+    void unknownBand_namesTheBandsTheKobKnows_data() {
+        QTest::addColumn<QString>("band");
+        QTest::newRow("a code between two") << "5";
+        QTest::newRow("above the highest") << "15";
+        QTest::newRow("no number") << "high";
+    }
+    void unknownBand_namesTheBandsTheKobKnows() {
+        QFETCH(QString, band);
+        const Run run = cli({"read", "--simulate", "--serial", "4660", "--band", band, "-o", "x.pir"});
+        QCOMPARE(run.status, 64);
+        QVERIFY2(run.err.contains("--band must be one of the band codes 0, 1, 3, 7, 8, 12, 14\n"),
+                 run.err.constData());
+    }
+
     void simulateHelp_namesTheDetectors() {
         const Run run = cli({"read", "--help"});
         QCOMPARE(run.status, 0);
