@@ -313,7 +313,7 @@ private:
     QString folder_;
 };
 
-// The exit status of a run: the KOB's when it stopped the run, 8 when a detector failed.
+// The exit status of a run: the KOB's when it stopped the run, SiteDetectorsFailed when a detector failed.
 int runStatus(const SiteRunSummary& summary, const QList<SiteRow>& rows) {
     if (summary.end == SiteRunEnd::KobProblem)
         return DeviceRun::exitStatus(summary.kobOutcome);
@@ -333,9 +333,15 @@ void SiteCommand::configure(QCommandLineParser& parser) {
             "history; a detector that fails is reported and the run goes on, a KOB that cannot be used "
             "stops it. Standard output gets one line per detector (serial number, location, result, "
             "product type, firmware, history entry, separated by tabs; on standard error with --report -, "
-            "so that standard output holds the report alone); a terminal shows the progress.\n\n"
-            "Exit status: 0 every detector succeeded, 8 at least one failed, 1 or 2 the KOB stopped the run, "
-            "65 the list or a file cannot be read or written, 64 a usage error.\n\n") +
+            "so that standard output holds the report alone); a terminal shows the progress.\n\n") +
+        QStringLiteral("Exit status: %1 every detector succeeded, %2 at least one failed, %3 or %4 the KOB stopped "
+                       "the run, %5 the list or a file cannot be read or written, %6 a usage error.\n\n")
+            .arg(ExitStatus::Success)
+            .arg(ExitStatus::SiteDetectorsFailed)
+            .arg(ExitStatus::KobNotFound)
+            .arg(ExitStatus::KobFirmwareRefused)
+            .arg(ExitStatus::FileError)
+            .arg(ExitStatus::UsageError) +
         DeviceRun::simulationHelp() +
         QStringLiteral(
             "\nThe list data/examples/training-site.txt (installed in share/detvik/examples) names them."));
