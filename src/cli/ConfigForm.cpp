@@ -60,8 +60,8 @@ int ConfigForm::loadImage(const QString& path) {
             problem = {FileProblem::Kind::TooShort, {}, 0};
         } else {
             QFile in;
-            loaded = in.open(stdin, QIODevice::ReadOnly) &&
-                     ReadBytes(in, image, ProgData::ImageSize, &problem);
+            loaded =
+                in.open(stdin, QIODevice::ReadOnly) && ReadBytes(in, image, ProgData::ImageSize, &problem);
         }
         readStandardInput_ = true;
     } else {

@@ -71,8 +71,9 @@ void DiffCommand::configure(QCommandLineParser& parser) {
             "the value in A, the value in B. An interval counts as one value (120 minutes equal "
             "2 hours). A byte that differs where no parameter shows it follows, named @OFFSET. "
             "A FILE - reads standard input.\n") +
-        QStringLiteral("Exit status: %1 when the files are equal, %2 when they differ, %3 when a file cannot be "
-                       "read.")
+        QStringLiteral(
+            "Exit status: %1 when the files are equal, %2 when they differ, %3 when a file cannot be "
+            "read.")
             .arg(ExitStatus::Success)
             .arg(ExitStatus::Differ)
             .arg(ExitStatus::FileError));

@@ -37,7 +37,8 @@ inline constexpr Row Table[] = {
     {Success, "Success", "success (diff: the files are equal)"},
     {KobNotFound, "KobNotFound", "the KOB was not found (diff: the files differ)"},
     {KobFirmwareRefused, "KobFirmwareRefused", "the KOB's firmware is too old"},
-    {TimeOut, "TimeOut", "the detector did not answer (a write whose first read got no answer\nwrote nothing)"},
+    {TimeOut, "TimeOut",
+     "the detector did not answer (a write whose first read got no answer\nwrote nothing)"},
     {NotAllTransferred, "NotAllTransferred",
      "not every byte was transferred, or the detector's configuration could not\n"
      "be kept in the history before a write, which then wrote nothing"},
@@ -45,8 +46,10 @@ inline constexpr Row Table[] = {
      "invalid data: an unknown product type, a detector of another product type\n"
      "than the file's (nothing written), a value that cannot be converted"},
     {VerifyFailed, "VerifyFailed", "the detector holds other bytes than were written (verify after write)"},
-    {WrittenNotVerified, "WrittenNotVerified", "written, not confirmed: the read-back after the write got no answer"},
-    {SiteDetectorsFailed, "SiteDetectorsFailed", "site: at least one detector failed (the report says which)"},
+    {WrittenNotVerified, "WrittenNotVerified",
+     "written, not confirmed: the read-back after the write got no answer"},
+    {SiteDetectorsFailed, "SiteDetectorsFailed",
+     "site: at least one detector failed (the report says which)"},
     {UsageError, "UsageError", "usage error"},
     {FileError, "FileError", "a file that cannot be read or written"},
 };

@@ -334,8 +334,9 @@ void SiteCommand::configure(QCommandLineParser& parser) {
             "stops it. Standard output gets one line per detector (serial number, location, result, "
             "product type, firmware, history entry, separated by tabs; on standard error with --report -, "
             "so that standard output holds the report alone); a terminal shows the progress.\n\n") +
-        QStringLiteral("Exit status: %1 every detector succeeded, %2 at least one failed, %3 or %4 the KOB stopped "
-                       "the run, %5 the list or a file cannot be read or written, %6 a usage error.\n\n")
+        QStringLiteral(
+            "Exit status: %1 every detector succeeded, %2 at least one failed, %3 or %4 the KOB stopped "
+            "the run, %5 the list or a file cannot be read or written, %6 a usage error.\n\n")
             .arg(ExitStatus::Success)
             .arg(ExitStatus::SiteDetectorsFailed)
             .arg(ExitStatus::KobNotFound)

@@ -9,10 +9,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <atomic>
-#include <memory>
-#include <vector>
 #include <cerrno>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -253,8 +253,7 @@ bool PreparedFile::write(const QByteArray& bytes, FileProblem* problem) {
     QFile file(temporaryPath_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return systemProblem(problem, file.errorString());
-    return WriteBytes(file, bytes, problem) &&
-           (file.flush() || systemProblem(problem, file.errorString()));
+    return WriteBytes(file, bytes, problem) && (file.flush() || systemProblem(problem, file.errorString()));
 }
 
 bool PreparedFile::keepPermissionsOf(const QString& path, FileProblem*) {
@@ -309,8 +308,9 @@ NewFile::Claim NewFile::claim(const QString& path, FileProblem* problem) {
     return file_.claim(path, problem);
 }
 
-std::optional<QStringList> AddNewFiles(const QString& folder, const QList<QByteArray>& contents, bool readOnly,
-                                       int maxTries, const std::function<NewFileNames(int)>& namesOf,
+std::optional<QStringList> AddNewFiles(const QString& folder, const QList<QByteArray>& contents,
+                                       bool readOnly, int maxTries,
+                                       const std::function<NewFileNames(int)>& namesOf,
                                        FileProblem* problem) {
     if (!MakeFolder(folder, problem))
         return std::nullopt;

@@ -98,8 +98,9 @@ struct NewFileNames {
 // given up and the next try follows, so that nobody finds part of the set. Returns
 // the names the files took, or nothing with the reason (TooManyInOneSecond when
 // every try was taken).
-std::optional<QStringList> AddNewFiles(const QString& folder, const QList<QByteArray>& contents, bool readOnly,
-                                       int maxTries, const std::function<NewFileNames(int)>& namesOf,
+std::optional<QStringList> AddNewFiles(const QString& folder, const QList<QByteArray>& contents,
+                                       bool readOnly, int maxTries,
+                                       const std::function<NewFileNames(int)>& namesOf,
                                        FileProblem* problem = nullptr);
 
 // The time in the names of files only ever added (history entries, reports), so that

@@ -2,9 +2,9 @@
 
 #include "SiteText.h"
 #include "files/FileAccess.h"
-#include "params/SerialNumber.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
+#include "params/SerialNumber.h"
 
 #include <QDir>
 #include <QFileInfo>

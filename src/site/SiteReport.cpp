@@ -98,7 +98,8 @@ bool isWrite(const SiteRow& row) {
 }
 
 const ReportColumn Columns[] = {
-    {"LABEL-SERIAL_NUMBER", CellStyle::Plain, [](const ReportTexts&, const SiteRow& row) { return row.serial; }},
+    {"LABEL-SERIAL_NUMBER", CellStyle::Plain,
+     [](const ReportTexts&, const SiteRow& row) { return row.serial; }},
     {"LABEL-LOCATION", CellStyle::Plain, [](const ReportTexts&, const SiteRow& row) { return row.location; }},
     {"LABEL-CONFIGURATION", CellStyle::Plain,
      [](const ReportTexts& texts, const SiteRow& row) {
@@ -108,13 +109,16 @@ const ReportColumn Columns[] = {
      [](const ReportTexts&, const SiteRow& row) { return row.result.writtenSha256; }},
     {"LABEL-PRODUCT_TYPE", CellStyle::Plain,
      [](const ReportTexts&, const SiteRow& row) { return SiteProductTypeText(row.result.productType); }},
-    {"LABEL-FIRMWARE", CellStyle::Plain, [](const ReportTexts&, const SiteRow& row) { return row.result.firmware; }},
+    {"LABEL-FIRMWARE", CellStyle::Plain,
+     [](const ReportTexts&, const SiteRow& row) { return row.result.firmware; }},
     {"LABEL-ACTION", CellStyle::Plain,
      [](const ReportTexts& texts, const SiteRow& row) {
          return SiteActionText(row.result.action).text(texts.language());
      }},
     {"LABEL-RESULT", CellStyle::Result,
-     [](const ReportTexts& texts, const SiteRow& row) { return SiteResultText(row.result).text(texts.language()); }},
+     [](const ReportTexts& texts, const SiteRow& row) {
+         return SiteResultText(row.result).text(texts.language());
+     }},
     {"LABEL-READ_BACK", CellStyle::Plain,
      [](const ReportTexts& texts, const SiteRow& row) {
          if (!isWrite(row) || row.result.state == SiteRowState::NotRun)
@@ -122,15 +126,21 @@ const ReportColumn Columns[] = {
          return row.result.confirmed ? texts.text("TEXT-YES") : texts.text("TEXT-NO");
      }},
     {"LABEL-HISTORY_ENTRY", CellStyle::Path,
-     [](const ReportTexts&, const SiteRow& row) { return QDir::toNativeSeparators(row.result.historyEntry); }},
+     [](const ReportTexts&, const SiteRow& row) {
+         return QDir::toNativeSeparators(row.result.historyEntry);
+     }},
     {"LABEL-READ_BACK_ENTRY", CellStyle::Path,
-     [](const ReportTexts&, const SiteRow& row) { return QDir::toNativeSeparators(row.result.readBackEntry); }},
+     [](const ReportTexts&, const SiteRow& row) {
+         return QDir::toNativeSeparators(row.result.readBackEntry);
+     }},
     {"LABEL-TIME", CellStyle::Plain,
      [](const ReportTexts&, const SiteRow& row) {
          return row.result.time.isValid() ? row.result.time.toString(TimeFormat) : QString();
      }},
     {"LABEL-DETAILS", CellStyle::Plain,
-     [](const ReportTexts& texts, const SiteRow& row) { return SiteResultMessage(row.result, texts.language()); }},
+     [](const ReportTexts& texts, const SiteRow& row) {
+         return SiteResultMessage(row.result, texts.language());
+     }},
 };
 
 QStringList ReportTexts::headers() const {
@@ -285,10 +295,13 @@ std::optional<SiteReportFiles> SaveSiteReport(const QString& folder, const QDate
     // its name first: it is the report the program opens and prints, the CSV its copy
     // for spreadsheets, so a program killed between the two leaves a whole report,
     // never a copy whose report is missing.
-    const auto names = AddNewFiles(folder, {html, csv}, false, MaxReportsPerSecond, [&](int sequence) {
-        const QString name = sequence > 1 ? stem + u'-' + QString::number(sequence) : stem;
-        return NewFileNames{{name + QStringLiteral(".html"), name + QStringLiteral(".csv")}, {}};
-    }, problem);
+    const auto names = AddNewFiles(
+        folder, {html, csv}, false, MaxReportsPerSecond,
+        [&](int sequence) {
+            const QString name = sequence > 1 ? stem + u'-' + QString::number(sequence) : stem;
+            return NewFileNames{{name + QStringLiteral(".html"), name + QStringLiteral(".csv")}, {}};
+        },
+        problem);
     if (!names)
         return std::nullopt;
     return SiteReportFiles{names->at(1), names->at(0)};

@@ -95,7 +95,8 @@ QString ConfigHistory::save(const QString& serial, HistoryKind kind, const quint
         MaxEntriesPerSecond,
         [&](int sequence) {
             NewFileNames names{{detectorFolder + u'/' + entryFileName(time, kind, sequence)}, {}};
-            for (const HistoryKind other : {HistoryKind::Read, HistoryKind::BeforeWrite, HistoryKind::ReadBack})
+            for (const HistoryKind other :
+                 {HistoryKind::Read, HistoryKind::BeforeWrite, HistoryKind::ReadBack})
                 if (other != kind)
                     names.alsoFree << detectorFolder + u'/' + entryFileName(time, other, sequence);
             return names;

@@ -45,11 +45,11 @@ TransferResult backupFailure(const QString& entry, const QList<LanguageMessage>&
 }
 
 TransferResult productTypeRefusal(const QString& entry, quint8 detectorType, quint8 configType) {
-    TransferResult result = FailedTransfer(TransferOutcome::InvalidData,
-                                           {QStringLiteral("COMMUNICATION"),
-                                            QStringLiteral("MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN"),
-                                            {entry, QString::number(detectorType), QString::number(configType)},
-                                            {}});
+    TransferResult result = FailedTransfer(
+        TransferOutcome::InvalidData, {QStringLiteral("COMMUNICATION"),
+                                       QStringLiteral("MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN"),
+                                       {entry, QString::number(detectorType), QString::number(configType)},
+                                       {}});
     result.otherProductType = true;
     return result;
 }

@@ -253,8 +253,7 @@ bool TfrmEdit::WriteSetting(DetvikSettings::Key key, const QString& value) {
     dialogs_->showPlatformMessage(
         UserDialogs::PlatformKind::Error,
         WithDetails(FileText("MESSAGE-SETTING_NN_NOT_SAVED", {DetvikSettings::name(key)}),
-                    path + QStringLiteral(": ") +
-                        problem.reason(DetvikSettings::ReadOnlyKey).text(Language)),
+                    path + QStringLiteral(": ") + problem.reason(DetvikSettings::ReadOnlyKey).text(Language)),
         this);
     return false;
 }

@@ -144,8 +144,8 @@ private slots:
         QTest::newRow("read-only, the caller's text") << int(K::ReadOnly) << own << own;
         QTest::newRow("read-only, no text named")
             << int(K::ReadOnly) << QString() << QStringLiteral("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE");
-        QTest::newRow("not a regular file") << int(K::NotRegularFile) << own
-                                            << QStringLiteral("REASON-NOT_A_REGULAR_FILE");
+        QTest::newRow("not a regular file")
+            << int(K::NotRegularFile) << own << QStringLiteral("REASON-NOT_A_REGULAR_FILE");
         QTest::newRow("no file name") << int(K::NoFileName) << own << QStringLiteral("REASON-NO_FILE_NAME");
     }
 

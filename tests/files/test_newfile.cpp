@@ -161,12 +161,13 @@ private slots:
     // gives up the names it had and goes on; no try left is the program's own reason.
     void addNewFiles_takeTheFirstFreeSet_data() {
         QTest::addColumn<bool>("unnamed");
-        QTest::addColumn<QStringList>("inTheWay"); // files there before
+        QTest::addColumn<QStringList>("inTheWay");    // files there before
         QTest::addColumn<QString>("sameNameTwiceAt"); // the try whose set names one file twice
-        QTest::addColumn<QStringList>("named");     // empty: nothing added
+        QTest::addColumn<QStringList>("named");       // empty: nothing added
         for (const bool unnamed : {true, false}) {
             const char* way = unnamed ? "unnamed" : "named";
-            QTest::addRow("%s, all free", way) << unnamed << QStringList() << QString() << QStringList{"a-1", "b-1"};
+            QTest::addRow("%s, all free", way)
+                << unnamed << QStringList() << QString() << QStringList{"a-1", "b-1"};
             QTest::addRow("%s, second name taken", way)
                 << unnamed << QStringList{"b-1"} << QString() << QStringList{"a-2", "b-2"};
             QTest::addRow("%s, a name that must be free is taken", way)
@@ -190,12 +191,15 @@ private slots:
         for (const QString& name : inTheWay)
             writeFile(folder + u'/' + name, "there before");
         FileProblem problem;
-        const auto names = AddNewFiles(folder, {"first", "second"}, true, 3, [&](int attempt) {
-            const QString n = QString::number(attempt);
-            const QString a = folder + QStringLiteral("/a-") + n;
-            return NewFileNames{{a, n == sameNameTwiceAt ? a : folder + QStringLiteral("/b-") + n},
-                                {folder + QStringLiteral("/c-") + n}};
-        }, &problem);
+        const auto names = AddNewFiles(
+            folder, {"first", "second"}, true, 3,
+            [&](int attempt) {
+                const QString n = QString::number(attempt);
+                const QString a = folder + QStringLiteral("/a-") + n;
+                return NewFileNames{{a, n == sameNameTwiceAt ? a : folder + QStringLiteral("/b-") + n},
+                                    {folder + QStringLiteral("/c-") + n}};
+            },
+            &problem);
         QCOMPARE(names.has_value(), !named.isEmpty());
         if (named.isEmpty()) {
             QCOMPARE(problem.kind, FileProblem::Kind::TooManyInOneSecond);

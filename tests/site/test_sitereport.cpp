@@ -5,8 +5,8 @@
 #include "site/SiteReport.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -105,7 +105,8 @@ SiteRunSummary summary() {
 QList<SiteRow> everyResult() {
     QList<SiteRow> rows = threeRows();
     const auto add = [&rows](const char* serial, SiteRowState state, TransferOutcome outcome) -> SiteRow& {
-        rows.append(row(QString::fromLatin1(serial), QStringLiteral("Room %1").arg(rows.size()), state, outcome));
+        rows.append(
+            row(QString::fromLatin1(serial), QStringLiteral("Room %1").arg(rows.size()), state, outcome));
         return rows.last();
     };
     SiteRow& read = add("4660", SiteRowState::Succeeded, TransferOutcome::Done);
@@ -116,14 +117,14 @@ QList<SiteRow> everyResult() {
     SiteRow& other = add("4662", SiteRowState::Failed, TransferOutcome::InvalidData);
     other.result.productType = 10;
     other.result.otherProductType = true;
-    other.result.message = LanguageMessage{"COMMUNICATION", "MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN",
-                                           {"4662", "10", "25"}, {}};
+    other.result.message = LanguageMessage{
+        "COMMUNICATION", "MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN", {"4662", "10", "25"}, {}};
     add("4663", SiteRowState::Failed, TransferOutcome::InvalidData).result.productType = 99;
     add("4664", SiteRowState::Failed, TransferOutcome::InvalidData);
     for (const TransferOutcome outcome :
-         {TransferOutcome::AnsweredByAnother, TransferOutcome::NotAllTransferred, TransferOutcome::VerifyFailed,
-          TransferOutcome::WrittenNotVerified, TransferOutcome::BackupFailed, TransferOutcome::HistoryNotSaved,
-          TransferOutcome::KobNotFound, TransferOutcome::Cancelled})
+         {TransferOutcome::AnsweredByAnother, TransferOutcome::NotAllTransferred,
+          TransferOutcome::VerifyFailed, TransferOutcome::WrittenNotVerified, TransferOutcome::BackupFailed,
+          TransferOutcome::HistoryNotSaved, TransferOutcome::KobNotFound, TransferOutcome::Cancelled})
         add("4665", SiteRowState::Failed, outcome).result.details.append(LanguageMessage::fixed("why"));
     return rows;
 }

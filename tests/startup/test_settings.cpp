@@ -40,40 +40,31 @@ private slots:
         QTest::addColumn<Key>("key");
         QTest::addColumn<QString>("value");
         QTest::newRow("backslash path")
-            << QByteArray("[Detvik]\nOpenSaveDirectory=C:\\Users\\tech\\Configs\\\n") << Key::OpenSaveDirectory
-            << "C:\\Users\\tech\\Configs\\";
+            << QByteArray("[Detvik]\nOpenSaveDirectory=C:\\Users\\tech\\Configs\\\n")
+            << Key::OpenSaveDirectory << "C:\\Users\\tech\\Configs\\";
         QTest::newRow("trailing backslash keeps the next line apart")
             << QByteArray("[Detvik]\nOpenSaveDirectory=C:\\Configs\\\nLanguage=Deutsch-1031.lang\n")
-            << Key::Language
-            << "Deutsch-1031.lang";
-        QTest::newRow("semicolon in a value")
-            << QByteArray("[Detvik]\nLanguage=Svenska-1053.lang ; note\n") << Key::Language
-            << "Svenska-1053.lang ; note";
+            << Key::Language << "Deutsch-1031.lang";
+        QTest::newRow("semicolon in a value") << QByteArray("[Detvik]\nLanguage=Svenska-1053.lang ; note\n")
+                                              << Key::Language << "Svenska-1053.lang ; note";
         QTest::newRow("names in other letter case")
-            << QByteArray("[DETVIK]\nlanguage=English-1033.lang\n") << Key::Language
-            << "English-1033.lang";
+            << QByteArray("[DETVIK]\nlanguage=English-1033.lang\n") << Key::Language << "English-1033.lang";
         QTest::newRow("CRLF") << QByteArray(
                                      "[Detvik]\r\nLanguage=English-1033.lang\r\nKobPort=/dev/ttyUSB1\r\n")
-                              << Key::KobPort
-                              << "/dev/ttyUSB1";
+                              << Key::KobPort << "/dev/ttyUSB1";
         QTest::newRow("blanks around name and value")
-            << QByteArray("[ Detvik ]\n  Language  =  a b  \n") << Key::Language
-            << "a b";
-        QTest::newRow("equals sign in a value") << QByteArray("[Detvik]\nKobPort=a=b\n") << Key::KobPort
-                                                << "a=b";
+            << QByteArray("[ Detvik ]\n  Language  =  a b  \n") << Key::Language << "a b";
+        QTest::newRow("equals sign in a value")
+            << QByteArray("[Detvik]\nKobPort=a=b\n") << Key::KobPort << "a=b";
         QTest::newRow("the later of two keys")
-            << QByteArray("[Detvik]\nLanguage=a\nLanguage=b\n") << Key::Language
-            << "b";
-        QTest::newRow("missing section") << QByteArray("[Other]\nLanguage=English-1033.lang\n") << Key::Language
-                                         << "";
+            << QByteArray("[Detvik]\nLanguage=a\nLanguage=b\n") << Key::Language << "b";
+        QTest::newRow("missing section")
+            << QByteArray("[Other]\nLanguage=English-1033.lang\n") << Key::Language << "";
         QTest::newRow("key of another section")
-            << QByteArray("[Detvik]\nX=1\n[Other]\nLanguage=a\n") << Key::Language
-            << "";
-        QTest::newRow("comment is no key") << QByteArray("[Detvik]\n;Language=a\n") << Key::Language
-                                           << "";
-        QTest::newRow("byte-order mark")
-            << QByteArray("\xEF\xBB\xBF[Detvik]\nLanguage=Svenska-1053.lang\n") << Key::Language
-            << "Svenska-1053.lang";
+            << QByteArray("[Detvik]\nX=1\n[Other]\nLanguage=a\n") << Key::Language << "";
+        QTest::newRow("comment is no key") << QByteArray("[Detvik]\n;Language=a\n") << Key::Language << "";
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Detvik]\nLanguage=Svenska-1053.lang\n")
+                                         << Key::Language << "Svenska-1053.lang";
     }
 
     void read() {
@@ -90,45 +81,39 @@ private slots:
         QTest::addColumn<Key>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("no file") << QByteArray() << Key::Language
-                                 << "English-1033.lang"
+        QTest::newRow("no file") << QByteArray() << Key::Language << "English-1033.lang"
                                  << QByteArray("[Detvik]\nLanguage=English-1033.lang\n");
         QTest::newRow("changes its line only, in its spelling")
             << QByteArray(
                    "; Detvik settings\n\n[DETVIK]\nlanguage=Deutsch-1031.lang\nOther=1\n\n[Unknown]\nX=y\n")
-            << Key::Language
-            << "Svenska-1053.lang"
+            << Key::Language << "Svenska-1053.lang"
             << QByteArray(
                    "; Detvik settings\n\n[DETVIK]\nlanguage=Svenska-1053.lang\nOther=1\n\n[Unknown]\nX=y\n");
         QTest::newRow("a new key after the section's last entry")
             << QByteArray("[Detvik]\r\nLanguage=a\r\n\r\n[Other]\r\nK=v\r\n") << Key::KobPort
             << "/dev/ttyUSB0"
             << QByteArray("[Detvik]\r\nLanguage=a\r\nKobPort=/dev/ttyUSB0\r\n\r\n[Other]\r\nK=v\r\n");
-        QTest::newRow("a missing section at the end")
-            << QByteArray("[Other]\nK=v\n") << Key::Language
-            << "a" << QByteArray("[Other]\nK=v\n\n[Detvik]\nLanguage=a\n");
+        QTest::newRow("a missing section at the end") << QByteArray("[Other]\nK=v\n") << Key::Language << "a"
+                                                      << QByteArray("[Other]\nK=v\n\n[Detvik]\nLanguage=a\n");
         QTest::newRow("backslashes and semicolons as written")
-            << QByteArray("\xEF\xBB\xBF[Detvik]\n") << Key::OpenSaveDirectory
-            << "C:\\A;B\\" << QByteArray("\xEF\xBB\xBF[Detvik]\nOpenSaveDirectory=C:\\A;B\\\n");
+            << QByteArray("\xEF\xBB\xBF[Detvik]\n") << Key::OpenSaveDirectory << "C:\\A;B\\"
+            << QByteArray("\xEF\xBB\xBF[Detvik]\nOpenSaveDirectory=C:\\A;B\\\n");
         // The other lines stay byte for byte; the changed one is written as the file
         // is (its encoding, its line end).
         QTest::newRow("a Latin-1 comment after a UTF-8 byte-order mark")
             << QByteArray("\xEF\xBB\xBF; F\xFCr den Techniker\r\n[Detvik]\r\nLanguage=Deutsch-1031.lang\r\n")
-            << Key::Language
-            << "Svenska-1053.lang"
+            << Key::Language << "Svenska-1053.lang"
             << QByteArray("\xEF\xBB\xBF; F\xFCr den Techniker\r\n[Detvik]\r\nLanguage=Svenska-1053.lang\r\n");
         QTest::newRow("UTF-16 LE")
             << utf16(QStringConverter::Utf16LE,
                      QStringLiteral("\uFEFF; Einstellungen\r\n[Detvik]\r\nLanguage=Deutsch-1031.lang\r\n"))
-            << Key::OpenSaveDirectory
-            << "C:\\Konfigurationen für Kunden\\"
+            << Key::OpenSaveDirectory << "C:\\Konfigurationen für Kunden\\"
             << utf16(QStringConverter::Utf16LE,
                      QStringLiteral("\uFEFF; Einstellungen\r\n[Detvik]\r\nLanguage=Deutsch-1031.lang\r\n"
                                     "OpenSaveDirectory=C:\\Konfigurationen für Kunden\\\r\n"));
         QTest::newRow("UTF-16 BE") << utf16(QStringConverter::Utf16BE,
                                             QStringLiteral("\uFEFF[Detvik]\nLanguage=Deutsch-1031.lang\n"))
-                                   << Key::Language
-                                   << "Svenska-1053.lang"
+                                   << Key::Language << "Svenska-1053.lang"
                                    << utf16(QStringConverter::Utf16BE,
                                             QStringLiteral("\uFEFF[Detvik]\nLanguage=Svenska-1053.lang\n"));
         QTest::newRow("mixed line ends")
@@ -137,12 +122,11 @@ private slots:
         QTest::newRow("Windows-1252, changed in Windows-1252")
             << QByteArray("[Detvik]\r\nOpenSaveDirectory=C:\\Pr\xFC"
                           "fung\\\r\nLanguage=a\r\n")
-            << Key::OpenSaveDirectory
-            << "C:\\Kunden \u20AC\\"
+            << Key::OpenSaveDirectory << "C:\\Kunden \u20AC\\"
             << QByteArray("[Detvik]\r\nOpenSaveDirectory=C:\\Kunden \x80\\\r\nLanguage=a\r\n");
         QTest::newRow("a last line without its end")
-            << QByteArray("[Detvik]\r\nLanguage=a") << Key::KobPort
-            << "/dev/ttyUSB1" << QByteArray("[Detvik]\r\nLanguage=a\r\nKobPort=/dev/ttyUSB1\r\n");
+            << QByteArray("[Detvik]\r\nLanguage=a") << Key::KobPort << "/dev/ttyUSB1"
+            << QByteArray("[Detvik]\r\nLanguage=a\r\nKobPort=/dev/ttyUSB1\r\n");
         QTest::newRow("the same value again writes nothing")
             << QByteArray("; hand-made\n[Detvik]\nlanguage = English-1033.lang\n") << Key::Language
             << "English-1033.lang" << QByteArray("; hand-made\n[Detvik]\nlanguage = English-1033.lang\n");
@@ -422,8 +406,9 @@ private slots:
         QTest::newRow("a key with an entry of its own keeps it")
             << QByteArray("[Detvik]\nserialport=/dev/ttyUSB2\nKobPort=/dev/ttyUSB5\n")
             << QByteArray("[Detvik]\nserialport=/dev/ttyUSB2\nKobPort=/dev/ttyUSB5\n") << "/dev/ttyUSB5";
-        QTest::newRow("another section's entry is none") << QByteArray("[Other]\nSerialPort=/dev/ttyUSB2\n")
-                                                         << QByteArray("[Other]\nSerialPort=/dev/ttyUSB2\n") << "";
+        QTest::newRow("another section's entry is none")
+            << QByteArray("[Other]\nSerialPort=/dev/ttyUSB2\n")
+            << QByteArray("[Other]\nSerialPort=/dev/ttyUSB2\n") << "";
         QTest::newRow("no file stays none") << QByteArray() << QByteArray() << "";
     }
 

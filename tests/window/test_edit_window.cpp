@@ -576,7 +576,8 @@ private slots:
                     std::find_if(std::begin(kControls), std::end(kControls), [name](const ControlRow& r) {
                         return qstrcmp(r.name, name) == 0;
                     })->caption));
-        QCOMPARE(iniValue(folders, DetvikSettings::Key::DefaultPirConfig), folders.config() + "Default_PIR.pir");
+        QCOMPARE(iniValue(folders, DetvikSettings::Key::DefaultPirConfig),
+                 folders.config() + "Default_PIR.pir");
         QCOMPARE(w->DefaultConfigPath, folders.config() + "Default_PIR.pir");
     }
 
