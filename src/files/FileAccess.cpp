@@ -54,19 +54,27 @@ bool WriteBytes(QIODevice& device, const quint8* buffer, qint64 size, FileProble
     return WriteBytes(device, QByteArrayView(buffer, qMax<qint64>(size, 0)), problem);
 }
 
+namespace {
+
 // The bytes go to a new file beside the target, which replaces the target only
 // when every byte was written. Replacing goes through the folder, not the file, so
 // it would get round a file's read-only mark, and it would put a regular file in
 // the place of a device or a pipe: such targets are refused as writing to them in
 // place would be.
-bool WriteFileBytes(const QString& path, QByteArrayView bytes, FileProblem* problem) {
+bool mayReplace(const QString& path, FileProblem* problem) {
     if (path.isEmpty())
         return fail(problem, FileProblem::Kind::NoFileName);
     if (IsSpecialFile(path))
         return fail(problem, FileProblem::Kind::NotRegularFile);
     if (IsReadOnlyFile(path))
         return fail(problem, FileProblem::Kind::ReadOnly);
-    return ReplaceFile(path, bytes.toByteArray(), problem);
+    return true;
+}
+
+} // namespace
+
+bool WriteFileBytes(const QString& path, QByteArrayView bytes, FileProblem* problem) {
+    return mayReplace(path, problem) && ReplaceFile(path, bytes.toByteArray(), problem);
 }
 
 bool WriteFileBytes(const QString& path, const quint8* buffer, qint64 size, FileProblem* problem) {
@@ -76,12 +84,8 @@ bool WriteFileBytes(const QString& path, const quint8* buffer, qint64 size, File
 }
 
 bool CanWriteFile(const QString& path, FileProblem* problem) {
-    if (path.isEmpty())
-        return fail(problem, FileProblem::Kind::NoFileName);
-    if (IsSpecialFile(path))
-        return fail(problem, FileProblem::Kind::NotRegularFile);
-    if (IsReadOnlyFile(path))
-        return fail(problem, FileProblem::Kind::ReadOnly);
+    if (!mayReplace(path, problem))
+        return false;
     // The new bytes go to a file made beside the target, so the folder must exist
     // and let this user make files in it.
     const QString folder = QFileInfo(path).absolutePath();
