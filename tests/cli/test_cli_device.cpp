@@ -1105,6 +1105,21 @@ private slots:
         QCOMPARE(reports.entryList(QDir::Files).size(), reportsBefore);
     }
 
+    // A report that may not be written is refused before the KOB is woken, in the
+    // words of a report; the file stays as it was.
+    void site_readOnlyReport_isNamedAsAReport() {
+        const QString listFile = dir.filePath("locked-report.txt");
+        writeFile(listFile, "4660\n");
+        const QString path = dir.filePath("locked-report.csv");
+        writeFile(path, "kept");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        const Run run = cli({"site", "read", listFile, "--simulate", "--report", path, "--lang", english});
+        QCOMPARE(run.status, 65);
+        QVERIFY2(run.err.contains("The file is read-only. The report was not saved."), run.err.constData());
+        QVERIFY2(!run.err.contains("4660"), run.err.constData());
+        QCOMPARE(readFile(path), QByteArray("kept"));
+    }
+
     // A line's own configuration wins over --file; --unit-id write gives each
     // detector its configuration's unit id code.
     void site_write_eachLineItsConfiguration() {
