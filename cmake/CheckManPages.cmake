@@ -1,5 +1,5 @@
 # cmake -DDETVIK=<detvik> -DDETVIK_CLI=<detvik-cli> -DMAN_DIR=<data/man>
-#       -DSETTINGS_HEADER=<src/startup/DetvikSettings.h> -P CheckManPages.cmake
+#       -DSETTINGS_TABLE=<src/startup/DetvikSettings.cpp> -P CheckManPages.cmake
 #
 # The manual pages are written by hand; this keeps them true to the programs'
 # --help: every option, switch, command and exit status that --help names is in
@@ -72,10 +72,13 @@ else()
   endforeach()
 endif()
 
-# Every key of Detvik.ini, as the program spells it.
-file(STRINGS ${SETTINGS_HEADER} declarations REGEX "static constexpr char [A-Za-z]+\\[\\] = \"[A-Za-z]+\";")
+# Every key of Detvik.ini, as the program spells it: the names in the table of keys.
+file(STRINGS ${SETTINGS_TABLE} declarations REGEX "^ *\\{DetvikSettings::Key::[A-Za-z]+, \"[A-Za-z]+\",")
+if(NOT declarations)
+  list(APPEND problems "${SETTINGS_TABLE} has no table of keys to check")
+endif()
 foreach(declaration IN LISTS declarations)
-  string(REGEX REPLACE ".*\"([A-Za-z]+)\";.*" "\\1" key "${declaration}")
+  string(REGEX REPLACE ".*, \"([A-Za-z]+)\",.*" "\\1" key "${declaration}")
   if(NOT page MATCHES "[^A-Za-z]${key}[^A-Za-z]")
     list(APPEND problems "detvik(1) does not name the Detvik.ini key ${key}")
   endif()

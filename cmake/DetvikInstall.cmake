@@ -36,7 +36,7 @@ function(detvik_check_metainfo_release metainfo)
                             "${PROJECT_VERSION} at the top of <releases>.")
     endif()
 endfunction()
-detvik_check_metainfo_release(${DETVIK_DATA}/metainfo/${DETVIK_APP_ID}.metainfo.xml)
+detvik_check_metainfo_release(${DETVIK_DATA}/metainfo/${DETVIK_APP_ID}.metainfo.xml.in)
 
 install(TARGETS detvik detvik-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -54,7 +54,12 @@ install(DIRECTORY ${DETVIK_DATA}/icons/hicolor
         FILES_MATCHING PATTERN "${DETVIK_APP_ID}.png" PATTERN "${DETVIK_APP_ID}.svg")
 install(FILES ${DETVIK_DATA}/mime/${DETVIK_APP_ID}.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-install(FILES ${DETVIK_DATA}/metainfo/${DETVIK_APP_ID}.metainfo.xml
+# Names the languages of data/lang; DETVIK_LANG_FILES above makes a new language file
+# run this again.
+include(${PROJECT_SOURCE_DIR}/cmake/DetvikLanguages.cmake)
+detvik_make_metainfo(${DETVIK_DATA} ${DETVIK_DATA}/metainfo/${DETVIK_APP_ID}.metainfo.xml.in
+                     ${PROJECT_BINARY_DIR}/${DETVIK_APP_ID}.metainfo.xml)
+install(FILES ${PROJECT_BINARY_DIR}/${DETVIK_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # bash-completion loads a command's completion on first use from this folder.
 install(FILES ${DETVIK_DATA}/completion/detvik-cli

@@ -23,7 +23,7 @@
 // that arrived since the last wake-up; the receive buffer holds RxCapacity bytes and
 // loses what comes beyond. Every call is counted and checked against the bounds the
 // harness sets, so an endless loop stops at once with the call that overstepped.
-class FakeKobDriver : public KobDriver {
+class FakeKobDriver : public KobDriverBase {
 public:
     // Start bit, eight data bits and two stop bits at the KOB's rate.
     static constexpr qint64 ByteUs = (1 + KobLink::WordLength + 2) * 1000000 / qint64(KobLink::BaudRate) + 1;

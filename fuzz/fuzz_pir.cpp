@@ -10,6 +10,7 @@
 // - the band words of a listed band survive a store without edits.
 #include "FuzzSupport.h"
 #include "config/Progdata.h"
+#include "files/FileAccess.h"
 #include "lang/Listini.h"
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
@@ -197,7 +198,7 @@ bool loadAsFile(const quint8* data, size_t size, Image& image) {
         require(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size),
                 "the temporary file takes every byte");
     }
-    require(ProgData::QueryFileSize(path) == size, "the file size is the number of bytes written");
+    require(QueryFileSize(path) == size, "the file size is the number of bytes written");
     image.fill(0xA5);
     const bool loaded = ProgData::ReadConfigFile(path, image.data());
     require(loaded == (size >= size_t(ProgData::ImageSize)), "a file loads when it holds 256 bytes",

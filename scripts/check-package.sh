@@ -5,24 +5,17 @@
 # and permissions; its version agrees with its changelog and metainfo; the desktop entry,
 # metainfo and MIME type pass their validators; and lintian finds no error. Every failure
 # is reported, then the script exits with status 1.
+#   scripts/check-package.sh --expected
+# lists the files the package has to hold, and nothing else. The language files among
+# them are those of data/lang (or of $DETVIK_DATA_DIR/lang), so that a language added
+# there is expected in the package without a change here.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
-  echo "usage: $0 DEB" >&2
+  echo "usage: $0 DEB | --expected" >&2
   exit 2
 fi
-deb="$1"
-if [ ! -f "$deb" ]; then
-  echo "check-package.sh: no such package file: $deb" >&2
-  exit 2
-fi
-
-for tool in dpkg-deb dpkg-parsechangelog desktop-file-validate appstreamcli xmllint lintian; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "check-package.sh: $tool is missing; scripts/package.sh installs it" >&2
-    exit 2
-  fi
-done
+data="${DETVIK_DATA_DIR:-$(cd "$(dirname "$0")/.." && pwd)/data}"
 
 failures=0
 fail() {
@@ -35,9 +28,6 @@ id=se.tarv.Detvik
 expected=(
   ./usr/bin/detvik
   ./usr/bin/detvik-cli
-  ./usr/share/detvik/English-1033.lang
-  ./usr/share/detvik/Svenska-1053.lang
-  ./usr/share/detvik/Deutsch-1031.lang
   ./usr/share/detvik/Default_PIR.pir
   ./usr/share/detvik/examples/training-site.txt
   ./usr/share/detvik/examples/corridor.pir
@@ -54,6 +44,32 @@ expected=(
 )
 for n in 16 24 32 48 64 128 256; do
   expected+=("./usr/share/icons/hicolor/${n}x${n}/apps/$id.png")
+done
+languages=0
+for lang in "$data"/lang/*.lang; do
+  [ -e "$lang" ] || continue
+  expected+=("./usr/share/detvik/$(basename "$lang")")
+  languages=$((languages + 1))
+done
+if [ "$languages" -eq 0 ]; then
+  echo "check-package.sh: no language files in $data/lang" >&2
+  exit 2
+fi
+if [ "$1" = --expected ]; then
+  printf '%s\n' "${expected[@]}"
+  exit 0
+fi
+
+deb="$1"
+if [ ! -f "$deb" ]; then
+  echo "check-package.sh: no such package file: $deb" >&2
+  exit 2
+fi
+for tool in dpkg-deb dpkg-parsechangelog desktop-file-validate appstreamcli xmllint lintian; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "check-package.sh: $tool is missing; scripts/package.sh installs it" >&2
+    exit 2
+  fi
 done
 
 # --- The file list -------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "CommonOptions.h"
 #include "ExitStatus.h"
+#include "files/FileAccess.h"
 #include "lang/TextFormat.h"
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
@@ -59,8 +60,8 @@ int ConfigForm::loadImage(const QString& path) {
             problem = {FileProblem::Kind::TooShort, {}, 0};
         } else {
             QFile in;
-            loaded = in.open(stdin, QIODevice::ReadOnly) &&
-                     ProgData::ReadBytes(in, image, ProgData::ImageSize, &problem);
+            loaded =
+                in.open(stdin, QIODevice::ReadOnly) && ReadBytes(in, image, ProgData::ImageSize, &problem);
         }
         readStandardInput_ = true;
     } else {
@@ -79,7 +80,7 @@ int ConfigForm::saveImage(const QString& path, const quint8* image) const {
         Command::out().flush();
         QFile out;
         saved = out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                ProgData::WriteBytes(out, image, ProgData::ImageSize, &problem);
+                WriteBytes(out, image, ProgData::ImageSize, &problem);
     } else {
         saved = ProgData::WriteConfigFile(path, image, &problem);
     }
@@ -91,7 +92,7 @@ int ConfigForm::saveImage(const QString& path, const quint8* image) const {
 
 int ConfigForm::checkTarget(const QString& path) const {
     FileProblem problem;
-    if (isStandardStream(path) || ProgData::CanWriteFile(path, &problem))
+    if (isStandardStream(path) || CanWriteFile(path, &problem))
         return ExitStatus::Success;
     printFileProblem("MESSAGE-COULD_NOT_SAVE_CONFIGURATION", path, problem);
     return ExitStatus::FileError;

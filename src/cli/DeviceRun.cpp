@@ -5,6 +5,7 @@
 #include "ExitStatus.h"
 #include "comm/KobDrivers.h"
 #include "comm/SimulatedKob.h"
+#include "files/FileAccess.h"
 #include "params/ParamMap.h"
 #include "params/SerialNumber.h"
 #include "startup/DetvikSettings.h"
@@ -76,9 +77,13 @@ QString DeviceRun::setUp(const QCommandLineParser& parser, Use use) {
         const QString bandText = parser.value(CommonOptions::band());
         bool ok = false;
         const int code = bandText.toInt(&ok);
-        const QStringList bands = FrequencyBandList();
-        if (!ok || ListIni::CodeToListIndex(bands, code) < 0)
-            return QStringLiteral("--band must be one of the band codes 0, 1, 3, 7, 8, 12, 14");
+        const QList<int> codes = FrequencyBandCodes();
+        if (!ok || !codes.contains(code)) {
+            QStringList shown;
+            for (const int known : codes)
+                shown << QString::number(known);
+            return QStringLiteral("--band must be one of the band codes ") + shown.join(QStringLiteral(", "));
+        }
         band = quint8(code);
         const bool noHistory = parser.isSet(CommonOptions::noHistory());
         if (noHistory && parser.isSet(CommonOptions::historyDir()))
@@ -98,9 +103,10 @@ QString DeviceRun::setUp(const QCommandLineParser& parser, Use use) {
         enableTraces();
     // What a program killed while it wrote a file left in the program's folders goes first.
     RemoveStaleTemporaryFilesOf(GetDataFolder(), GetConfigFolder());
-    // Without --port the KOB is where the window finds it: the KobPort setting, else searched for.
+    // Without --port the KOB is where the window finds it: the KobPort setting, else
+    // searched for; the driver factory decides what --simulate makes of a port.
     const QString endpointPort = parser.isSet(CommonOptions::port()) ? port : kobPortSetting();
-    link.setDriver(MakeKobDriver({simulate, simulate ? QString() : endpointPort}));
+    link.setDriver(MakeKobDriver({simulate, endpointPort}));
     simulated_ = simulate;
     return QString();
 }
@@ -118,9 +124,9 @@ int DeviceRun::startTrace() {
     if (traceFile_.isEmpty())
         return ExitStatus::Success;
     FileProblem problem;
-    if (!ProgData::CanWriteFile(traceFile_, &problem)) {
+    if (!CanWriteFile(traceFile_, &problem)) {
         config.printMessage(CommunicationMessage("MESSAGE-TRACE_NOT_SAVED_NN", traceFile_));
-        config.printMessage(problem.reason(FileProblem::Subject::Trace));
+        config.printMessage(problem.reason(KobTraceLog::ReadOnlyKey));
         return ExitStatus::FileError;
     }
     recording_.emplace(trace_, link.clock());
@@ -137,7 +143,7 @@ int DeviceRun::finish(int status) {
         return status;
     }
     config.printMessage(CommunicationMessage("MESSAGE-TRACE_NOT_SAVED_NN", traceFile_));
-    config.printMessage(problem.reason(FileProblem::Subject::Trace));
+    config.printMessage(problem.reason(KobTraceLog::ReadOnlyKey));
     return status == ExitStatus::Success ? ExitStatus::FileError : status;
 }
 

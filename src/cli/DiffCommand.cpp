@@ -70,9 +70,13 @@ void DiffCommand::configure(QCommandLineParser& parser) {
             "\n\nOne line per difference, fields separated by tabs: the control's name, its label, "
             "the value in A, the value in B. An interval counts as one value (120 minutes equal "
             "2 hours). A byte that differs where no parameter shows it follows, named @OFFSET. "
-            "A FILE - reads standard input.\n"
-            "Exit status: 0 when the files are equal, 1 when they differ, 65 when a file cannot be "
-            "read."));
+            "A FILE - reads standard input.\n") +
+        QStringLiteral(
+            "Exit status: %1 when the files are equal, %2 when they differ, %3 when a file cannot be "
+            "read.")
+            .arg(ExitStatus::Success)
+            .arg(ExitStatus::Differ)
+            .arg(ExitStatus::FileError));
     parser.addPositionalArgument(QStringLiteral("A"), QStringLiteral("A configuration file (.pir)."));
     parser.addPositionalArgument(QStringLiteral("B"),
                                  QStringLiteral("The configuration file to compare it with."));

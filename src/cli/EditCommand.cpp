@@ -3,6 +3,7 @@
 #include "CommonOptions.h"
 #include "ConfigForm.h"
 #include "ExitStatus.h"
+#include "files/FileAccess.h"
 #include "params/KeyFilters.h"
 #include "params/ParamCodec.h"
 
@@ -103,7 +104,7 @@ int EditCommand::execute(const QCommandLineParser& parser) {
 
     // Only the first 256 bytes of a longer file are a configuration; writing the
     // file over would lose the rest.
-    if (const quint32 size = ConfigForm::isStandardStream(file) ? 0 : ProgData::QueryFileSize(file);
+    if (const quint32 size = ConfigForm::isStandardStream(file) ? 0 : QueryFileSize(file);
         !choices && size > quint32(ProgData::ImageSize) && isSameFile(file, target))
         return usageError(QStringLiteral("%1 holds %2 bytes: saving the edit over it would cut it to 256; "
                                          "give -o OUT")

@@ -23,4 +23,34 @@ constexpr int SiteDetectorsFailed = 8;
 constexpr int Differ = 1; // diff: the two configurations differ
 constexpr int UsageError = 64;
 constexpr int FileError = 65; // a file that cannot be read or written
+
+// One row per status: its number, the name above that stands for it, and what it
+// means as the overview (detvik-cli --help) tells it, a line break where the
+// overview breaks the line. The overview prints this table; data/man/detvik-cli.1
+// and README.md list the same statuses in the same order, which tests/man checks.
+struct Row {
+    int status;
+    const char* name;
+    const char* meaning;
+};
+inline constexpr Row Table[] = {
+    {Success, "Success", "success (diff: the files are equal)"},
+    {KobNotFound, "KobNotFound", "the KOB was not found (diff: the files differ)"},
+    {KobFirmwareRefused, "KobFirmwareRefused", "the KOB's firmware is too old"},
+    {TimeOut, "TimeOut",
+     "the detector did not answer (a write whose first read got no answer\nwrote nothing)"},
+    {NotAllTransferred, "NotAllTransferred",
+     "not every byte was transferred, or the detector's configuration could not\n"
+     "be kept in the history before a write, which then wrote nothing"},
+    {InvalidData, "InvalidData",
+     "invalid data: an unknown product type, a detector of another product type\n"
+     "than the file's (nothing written), a value that cannot be converted"},
+    {VerifyFailed, "VerifyFailed", "the detector holds other bytes than were written (verify after write)"},
+    {WrittenNotVerified, "WrittenNotVerified",
+     "written, not confirmed: the read-back after the write got no answer"},
+    {SiteDetectorsFailed, "SiteDetectorsFailed",
+     "site: at least one detector failed (the report says which)"},
+    {UsageError, "UsageError", "usage error"},
+    {FileError, "FileError", "a file that cannot be read or written"},
+};
 } // namespace ExitStatus

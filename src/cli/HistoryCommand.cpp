@@ -3,6 +3,7 @@
 #include "CommonOptions.h"
 #include "ConfigForm.h"
 #include "ExitStatus.h"
+#include "lang/TextFormat.h"
 #include "params/SerialNumber.h"
 #include "transfer/ConfigHistory.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString TimeFormat = QString::fromLatin1(TimeTextFormat);
 
 const QCommandLineOption& jsonOption() {
     static const QCommandLineOption option(QStringLiteral("json"), QStringLiteral("Print one JSON object."));

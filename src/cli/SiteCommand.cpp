@@ -3,11 +3,13 @@
 #include "CommonOptions.h"
 #include "DeviceRun.h"
 #include "ExitStatus.h"
-#include "config/NewFile.h"
+#include "files/FileAccess.h"
+#include "files/NewFile.h"
 #include "site/SiteList.h"
 #include "site/SiteProgressText.h"
 #include "site/SiteReport.h"
 #include "site/SiteRun.h"
+#include "site/SiteText.h"
 #include "startup/Folders.h"
 #include "startup/LanguageCodes.h"
 #include "startup/VersionResource.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-const QString Site = QStringLiteral("SITE");
+const QString Site = QString::fromLatin1(SiteSection);
 
 const QCommandLineOption& fileOption() {
     static const QCommandLineOption option(
@@ -255,9 +257,9 @@ public:
         FileProblem problem;
         if (toStandardOutput())
             return ExitStatus::Success;
-        if (!file_.isEmpty() ? ProgData::CanWriteFile(file_, &problem)
+        if (!file_.isEmpty() ? CanWriteFile(file_, &problem)
                              : MakeFolder(folder_, &problem) &&
-                                   ProgData::CanWriteFile(folder_ + QStringLiteral("/report"), &problem))
+                                   CanWriteFile(folder_ + QStringLiteral("/report"), &problem))
             return ExitStatus::Success;
         tellNotSaved(config, problem);
         return ExitStatus::FileError;
@@ -271,16 +273,14 @@ public:
             Command::out().flush();
             QFile out;
             if (out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                ProgData::WriteBytes(out, reinterpret_cast<const quint8*>(csv.constData()), csv.size(),
-                                     &problem))
+                WriteBytes(out, csv, &problem))
                 return ExitStatus::Success;
         } else if (!file_.isEmpty()) {
             const QString suffix = QFileInfo(file_).suffix().toLower();
             const QByteArray bytes = suffix == QLatin1String("html") || suffix == QLatin1String("htm")
                                          ? SiteReportHtml(rows, summary, info, config.language)
                                          : csv;
-            if (ProgData::WriteFileBytes(file_, reinterpret_cast<const quint8*>(bytes.constData()),
-                                         bytes.size(), &problem)) {
+            if (WriteFileBytes(file_, bytes, &problem)) {
                 written.insert(QStringLiteral("report"), QDir::toNativeSeparators(file_));
                 tellSaved(config, file_);
                 return ExitStatus::Success;
@@ -306,14 +306,14 @@ private:
         const QString where = file_.isEmpty() ? folder_ : file_;
         config.printMessage(Site, QStringLiteral("MESSAGE-REPORT_NOT_SAVED_IN_NN"),
                             {QDir::toNativeSeparators(where)});
-        config.printMessage(problem.reason(FileProblem::Subject::Report));
+        config.printMessage(problem.reason(SiteReportReadOnlyKey));
     }
 
     QString file_;
     QString folder_;
 };
 
-// The exit status of a run: the KOB's when it stopped the run, 8 when a detector failed.
+// The exit status of a run: the KOB's when it stopped the run, SiteDetectorsFailed when a detector failed.
 int runStatus(const SiteRunSummary& summary, const QList<SiteRow>& rows) {
     if (summary.end == SiteRunEnd::KobProblem)
         return DeviceRun::exitStatus(summary.kobOutcome);
@@ -333,9 +333,16 @@ void SiteCommand::configure(QCommandLineParser& parser) {
             "history; a detector that fails is reported and the run goes on, a KOB that cannot be used "
             "stops it. Standard output gets one line per detector (serial number, location, result, "
             "product type, firmware, history entry, separated by tabs; on standard error with --report -, "
-            "so that standard output holds the report alone); a terminal shows the progress.\n\n"
-            "Exit status: 0 every detector succeeded, 8 at least one failed, 1 or 2 the KOB stopped the run, "
-            "65 the list or a file cannot be read or written, 64 a usage error.\n\n") +
+            "so that standard output holds the report alone); a terminal shows the progress.\n\n") +
+        QStringLiteral(
+            "Exit status: %1 every detector succeeded, %2 at least one failed, %3 or %4 the KOB stopped "
+            "the run, %5 the list or a file cannot be read or written, %6 a usage error.\n\n")
+            .arg(ExitStatus::Success)
+            .arg(ExitStatus::SiteDetectorsFailed)
+            .arg(ExitStatus::KobNotFound)
+            .arg(ExitStatus::KobFirmwareRefused)
+            .arg(ExitStatus::FileError)
+            .arg(ExitStatus::UsageError) +
         DeviceRun::simulationHelp() +
         QStringLiteral(
             "\nThe list data/examples/training-site.txt (installed in share/detvik/examples) names them."));

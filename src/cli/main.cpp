@@ -44,22 +44,13 @@ void printOverview(QTextStream& stream) {
         const auto command = entry.create();
         stream << "  " << QString::fromLatin1(entry.name).leftJustified(10) << command->description() << "\n";
     }
-    stream << "\nExit statuses:\n"
-           << "  0   success (diff: the files are equal)\n"
-           << "  1   the KOB was not found (diff: the files differ)\n"
-           << "  2   the KOB's firmware is too old\n"
-           << "  3   the detector did not answer (a write whose first read got no answer\n"
-           << "      wrote nothing)\n"
-           << "  4   not every byte was transferred, or the detector's configuration could not\n"
-           << "      be kept in the history before a write, which then wrote nothing\n"
-           << "  5   invalid data: an unknown product type, a detector of another product type\n"
-           << "      than the file's (nothing written), a value that cannot be converted\n"
-           << "  6   the detector holds other bytes than were written (verify after write)\n"
-           << "  7   written, not confirmed: the read-back after the write got no answer\n"
-           << "  8   site: at least one detector failed (the report says which)\n"
-           << "  64  usage error\n"
-           << "  65  a file that cannot be read or written\n"
-           << "\nRun 'detvik-cli <command> --help' for the options of a command,\n"
+    stream << "\nExit statuses:\n";
+    for (const ExitStatus::Row& row : ExitStatus::Table) {
+        const QString meaning = QString::fromLatin1(row.meaning);
+        stream << "  " << QString::number(row.status).leftJustified(4)
+               << QString(meaning).replace(u'\n', QStringLiteral("\n      ")) << "\n";
+    }
+    stream << "\nRun 'detvik-cli <command> --help' for the options of a command,\n"
            << "'detvik-cli --version' for the version.\n";
     stream.flush();
 }

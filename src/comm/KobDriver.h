@@ -38,6 +38,11 @@ struct KobPresence {
 // The operations the KOB's USB driver offers, one call each. KobLink goes through
 // nothing else, so a real port and the simulated KOB are interchangeable. Every
 // call returns true for success, like the driver's status word 0.
+//
+// Every method is pure here, so that a class that stands in front of another
+// driver (tests/support/UnpluggingKobDriver.h) does not compile until it forwards
+// each one. What a transport may leave as it is has its default in KobDriverBase,
+// the base of the drivers.
 class KobDriver {
 public:
     virtual ~KobDriver() = default;
@@ -47,45 +52,24 @@ public:
     virtual bool openByDescription(const QByteArray& description) = 0;
     virtual void close() = 0;
     // Why the last openByDescription() failed; Kind::None after a success.
-    virtual KobOpenProblem lastOpenProblem() const { return {}; }
+    virtual KobOpenProblem lastOpenProblem() const = 0;
     // Where a KOB that openByDescription() would open is connected, without opening
     // it. May run on another thread than the other calls, also while they run, so
     // it touches nothing they change.
-    virtual KobPresence lookForKob(const QByteArray& description) const {
-        Q_UNUSED(description);
-        return {};
-    }
+    virtual KobPresence lookForKob(const QByteArray& description) const = 0;
     // The device that is open went away (it was unplugged): every further call fails.
-    virtual bool deviceLost() const { return false; }
+    virtual bool deviceLost() const = 0;
 
-    // The line controls. A transport without such a line (a test double, a KOB
-    // reached another way) has nothing to set and keeps these defaults, which succeed.
-    virtual bool setBaudRate(quint32 baud) {
-        Q_UNUSED(baud);
-        return true;
-    }
+    // The line controls.
+    virtual bool setBaudRate(quint32 baud) = 0;
     // Word length in bits; stop bits and parity in the driver's codes
     // (stop bits 0 = one, 2 = two; parity 0 = none, 1 = odd, 2 = even).
-    virtual bool setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) {
-        Q_UNUSED(wordLength);
-        Q_UNUSED(stopBits);
-        Q_UNUSED(parity);
-        return true;
-    }
+    virtual bool setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) = 0;
     // Flow control code 0 = none; the XON and XOFF characters matter only for software flow control.
-    virtual bool setFlowControl(quint16 flowControl, char xon, char xoff) {
-        Q_UNUSED(flowControl);
-        Q_UNUSED(xon);
-        Q_UNUSED(xoff);
-        return true;
-    }
-    virtual bool raiseDtr() { return true; }
-    virtual bool lowerDtr() { return true; }
-    virtual bool setTimeouts(quint32 readMs, quint32 writeMs) {
-        Q_UNUSED(readMs);
-        Q_UNUSED(writeMs);
-        return true;
-    }
+    virtual bool setFlowControl(quint16 flowControl, char xon, char xoff) = 0;
+    virtual bool raiseDtr() = 0;
+    virtual bool lowerDtr() = 0;
+    virtual bool setTimeouts(quint32 readMs, quint32 writeMs) = 0;
 
     // Received bytes waiting to be read.
     virtual bool queueCount(quint32& count) = 0;
@@ -99,4 +83,42 @@ public:
     virtual bool write(const char* bytes, quint32 count, quint32& countWritten) = 0;
 
     virtual KobClock& clock() = 0;
+};
+
+// The base of a driver: what a transport does not have keeps these defaults. An
+// open that fails tells no reason, a look finds nothing to tell, the device is
+// never lost, and the line controls, which a transport without such a line (a
+// test double, a KOB reached another way) has nothing to set for, succeed.
+class KobDriverBase : public KobDriver {
+public:
+    KobOpenProblem lastOpenProblem() const override { return {}; }
+    KobPresence lookForKob(const QByteArray& description) const override {
+        Q_UNUSED(description);
+        return {};
+    }
+    bool deviceLost() const override { return false; }
+
+    bool setBaudRate(quint32 baud) override {
+        Q_UNUSED(baud);
+        return true;
+    }
+    bool setDataCharacteristics(quint8 wordLength, quint8 stopBits, quint8 parity) override {
+        Q_UNUSED(wordLength);
+        Q_UNUSED(stopBits);
+        Q_UNUSED(parity);
+        return true;
+    }
+    bool setFlowControl(quint16 flowControl, char xon, char xoff) override {
+        Q_UNUSED(flowControl);
+        Q_UNUSED(xon);
+        Q_UNUSED(xoff);
+        return true;
+    }
+    bool raiseDtr() override { return true; }
+    bool lowerDtr() override { return true; }
+    bool setTimeouts(quint32 readMs, quint32 writeMs) override {
+        Q_UNUSED(readMs);
+        Q_UNUSED(writeMs);
+        return true;
+    }
 };

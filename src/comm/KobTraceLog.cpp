@@ -1,6 +1,6 @@
 #include "KobTraceLog.h"
 
-#include "config/Progdata.h"
+#include "files/FileAccess.h"
 
 KobTraceLog::KobTraceLog(int maxLines) : maxLines_(qMax(1, maxLines)) {
 }
@@ -59,8 +59,7 @@ QByteArray KobTraceLog::text(const QString& program) const {
 
 bool KobTraceLog::save(const QString& path, const QString& program, FileProblem* problem) const {
     const QByteArray bytes = text(program);
-    return ProgData::WriteFileBytes(path, reinterpret_cast<const quint8*>(bytes.constData()), bytes.size(),
-                                    problem);
+    return WriteFileBytes(path, bytes, problem);
 }
 
 namespace {

@@ -19,6 +19,8 @@ public:
     // The trace keeps every frame and reply: a site run of a hundred detectors
     // writes some twenty thousand lines, which fit with room to spare.
     static constexpr int MaxLines = 100000;
+    // The text (section FILE) that tells a read-only trace file.
+    static constexpr char ReadOnlyKey[] = "REASON-READ_ONLY_TRACE_NOT_SAVED";
     struct Line {
         qint64 ms;
         QString text;

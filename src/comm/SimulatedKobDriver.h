@@ -17,7 +17,7 @@
 // adapter hands received bytes to the host in packets of AdapterPacketData bytes,
 // a full packet at once and the rest of a burst only once the line has been quiet
 // for the latency, as an FTDI adapter does (16 ms unless set lower).
-class SimulatedKobDriver : public KobDriver {
+class SimulatedKobDriver : public KobDriverBase {
 public:
     static constexpr int LineBaud = 57600;
     static constexpr int BitsPerByte = 11;

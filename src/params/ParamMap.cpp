@@ -1,5 +1,6 @@
 #include "ParamMap.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace ParamMap {
@@ -102,6 +103,14 @@ QStringList FrequencyBandList() {
             QStringLiteral("8= 868.2 MHz"),    QStringLiteral("1= 869.2 MHz"),
             QStringLiteral("3= 906.2 MHz"),    QStringLiteral("7= 916.2 MHz"),
             QStringLiteral("14= 921.2 MHz")};
+}
+
+QList<int> FrequencyBandCodes() {
+    QList<int> codes;
+    for (const QString& entry : FrequencyBandList())
+        codes << entry.section(u'=', 0, 0).toInt();
+    std::sort(codes.begin(), codes.end());
+    return codes;
 }
 
 QString ByteToHex(quint8 value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -146,6 +147,8 @@ quint32 BandHighFrequency(int code);
 QStringList RadioProtocolList();
 QStringList ProductTypeList();
 QStringList FrequencyBandList();
+// The codes of FrequencyBandList, in ascending order.
+QList<int> FrequencyBandCodes();
 
 // Text conversions. Of each character of a text only its low byte counts, as the
 // detector's own tools treat these fields as byte strings.

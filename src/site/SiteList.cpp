@@ -1,8 +1,10 @@
 #include "SiteList.h"
 
-#include "params/SerialNumber.h"
+#include "SiteText.h"
+#include "files/FileAccess.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
+#include "params/SerialNumber.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,12 +14,7 @@
 
 namespace {
 
-const QString Site = QStringLiteral("SITE");
 const QChar Quote = u'"';
-
-LanguageMessage siteMessage(const char* key, const QStringList& arguments = {}) {
-    return {Site, QString::fromLatin1(key), arguments, {}};
-}
 
 // Lines end in LF, CR LF or a lone CR (older spreadsheets on a Mac).
 QList<QByteArray> splitLines(const QByteArray& bytes) {
@@ -122,11 +119,9 @@ QString SiteListProblem::text(const ListIni& language) const {
     if (detail)
         reasonText += u' ' + detail->text(language);
     if (line > 0)
-        return FormatText(language.LookupText(Site, QStringLiteral("TEXT-LINE_NN_NN")),
-                          {QString::number(line), reasonText});
+        return SiteText(language, "TEXT-LINE_NN_NN", {QString::number(line), reasonText});
     if (row >= 0)
-        return FormatText(language.LookupText(Site, QStringLiteral("TEXT-ROW_NN_NN")),
-                          {QString::number(row + 1), reasonText});
+        return SiteText(language, "TEXT-ROW_NN_NN", {QString::number(row + 1), reasonText});
     return reasonText;
 }
 
@@ -169,7 +164,7 @@ SiteList SiteList::parse(const QByteArray& text, const QString& folder, QList<Si
         const int number = index + 1;
         const std::optional<QString> decoded = decodedLine(lines.at(index));
         if (!decoded) {
-            problems.append({number, -1, siteMessage("REASON-NOT_UTF8")});
+            problems.append({number, -1, SiteMessage("REASON-NOT_UTF8")});
             continue;
         }
         const QString line = decoded->trimmed();
@@ -182,20 +177,20 @@ SiteList SiteList::parse(const QByteArray& text, const QString& folder, QList<Si
         if (header)
             continue;
         if (unclosed) {
-            problems.append({number, -1, siteMessage("REASON-QUOTE_NOT_CLOSED")});
+            problems.append({number, -1, SiteMessage("REASON-QUOTE_NOT_CLOSED")});
             continue;
         }
         if (fields.size() > 3) {
             problems.append(
-                {number, -1, siteMessage("REASON-TOO_MANY_FIELDS_NN", {QString::number(fields.size())})});
+                {number, -1, SiteMessage("REASON-TOO_MANY_FIELDS_NN", {QString::number(fields.size())})});
             continue;
         }
         const std::optional<QString> serial = serialOf(fields.first());
         if (!serial) {
             problems.append({number, -1,
                              fields.first().isEmpty()
-                                 ? siteMessage("REASON-NO_SERIAL_NUMBER")
-                                 : siteMessage("REASON-SERIAL_NUMBER_NN_NOT_TAKEN", {fields.first()})});
+                                 ? SiteMessage("REASON-NO_SERIAL_NUMBER")
+                                 : SiteMessage("REASON-SERIAL_NUMBER_NN_NOT_TAKEN", {fields.first()})});
             continue;
         }
         SiteRow row;
@@ -219,7 +214,7 @@ SiteList SiteList::parse(const QByteArray& text, const QString& folder, QList<Si
 
 SiteList SiteList::load(const QString& path, QList<SiteListProblem>& problems, FileProblem* fileProblem) {
     QByteArray bytes;
-    if (!ProgData::ReadRegularFile(path, MaxFileSize, bytes, fileProblem))
+    if (!ReadRegularFile(path, MaxFileSize, bytes, fileProblem))
         return SiteList();
     return parse(bytes, QFileInfo(path).absolutePath(), problems);
 }
@@ -235,7 +230,7 @@ QList<SiteListProblem> SiteList::problems() const {
     for (int i = 0; i < rows.size(); ++i) {
         const SiteRow& row = rows.at(i);
         if (!serialOf(row.serial)) {
-            found.append({row.line, i, siteMessage("REASON-SERIAL_NUMBER_NN_NOT_TAKEN", {row.serial})});
+            found.append({row.line, i, SiteMessage("REASON-SERIAL_NUMBER_NN_NOT_TAKEN", {row.serial})});
             continue;
         }
         const auto first = firstRowOf.constFind(SerialFromEntry(row.serial));
@@ -245,9 +240,9 @@ QList<SiteListProblem> SiteList::problems() const {
             const int earlier = *first;
             const SiteRow& other = rows.at(earlier);
             found.append({row.line, i,
-                          other.line > 0 ? siteMessage("REASON-SAME_DETECTOR_AS_LINE_NN_NN",
+                          other.line > 0 ? SiteMessage("REASON-SAME_DETECTOR_AS_LINE_NN_NN",
                                                        {QString::number(other.line), other.serial})
-                                         : siteMessage("REASON-SAME_DETECTOR_AS_ROW_NN_NN",
+                                         : SiteMessage("REASON-SAME_DETECTOR_AS_ROW_NN_NN",
                                                        {QString::number(earlier + 1), other.serial})});
         }
         if (!row.configuration.isEmpty()) {
@@ -262,13 +257,13 @@ QList<SiteListProblem> SiteList::problems() const {
             }
             if (*known)
                 found.append({row.line, i,
-                              siteMessage("REASON-CONFIGURATION_NN_NOT_READ",
+                              SiteMessage("REASON-CONFIGURATION_NN_NOT_READ",
                                           {QDir::toNativeSeparators(row.configuration)}),
                               **known});
         }
     }
     if (rows.isEmpty())
-        found.append({0, -1, siteMessage("MESSAGE-LIST_NAMES_NO_DETECTOR")});
+        found.append({0, -1, SiteMessage("MESSAGE-LIST_NAMES_NO_DETECTOR")});
     return found;
 }
 
@@ -288,6 +283,5 @@ bool SiteList::save(const QString& path, const QStringList& header, FileProblem*
         text += fields.join(u';') + u'\n';
     }
     const QByteArray bytes = text.toUtf8();
-    return ProgData::WriteFileBytes(path, reinterpret_cast<const quint8*>(bytes.constData()), bytes.size(),
-                                    problem);
+    return WriteFileBytes(path, bytes, problem);
 }

@@ -49,6 +49,8 @@ class SiteList {
 public:
     // A list file larger than this is no list a technician wrote.
     static constexpr qint64 MaxFileSize = 1024 * 1024;
+    // The text (section FILE) that tells a read-only list file.
+    static constexpr char ReadOnlyKey[] = "REASON-READ_ONLY_SITE_LIST_NOT_SAVED";
 
     QList<SiteRow> rows;
 

@@ -1,27 +1,20 @@
 #include "SiteProgressText.h"
 
+#include "SiteText.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
 #include "transfer/SessionMessages.h"
 
-namespace {
-
-QString siteText(const ListIni& language, const char* key, const QStringList& values) {
-    return FormatText(language.LookupText(QStringLiteral("SITE"), QString::fromLatin1(key)), values);
-}
-
-} // namespace
-
 QString SiteDetectorText(const SiteProgress& progress, const SiteRow& row, const ListIni& language) {
     const QString detector = row.location.isEmpty()
                                  ? row.serial
-                                 : siteText(language, "TEXT-DETECTOR_AT_NN_NN", {row.serial, row.location});
-    return siteText(language, "TEXT-DETECTOR_NN_OF_NN_NN",
+                                 : SiteText(language, "TEXT-DETECTOR_AT_NN_NN", {row.serial, row.location});
+    return SiteText(language, "TEXT-DETECTOR_NN_OF_NN_NN",
                     {QString::number(progress.position), QString::number(progress.count), detector});
 }
 
 QString SiteDetectorDoneText(const SiteProgress& progress, const SiteRow& row, const ListIni& language) {
-    return siteText(language, "TEXT-DETECTOR_DONE_NN_NN",
+    return SiteText(language, "TEXT-DETECTOR_DONE_NN_NN",
                     {SiteDetectorText(progress, row, language), SiteResultText(row.result).text(language)});
 }
 
@@ -45,7 +38,7 @@ QString SiteDurationText(qint64 milliseconds) {
 QString SiteTimesText(const SiteTimes& times, const ListIni& language) {
     const QString elapsed = SiteDurationText(times.elapsedMs);
     if (!times.remainingMs)
-        return siteText(language, "TEXT-ELAPSED_NN", {elapsed});
-    return siteText(language, "TEXT-ELAPSED_REMAINING_NN_NN",
+        return SiteText(language, "TEXT-ELAPSED_NN", {elapsed});
+    return SiteText(language, "TEXT-ELAPSED_REMAINING_NN_NN",
                     {elapsed, SiteDurationText(*times.remainingMs)});
 }

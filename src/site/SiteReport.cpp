@@ -1,6 +1,7 @@
 #include "SiteReport.h"
 
-#include "config/NewFile.h"
+#include "SiteText.h"
+#include "files/NewFile.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
 #include "params/ParamMap.h"
@@ -11,11 +12,8 @@
 
 namespace {
 
-const QString Site = QStringLiteral("SITE");
-const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
-// One format in every language, as the history shows times: it is compared with
-// file names and other machines' clocks.
-const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString StampFormat = QString::fromLatin1(NewFileTimeFormat);
+const QString TimeFormat = QString::fromLatin1(TimeTextFormat);
 // More reports of one list in one second would mean a runaway caller.
 constexpr int MaxReportsPerSecond = 1000;
 
@@ -27,8 +25,9 @@ public:
         : rows_(rows), summary_(summary), info_(info), language_(language) {}
 
     QString text(const char* key, const QStringList& values = {}) const {
-        return FormatText(language_.LookupText(Site, QString::fromLatin1(key)), values);
+        return SiteText(language_, key, values);
     }
+    const ListIni& language() const { return language_; }
 
     QString title() const { return text("TITLE-SITE_REPORT_NN", {info_.listName}); }
 
@@ -43,35 +42,8 @@ public:
             {text("LABEL-RUN"), endingText()}};
     }
 
-    QStringList headers() const {
-        return {text("LABEL-SERIAL_NUMBER"),  text("LABEL-LOCATION"),        text("LABEL-CONFIGURATION"),
-                text("LABEL-SHA256_WRITTEN"), text("LABEL-PRODUCT_TYPE"),    text("LABEL-FIRMWARE"),
-                text("LABEL-ACTION"),         text("LABEL-RESULT"),          text("LABEL-READ_BACK"),
-                text("LABEL-HISTORY_ENTRY"),  text("LABEL-READ_BACK_ENTRY"), text("LABEL-TIME"),
-                text("LABEL-DETAILS")};
-    }
-
-    QStringList cells(const SiteRow& row) const {
-        const SiteRowResult& result = row.result;
-        const bool write = result.action == SiteAction::Write;
-        const bool ran = result.state != SiteRowState::NotRun;
-        QString confirmed;
-        if (write && ran)
-            confirmed = result.confirmed ? text("TEXT-YES") : text("TEXT-NO");
-        return {row.serial,
-                row.location,
-                write ? configurationName(row) : QString(),
-                result.writtenSha256,
-                SiteProductTypeText(result.productType),
-                result.firmware,
-                SiteActionText(result.action).text(language_),
-                SiteResultText(result).text(language_),
-                confirmed,
-                QDir::toNativeSeparators(result.historyEntry),
-                QDir::toNativeSeparators(result.readBackEntry),
-                result.time.isValid() ? result.time.toString(TimeFormat) : QString(),
-                SiteResultMessage(result, language_)};
-    }
+    QStringList headers() const;
+    QStringList cells(const SiteRow& row) const;
 
     QList<QPair<QString, int>> totals() const {
         const SiteTotals totals = SiteTotalsOf(rows_);
@@ -105,13 +77,85 @@ private:
                     {summary_.kobProblem ? summary_.kobProblem->text(language_) : QString()});
     }
 
-    QString configurationName(const SiteRow& row) const { return SiteConfigurationName(row, language_); }
-
     const QList<SiteRow>& rows_;
     const SiteRunSummary& summary_;
     const SiteReportInfo& info_;
     const ListIni& language_;
 };
+
+// How the HTML report shows a column's cells.
+enum class CellStyle { Plain, Result, Path };
+
+// The report's columns, in their order: the title's key, the style and the cell of a row.
+struct ReportColumn {
+    const char* title;
+    CellStyle style;
+    QString (*cell)(const ReportTexts& texts, const SiteRow& row);
+};
+
+bool isWrite(const SiteRow& row) {
+    return row.result.action == SiteAction::Write;
+}
+
+const ReportColumn Columns[] = {
+    {"LABEL-SERIAL_NUMBER", CellStyle::Plain,
+     [](const ReportTexts&, const SiteRow& row) { return row.serial; }},
+    {"LABEL-LOCATION", CellStyle::Plain, [](const ReportTexts&, const SiteRow& row) { return row.location; }},
+    {"LABEL-CONFIGURATION", CellStyle::Plain,
+     [](const ReportTexts& texts, const SiteRow& row) {
+         return isWrite(row) ? SiteConfigurationName(row, texts.language()) : QString();
+     }},
+    {"LABEL-SHA256_WRITTEN", CellStyle::Path,
+     [](const ReportTexts&, const SiteRow& row) { return row.result.writtenSha256; }},
+    {"LABEL-PRODUCT_TYPE", CellStyle::Plain,
+     [](const ReportTexts&, const SiteRow& row) { return SiteProductTypeText(row.result.productType); }},
+    {"LABEL-FIRMWARE", CellStyle::Plain,
+     [](const ReportTexts&, const SiteRow& row) { return row.result.firmware; }},
+    {"LABEL-ACTION", CellStyle::Plain,
+     [](const ReportTexts& texts, const SiteRow& row) {
+         return SiteActionText(row.result.action).text(texts.language());
+     }},
+    {"LABEL-RESULT", CellStyle::Result,
+     [](const ReportTexts& texts, const SiteRow& row) {
+         return SiteResultText(row.result).text(texts.language());
+     }},
+    {"LABEL-READ_BACK", CellStyle::Plain,
+     [](const ReportTexts& texts, const SiteRow& row) {
+         if (!isWrite(row) || row.result.state == SiteRowState::NotRun)
+             return QString();
+         return row.result.confirmed ? texts.text("TEXT-YES") : texts.text("TEXT-NO");
+     }},
+    {"LABEL-HISTORY_ENTRY", CellStyle::Path,
+     [](const ReportTexts&, const SiteRow& row) {
+         return QDir::toNativeSeparators(row.result.historyEntry);
+     }},
+    {"LABEL-READ_BACK_ENTRY", CellStyle::Path,
+     [](const ReportTexts&, const SiteRow& row) {
+         return QDir::toNativeSeparators(row.result.readBackEntry);
+     }},
+    {"LABEL-TIME", CellStyle::Plain,
+     [](const ReportTexts&, const SiteRow& row) {
+         return row.result.time.isValid() ? row.result.time.toString(TimeFormat) : QString();
+     }},
+    {"LABEL-DETAILS", CellStyle::Plain,
+     [](const ReportTexts& texts, const SiteRow& row) {
+         return SiteResultMessage(row.result, texts.language());
+     }},
+};
+
+QStringList ReportTexts::headers() const {
+    QStringList headers;
+    for (const ReportColumn& column : Columns)
+        headers.append(text(column.title));
+    return headers;
+}
+
+QStringList ReportTexts::cells(const SiteRow& row) const {
+    QStringList cells;
+    for (const ReportColumn& column : Columns)
+        cells.append(column.cell(*this, row));
+    return cells;
+}
 
 // A CSV field: in double quotes when it holds a comma, a quote or a line break,
 // or has blanks at its ends. A field that begins like a formula ("=", "+", "-",
@@ -202,22 +246,17 @@ QByteArray SiteReportHtml(const QList<SiteRow>& rows, const SiteRunSummary& summ
     for (const QString& header : texts.headers())
         html += QStringLiteral("<th scope=\"col\">%1</th>").arg(escaped(header));
     html += QStringLiteral("</tr></thead>\n<tbody>\n");
-    constexpr int ShaColumn = 3;
-    constexpr int ResultColumn = 7;
-    constexpr int HistoryColumn = 9;
-    constexpr int ReadBackColumn = 10;
     for (const SiteRow& row : rows) {
         html += QStringLiteral("<tr>");
-        const QStringList cells = texts.cells(row);
-        for (int column = 0; column < cells.size(); ++column) {
+        for (const ReportColumn& column : Columns) {
             QString cssClass;
-            if (column == ResultColumn)
+            if (column.style == CellStyle::Result)
                 cssClass = SiteStateToken(row.result.state);
-            else if (column == HistoryColumn || column == ReadBackColumn || column == ShaColumn)
+            else if (column.style == CellStyle::Path)
                 cssClass = QStringLiteral("path");
             html += (cssClass.isEmpty() ? QStringLiteral("<td>")
                                         : QStringLiteral("<td class=\"%1\">").arg(cssClass)) +
-                    escaped(cells.at(column)) + QStringLiteral("</td>");
+                    escaped(column.cell(texts, row)) + QStringLiteral("</td>");
         }
         html += QStringLiteral("</tr>\n");
     }
@@ -238,9 +277,8 @@ QString SiteConfigurationName(const SiteRow& row, const ListIni& language) {
     if (!file.isEmpty())
         return QFileInfo(file).fileName();
     if (!result.configurationCaption.isEmpty())
-        return FormatText(language.LookupText(Site, QStringLiteral("TEXT-WINDOW_CONFIGURATION_NN")),
-                          {result.configurationCaption});
-    return language.LookupText(Site, QStringLiteral("TEXT-SHOWN_CONFIGURATION"));
+        return SiteText(language, "TEXT-WINDOW_CONFIGURATION_NN", {result.configurationCaption});
+    return SiteText(language, "TEXT-SHOWN_CONFIGURATION");
 }
 
 QString SiteReportFolder(const QString& configFolder, bool training) {
@@ -252,38 +290,19 @@ QString SiteReportFolder(const QString& configFolder, bool training) {
 std::optional<SiteReportFiles> SaveSiteReport(const QString& folder, const QDateTime& time,
                                               const QString& listName, const QByteArray& csv,
                                               const QByteArray& html, FileProblem* problem) {
-    if (!MakeFolder(folder, problem))
-        return std::nullopt;
-    RemoveStaleTemporaryFiles(folder, {QStringLiteral(".new-??????")});
-    NewFile csvFile(folder, csv, false);
-    NewFile htmlFile(folder, html, false);
-    if (!csvFile.prepare(problem) || !htmlFile.prepare(problem))
-        return std::nullopt;
     const QString stem = folder + u'/' + time.toString(StampFormat) + u'-' + fileNamePart(listName);
     // The two files of a report share their name; both must be free. The HTML takes
     // its name first: it is the report the program opens and prints, the CSV its copy
     // for spreadsheets, so a program killed between the two leaves a whole report,
     // never a copy whose report is missing.
-    for (int sequence = 1; sequence <= MaxReportsPerSecond; ++sequence) {
-        const QString name = sequence > 1 ? stem + u'-' + QString::number(sequence) : stem;
-        const SiteReportFiles files{name + QStringLiteral(".csv"), name + QStringLiteral(".html")};
-        if (NewFile::isTaken(files.csv) || NewFile::isTaken(files.html))
-            continue;
-        const NewFile::Claim htmlClaim = htmlFile.claim(files.html, problem);
-        if (htmlClaim == NewFile::Claim::NotFree)
-            continue;
-        if (htmlClaim == NewFile::Claim::Failed)
-            return std::nullopt;
-        const NewFile::Claim csvClaim = csvFile.claim(files.csv, problem);
-        if (csvClaim == NewFile::Claim::Taken)
-            return files;
-        // The HTML file was named here a moment ago; without its CSV the name is
-        // given up, and the pair looks for the next free one.
-        QFile::remove(files.html);
-        if (csvClaim == NewFile::Claim::Failed)
-            return std::nullopt;
-    }
-    if (problem)
-        *problem = {FileProblem::Kind::TooManyInOneSecond, {}, 0};
-    return std::nullopt;
+    const auto names = AddNewFiles(
+        folder, {html, csv}, false, MaxReportsPerSecond,
+        [&](int sequence) {
+            const QString name = sequence > 1 ? stem + u'-' + QString::number(sequence) : stem;
+            return NewFileNames{{name + QStringLiteral(".html"), name + QStringLiteral(".csv")}, {}};
+        },
+        problem);
+    if (!names)
+        return std::nullopt;
+    return SiteReportFiles{names->at(1), names->at(0)};
 }

@@ -41,6 +41,9 @@ struct SiteReportFiles {
     QString html;
 };
 
+// The text (section FILE) that tells a read-only report file.
+constexpr char SiteReportReadOnlyKey[] = "REASON-READ_ONLY_REPORT_NOT_SAVED";
+
 // Saves both reports in `folder` (made when missing) as
 // "<yyyymmdd-hhmmss>-<list name>.csv" and ".html", named by `time`, with "-2",
 // "-3"... when another report has those names: each file whole or not at all,

@@ -1,73 +1,97 @@
 #include "SiteResult.h"
 
+#include "SiteText.h"
+
 #include "lang/Listini.h"
 #include "params/ParamMap.h"
 
 namespace {
 
-LanguageMessage siteText(const char* key) {
-    return {QStringLiteral("SITE"), QString::fromLatin1(key), {}, {}};
-}
-
-const char* successKey(const SiteRowResult& result) {
-    if (result.action == SiteAction::Read)
-        return "TEXT-RESULT_READ";
-    return result.confirmed ? "TEXT-RESULT_WRITTEN_CHECKED" : "TEXT-RESULT_WRITTEN";
-}
-
-// Invalid data is three different things to a technician: a detector of another
-// product type than the configuration's (nothing written), one the program does
-// not know, or a configuration that cannot be written.
-const char* invalidDataKey(const SiteRowResult& result) {
-    if (result.message &&
-        result.message->key == QLatin1String("MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN"))
-        return "TEXT-RESULT_OTHER_PRODUCT_TYPE";
-    if (result.productType && !ParamMap::IsKnownProductType(*result.productType))
-        return "TEXT-RESULT_UNKNOWN_PRODUCT_TYPE";
-    return "TEXT-RESULT_INVALID_DATA";
-}
-
-const char* failureKey(const SiteRowResult& result) {
+SiteResultKind failureOf(const SiteRowResult& result) {
     switch (result.outcome) {
     case TransferOutcome::TimedOut:
-        return "TEXT-RESULT_NO_ANSWER";
+        return SiteResultKind::NoAnswer;
     case TransferOutcome::AnsweredByAnother:
-        return "TEXT-RESULT_ANSWERED_BY_OTHER";
+        return SiteResultKind::AnsweredByOther;
     case TransferOutcome::NothingToTransfer:
     case TransferOutcome::NotAllTransferred:
-        return "TEXT-RESULT_INCOMPLETE";
+        return SiteResultKind::Incomplete;
+    // Invalid data is three different things to a technician: a detector of another
+    // product type than the configuration's (nothing written), one the program does
+    // not know, or a configuration that cannot be written.
     case TransferOutcome::InvalidData:
-        return invalidDataKey(result);
+        if (result.otherProductType)
+            return SiteResultKind::OtherProductType;
+        if (result.productType && !ParamMap::IsKnownProductType(*result.productType))
+            return SiteResultKind::UnknownProductType;
+        return SiteResultKind::InvalidData;
     case TransferOutcome::VerifyFailed:
-        return "TEXT-RESULT_STORED_OTHER_VALUES";
+        return SiteResultKind::StoredOtherValues;
     case TransferOutcome::WrittenNotVerified:
-        return "TEXT-RESULT_NOT_CONFIRMED";
+        return SiteResultKind::NotConfirmed;
     case TransferOutcome::BackupFailed:
-        return "TEXT-RESULT_NOT_KEPT_NOT_WRITTEN";
+        return SiteResultKind::NotKeptNotWritten;
     case TransferOutcome::HistoryNotSaved:
-        return "TEXT-RESULT_READ_NOT_KEPT";
+        return SiteResultKind::ReadNotKept;
     case TransferOutcome::KobNotFound:
     case TransferOutcome::KobFirmwareRefused:
-        return "TEXT-RESULT_KOB_PROBLEM";
+        return SiteResultKind::KobProblem;
     case TransferOutcome::Done:
     case TransferOutcome::Cancelled:
         break;
     }
-    return "TEXT-RESULT_FAILED";
+    return SiteResultKind::Failed;
 }
+
+// The text of each result.
+struct ResultText {
+    SiteResultKind kind;
+    const char* key;
+};
+constexpr ResultText ResultTexts[] = {
+    {SiteResultKind::NotRun, "TEXT-RESULT_NOT_RUN"},
+    {SiteResultKind::Read, "TEXT-RESULT_READ"},
+    {SiteResultKind::Written, "TEXT-RESULT_WRITTEN"},
+    {SiteResultKind::WrittenChecked, "TEXT-RESULT_WRITTEN_CHECKED"},
+    {SiteResultKind::NoAnswer, "TEXT-RESULT_NO_ANSWER"},
+    {SiteResultKind::AnsweredByOther, "TEXT-RESULT_ANSWERED_BY_OTHER"},
+    {SiteResultKind::Incomplete, "TEXT-RESULT_INCOMPLETE"},
+    {SiteResultKind::OtherProductType, "TEXT-RESULT_OTHER_PRODUCT_TYPE"},
+    {SiteResultKind::UnknownProductType, "TEXT-RESULT_UNKNOWN_PRODUCT_TYPE"},
+    {SiteResultKind::InvalidData, "TEXT-RESULT_INVALID_DATA"},
+    {SiteResultKind::StoredOtherValues, "TEXT-RESULT_STORED_OTHER_VALUES"},
+    {SiteResultKind::NotConfirmed, "TEXT-RESULT_NOT_CONFIRMED"},
+    {SiteResultKind::NotKeptNotWritten, "TEXT-RESULT_NOT_KEPT_NOT_WRITTEN"},
+    {SiteResultKind::ReadNotKept, "TEXT-RESULT_READ_NOT_KEPT"},
+    {SiteResultKind::KobProblem, "TEXT-RESULT_KOB_PROBLEM"},
+    {SiteResultKind::Failed, "TEXT-RESULT_FAILED"},
+};
 
 } // namespace
 
-LanguageMessage SiteResultText(const SiteRowResult& result) {
+SiteResultKind SiteResultKindOf(const SiteRowResult& result) {
     switch (result.state) {
     case SiteRowState::NotRun:
-        return siteText("TEXT-RESULT_NOT_RUN");
+        return SiteResultKind::NotRun;
     case SiteRowState::Succeeded:
-        return siteText(successKey(result));
+        if (result.action == SiteAction::Read)
+            return SiteResultKind::Read;
+        return result.confirmed ? SiteResultKind::WrittenChecked : SiteResultKind::Written;
     case SiteRowState::Failed:
         break;
     }
-    return siteText(failureKey(result));
+    return failureOf(result);
+}
+
+LanguageMessage SiteResultText(SiteResultKind kind) {
+    for (const ResultText& text : ResultTexts)
+        if (text.kind == kind)
+            return SiteMessage(text.key);
+    Q_UNREACHABLE();
+}
+
+LanguageMessage SiteResultText(const SiteRowResult& result) {
+    return SiteResultText(SiteResultKindOf(result));
 }
 
 QString SiteResultMessage(const SiteRowResult& result, const ListIni& language) {
@@ -81,7 +105,7 @@ QString SiteResultMessage(const SiteRowResult& result, const ListIni& language) 
 }
 
 LanguageMessage SiteActionText(SiteAction action) {
-    return siteText(action == SiteAction::Read ? "TEXT-ACTION_READ" : "TEXT-ACTION_WRITE");
+    return SiteMessage(action == SiteAction::Read ? "TEXT-ACTION_READ" : "TEXT-ACTION_WRITE");
 }
 
 QString SiteProductTypeText(const std::optional<quint8>& productType) {

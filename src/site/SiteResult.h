@@ -29,6 +29,8 @@ struct SiteRowResult {
     // Read from the detector during the transfer; unknown when it gave none.
     std::optional<quint8> productType;
     QString firmware;
+    // Refused as a detector of another product type than the configuration's.
+    bool otherProductType = false;
     // A write whose read-back found every byte as it was written.
     bool confirmed = false;
     // The history entry the transfer kept (what a read brought, what the detector
@@ -50,8 +52,29 @@ struct SiteRowResult {
     QList<LanguageMessage> details;
 };
 
+// What became of a detector, as a table cell and the report tell it.
+enum class SiteResultKind {
+    NotRun,
+    Read,
+    Written,
+    WrittenChecked,
+    NoAnswer,
+    AnsweredByOther,
+    Incomplete,
+    OtherProductType,
+    UnknownProductType,
+    InvalidData,
+    StoredOtherValues,
+    NotConfirmed,
+    NotKeptNotWritten,
+    ReadNotKept,
+    KobProblem,
+    Failed,
+};
+SiteResultKind SiteResultKindOf(const SiteRowResult& result);
 // The short result a table cell shows ("Written and checked", "No answer",
 // "Other product type"...), in section "SITE".
+LanguageMessage SiteResultText(SiteResultKind kind);
 LanguageMessage SiteResultText(const SiteRowResult& result);
 // The result's message and its details on one line, in the given language.
 QString SiteResultMessage(const SiteRowResult& result, const ListIni& language);

@@ -1,5 +1,6 @@
 #include "SiteRun.h"
 
+#include "SiteText.h"
 #include "comm/KobLink.h"
 #include "comm/KobTrace.h"
 #include "comm/KobTraceLog.h"
@@ -19,10 +20,6 @@
 #include <cstring>
 
 namespace {
-
-LanguageMessage siteMessage(const char* key, const QStringList& arguments = {}) {
-    return {QStringLiteral("SITE"), QString::fromLatin1(key), arguments, {}};
-}
 
 bool isKobProblem(TransferOutcome outcome) {
     return outcome == TransferOutcome::KobNotFound || outcome == TransferOutcome::KobFirmwareRefused;
@@ -46,8 +43,8 @@ public:
             const QString configurationCode = question.arguments.value(1);
             keptUnitId =
                 detectorCode.isEmpty()
-                    ? siteMessage("TEXT-NO_UNIT_ID_CODE_KEPT_NOT_NN", {configurationCode})
-                    : siteMessage("TEXT-UNIT_ID_CODE_NN_KEPT_NOT_NN", {detectorCode, configurationCode});
+                    ? SiteMessage("TEXT-NO_UNIT_ID_CODE_KEPT_NOT_NN", {configurationCode})
+                    : SiteMessage("TEXT-UNIT_ID_CODE_NN_KEPT_NOT_NN", {detectorCode, configurationCode});
         }
         return options_.unitId == UnitIdAnswer::Yes ? UnitIdAnswer::Yes : UnitIdAnswer::No;
     }
@@ -173,7 +170,7 @@ QList<SiteListProblem> SiteRun::prepareWrite(const QList<SiteRow>& rows, const Q
     for (const int index : which) {
         const SiteRow& row = rows.at(index);
         if (row.configuration.isEmpty() && !fallback_) {
-            problems.append({row.line, index, siteMessage("REASON-NO_CONFIGURATION")});
+            problems.append({row.line, index, SiteMessage("REASON-NO_CONFIGURATION")});
             continue;
         }
         if (!row.configuration.isEmpty() && !files_.contains(row.configuration)) {
@@ -181,7 +178,7 @@ QList<SiteListProblem> SiteRun::prepareWrite(const QList<SiteRow>& rows, const Q
             FileProblem problem;
             if (!ProgData::ReadConfigFile(row.configuration, loaded->data.Image, &problem)) {
                 problems.append({row.line, index,
-                                 siteMessage("REASON-CONFIGURATION_NN_NOT_READ",
+                                 SiteMessage("REASON-CONFIGURATION_NN_NOT_READ",
                                              {QDir::toNativeSeparators(row.configuration)}),
                                  problem.reason()});
                 continue;
@@ -241,7 +238,7 @@ SiteRowResult SiteRun::runDetector(const SiteRow& row, const SiteRunOptions& opt
         std::memcpy(data.Image, configuration->data.Image, ProgData::ImageSize);
         result = RunWriteWorkflow(data, *configuration->form, context_.lists, options.write, transfer);
     } else {
-        result = FailedTransfer(TransferOutcome::InvalidData, siteMessage("REASON-NO_CONFIGURATION"));
+        result = FailedTransfer(TransferOutcome::InvalidData, SiteMessage("REASON-NO_CONFIGURATION"));
     }
 
     SiteRowResult done;
@@ -251,6 +248,7 @@ SiteRowResult SiteRun::runDetector(const SiteRow& row, const SiteRunOptions& opt
     done.state = result.outcome == TransferOutcome::Done ? SiteRowState::Succeeded : SiteRowState::Failed;
     done.productType = result.productType;
     done.firmware = result.firmware;
+    done.otherProductType = result.otherProductType;
     done.confirmed =
         options.action == SiteAction::Write && done.state == SiteRowState::Succeeded && options.write.verify;
     done.historyEntry = result.keptEntry;

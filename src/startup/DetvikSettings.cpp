@@ -1,7 +1,10 @@
 #include "DetvikSettings.h"
 
+#include "files/FileAccess.h"
+
 #include <QDir>
 #include <QLockFile>
+#include <array>
 
 namespace {
 
@@ -31,13 +34,19 @@ struct KeyEntry {
 };
 
 constexpr KeyEntry Keys[] = {
-    {DetvikSettings::Key::Language, DetvikSettings::Language, ""},
-    {DetvikSettings::Key::OpenSaveDirectory, DetvikSettings::OpenSaveDirectory, ""},
-    {DetvikSettings::Key::DefaultPirConfig, DetvikSettings::DefaultPirConfig, ""},
-    {DetvikSettings::Key::KobPort, DetvikSettings::KobPort, ""},
-    {DetvikSettings::Key::VerifyAfterWrite, DetvikSettings::VerifyAfterWrite, "1"},
-    {DetvikSettings::Key::KeepHistory, DetvikSettings::KeepHistory, "1"},
+    {DetvikSettings::Key::Language, "Language", ""},
+    {DetvikSettings::Key::OpenSaveDirectory, "OpenSaveDirectory", ""},
+    {DetvikSettings::Key::DefaultPirConfig, "DefaultPirConfig", ""},
+    // The serial device of the KOB, for a system that does not report its USB description.
+    {DetvikSettings::Key::KobPort, "KobPort", ""},
+    // "1" (or missing) and "0": whether a write is read back and compared, and
+    // whether every configuration read or overwritten is kept in the history.
+    {DetvikSettings::Key::VerifyAfterWrite, "VerifyAfterWrite", "1"},
+    {DetvikSettings::Key::KeepHistory, "KeepHistory", "1"},
 };
+
+// Keys renamed since a version that wrote settings files: {"OldName", Key::...}.
+constexpr std::array<DetvikSettings::KeyRename, 0> Renames{};
 
 const KeyEntry& entryOf(DetvikSettings::Key key) {
     for (const KeyEntry& entry : Keys)
@@ -56,10 +65,13 @@ QString DetvikSettings::switchText(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+std::span<const DetvikSettings::KeyRename> DetvikSettings::renames() {
+    return Renames;
+}
+
 QString DetvikSettings::value(Key key) const {
-    const KeyEntry& entry = entryOf(key);
-    const QString text = Read(QString::fromLatin1(entry.name));
-    return text.isEmpty() ? QString::fromLatin1(entry.fallback) : text;
+    const QString text = content_.value(name(key));
+    return text.isEmpty() ? QString::fromLatin1(entryOf(key).fallback) : text;
 }
 
 QString DetvikSettings::openSaveDirectory(const QString& fallback) const {
@@ -67,19 +79,19 @@ QString DetvikSettings::openSaveDirectory(const QString& fallback) const {
     return folder.isEmpty() ? fallback : folder;
 }
 
-DetvikSettings::DetvikSettings(const QString& folder)
-    : path_(QDir(folder).filePath(QLatin1String(FileName))) {
+DetvikSettings::DetvikSettings(const QString& folder, QObject* parent)
+    : QObject(parent), path_(QDir(folder).filePath(QLatin1String(FileName))) {
     // A file that cannot be read (or is no regular file, or too large) reads as missing.
     QByteArray bytes;
-    if (ProgData::ReadRegularFile(path_, MaxFileSize, bytes))
+    if (ReadRegularFile(path_, MaxFileSize, bytes))
         content_ = Content::parse(bytes);
+    // A file that cannot take the new names keeps the old ones for the next start.
+    if (!renames().empty())
+        migrate(renames());
 }
 
-QString DetvikSettings::Read(const QString& key) const {
-    return content_.value(key);
-}
-
-bool DetvikSettings::Write(const QString& key, const QString& value, FileProblem* problem) {
+bool DetvikSettings::update(const std::function<bool(Content&)>& change,
+                            const std::function<bool(const Content&)>& check, FileProblem* problem) {
     // Two Detviks writing at once take turns, so neither loses the other's line.
     QLockFile lock(path_ + QStringLiteral(".lock"));
     lock.tryLock(LockWaitMs);
@@ -87,28 +99,64 @@ bool DetvikSettings::Write(const QString& key, const QString& value, FileProblem
     // The file as it is now: a line added since the program read it stays.
     QByteArray bytes;
     FileProblem why;
-    if (!ProgData::ReadRegularFile(path_, MaxFileSize, bytes, &why) && why.kind != FileProblem::Kind::Missing)
+    if (!ReadRegularFile(path_, MaxFileSize, bytes, &why) && why.kind != FileProblem::Kind::Missing)
         return failed(problem, why);
     Content content = Content::parse(bytes);
-    if (content.lineOfKey(key) >= 0 && content.value(key) == value) {
+    const QByteArray before = content.bytes();
+    if (!change(content))
+        return failed(problem, {FileProblem::Kind::NotReadBack, {}, 0});
+    const QByteArray written = content.bytes();
+    if (written == before) {
         content_ = content;
         return true;
     }
-    if (!content.set(key, value))
-        return failed(problem, {FileProblem::Kind::NotReadBack, {}, 0});
-    const QByteArray written = content.bytes();
     if (written.size() > MaxFileSize)
         return failed(problem, {FileProblem::Kind::TooLarge, {}, MaxFileSize});
     // What the next start would read: a value that would come back otherwise
     // (blanks around it, a line break in it) is not written at all.
-    if (Content::parse(written).value(key) != value)
+    if (!check(Content::parse(written)))
         return failed(problem, {FileProblem::Kind::NotReadBack, {}, 0});
     // Atomic, and refused for a read-only file or one that is no regular file.
-    if (!ProgData::WriteFileBytes(path_, reinterpret_cast<const quint8*>(written.constData()), written.size(),
-                                  problem))
+    if (!WriteFileBytes(path_, written, problem))
         return false;
     content_ = content;
     return true;
+}
+
+bool DetvikSettings::setValue(Key key, const QString& value, FileProblem* problem) {
+    const QString keyName = name(key);
+    const QString held = content_.value(keyName);
+    const bool written = update(
+        [&](Content& content) {
+            // A value the file holds already is not written again, in any spelling of its line.
+            return (content.lineOfKey(keyName) >= 0 && content.value(keyName) == value) ||
+                   content.set(keyName, value);
+        },
+        [&](const Content& content) { return content.value(keyName) == value; }, problem);
+    if (written && held != value)
+        emit valueChanged(key, value);
+    return written;
+}
+
+bool DetvikSettings::migrate(std::span<const KeyRename> renames, FileProblem* problem) {
+    return update(
+        [&](Content& content) {
+            for (const KeyRename& rename : renames) {
+                const QString former = QString::fromLatin1(rename.formerName);
+                if (content.lineOfKey(former) >= 0 && content.lineOfKey(name(rename.key)) < 0 &&
+                    !content.rename(former, name(rename.key)))
+                    return false;
+            }
+            return true;
+        },
+        [&](const Content& content) {
+            for (const KeyRename& rename : renames)
+                if (content.lineOfKey(QString::fromLatin1(rename.formerName)) >= 0 &&
+                    content.lineOfKey(name(rename.key)) < 0)
+                    return false;
+            return true;
+        },
+        problem);
 }
 
 // ---------------------------------------------------------------------------
@@ -183,6 +231,18 @@ QByteArray DetvikSettings::Content::lineEnd() const {
         if (!line.end.isEmpty())
             return line.end;
     return encoded(u"\n", encoding);
+}
+
+bool DetvikSettings::Content::rename(const QString& from, const QString& to) {
+    const qsizetype i = lineOfKey(from);
+    if (i < 0)
+        return false;
+    const QString text = to + u'=' + ParseIniLine(lines.at(i).text).value.toString();
+    const std::optional<QByteArray> bytes = EncodeIniText(text, encoding);
+    if (!bytes)
+        return false;
+    lines[i] = {*bytes, lines.at(i).end, text};
+    return true;
 }
 
 bool DetvikSettings::Content::set(const QString& key, const QString& value) {

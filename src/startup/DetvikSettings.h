@@ -1,11 +1,14 @@
 #pragma once
 
-#include "config/Progdata.h"
+#include "files/FileProblem.h"
 #include "lang/IniText.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <functional>
+#include <span>
 
 // The settings file "Detvik.ini" of a folder: one section "Detvik" whose values are
 // all texts; a missing file or key reads as the empty text.
@@ -22,24 +25,19 @@
 // the changed line is written in the encoding and with the line end the file
 // already uses. Only a regular file is read or written: a folder, named pipe or
 // device of that name counts as missing and is never written (nor waited for).
-class DetvikSettings {
+class DetvikSettings : public QObject {
+    Q_OBJECT
 public:
     static constexpr char FileName[] = "Detvik.ini";
     static constexpr char Section[] = "Detvik";
-    static constexpr char Language[] = "Language";
-    static constexpr char OpenSaveDirectory[] = "OpenSaveDirectory";
-    static constexpr char DefaultPirConfig[] = "DefaultPirConfig";
-    // The serial device of the KOB, for a system that does not report its USB description.
-    static constexpr char KobPort[] = "KobPort";
-    // "1" (or missing) and "0": whether a write is read back and compared, and
-    // whether every configuration read or overwritten is kept in the history.
-    static constexpr char VerifyAfterWrite[] = "VerifyAfterWrite";
-    static constexpr char KeepHistory[] = "KeepHistory";
+    // The text (section FILE) that tells a read-only settings file.
+    static constexpr char ReadOnlyKey[] = "REASON-READ_ONLY_SETTING_NOT_SAVED";
 
-    // The keys the program reads and writes. Each has its name and the text that
-    // stands for it where the file has none or an empty one, in one table
-    // (DetvikSettings.cpp); the typed accessors below read through it.
+    // The keys the program reads and writes. Each has one row in the table of
+    // DetvikSettings.cpp: its name in the file and the text that stands for it where
+    // the file has none or an empty one.
     enum class Key { Language, OpenSaveDirectory, DefaultPirConfig, KobPort, VerifyAfterWrite, KeepHistory };
+    Q_ENUM(Key)
     static QString name(Key key);
     // The text of a switch as the file holds it: "1" or "0".
     static QString switchText(bool on);
@@ -48,37 +46,52 @@ public:
     // empty), so no write may make the file larger.
     static constexpr qint64 MaxFileSize = 1024 * 1024;
 
-    // Reads the file of the folder.
-    explicit DetvikSettings(const QString& folder);
+    // Reads the file of the folder, after moving the values of keys that had another
+    // name to their names of now (migrate()).
+    explicit DetvikSettings(const QString& folder, QObject* parent = nullptr);
 
-    QString FilePath() const { return path_; }
-    // The value as the file held it when last read or written.
-    QString Read(const QString& key) const;
+    QString filePath() const { return path_; }
+
+    // The value of the key, or its default where the file has none.
+    QString value(Key key) const;
     // Writes the value through to the file, atomically and on disk before it
     // returns; a value the file holds already is not written again. Returns false,
     // with the reason in `problem` when given, when the file could not be written
     // (the caller reports it, naming FileName): it is no regular file, cannot be
     // read whole, may not be written, or would not read back as written (a value
     // with a line break or blanks around it, a character the file's encoding
-    // lacks, a file grown beyond MaxFileSize).
-    bool Write(const QString& key, const QString& value, FileProblem* problem = nullptr);
-    bool Write(Key key, const QString& value, FileProblem* problem = nullptr) {
-        return Write(name(key), value, problem);
-    }
+    // lacks, a file grown beyond MaxFileSize). valueChanged() follows a new value.
+    bool setValue(Key key, const QString& value, FileProblem* problem = nullptr);
 
-    // The value of the key, or its default where the file has none. (DefaultPirConfig
-    // is only written: each start sets the default configuration anew.)
-    QString value(Key key) const;
     // The language file chosen, empty for none.
     QString language() const { return value(Key::Language); }
     // The folder the file dialogs start in; `fallback` where none was kept.
     QString openSaveDirectory(const QString& fallback) const;
+    // The default configuration the last start set. (Each start sets it anew.)
+    QString defaultPirConfig() const { return value(Key::DefaultPirConfig); }
     // The serial device to open for the KOB; empty: search for it by its USB description.
     QString kobPort() const { return value(Key::KobPort); }
     // Both safeguards are on unless the file says "0": a missing or damaged value
     // must never quietly switch one off.
     bool verifyAfterWrite() const { return isOn(Key::VerifyAfterWrite); }
     bool keepHistory() const { return isOn(Key::KeepHistory); }
+
+    // A key the file once named otherwise.
+    struct KeyRename {
+        const char* formerName;
+        Key key;
+    };
+    // The program's renames (DetvikSettings.cpp): a key that gets a new name gets a
+    // row there, and the files that hold the old name keep their value.
+    static std::span<const KeyRename> renames();
+    // Gives each entry of a former name the key's name of now, in its place and with
+    // its value, unless the key has an entry of its own (the old one then stays as
+    // it is). Written as setValue() writes; false, with the reason, when it could not be.
+    bool migrate(std::span<const KeyRename> renames, FileProblem* problem = nullptr);
+
+signals:
+    // A value this object wrote differs from the one it held before.
+    void valueChanged(DetvikSettings::Key key, const QString& value);
 
 private:
     bool isOn(Key key) const { return value(key) != switchText(false); }
@@ -105,7 +118,14 @@ private:
         // Sets the key's line to `key=value` in the file's encoding; false when
         // the encoding has no bytes for it.
         bool set(const QString& key, const QString& value);
+        // Gives the entry of `from` the name `to`, keeping its value and line end.
+        bool rename(const QString& from, const QString& to);
     };
+
+    // Reads the file as it is now, lets `change` change it, and writes it when it
+    // changed and reads back as `check` wants.
+    bool update(const std::function<bool(Content&)>& change, const std::function<bool(const Content&)>& check,
+                FileProblem* problem);
 
     QString path_;
     Content content_;

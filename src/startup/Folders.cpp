@@ -1,6 +1,6 @@
 #include "Folders.h"
 
-#include "config/NewFile.h"
+#include "files/NewFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

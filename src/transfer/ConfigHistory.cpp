@@ -1,6 +1,7 @@
 #include "ConfigHistory.h"
 
-#include "config/NewFile.h"
+#include "files/FileAccess.h"
+#include "files/NewFile.h"
 #include "params/ParamCodec.h"
 #include "params/SerialNumber.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+const QString StampFormat = QString::fromLatin1(NewFileTimeFormat);
 const QString Suffix = QStringLiteral(".pir");
 // More entries in one second than this would mean a runaway caller, not a technician.
 constexpr int MaxEntriesPerSecond = 1000;
@@ -85,39 +86,23 @@ QString ConfigHistory::folderName(const QString& serial) {
 QString ConfigHistory::save(const QString& serial, HistoryKind kind, const quint8* image,
                             FileProblem* problem) const {
     const QString detectorFolder = folder_ + u'/' + folderName(serial);
-    if (!MakeFolder(detectorFolder, problem))
-        return QString();
-    RemoveStaleTemporaryFiles(detectorFolder, {QStringLiteral(".new-??????")});
     const QDateTime time = now();
-
     // The entry is read-only from the moment it has a name, so that neither Save nor
-    // detvik-cli edit changes it in place.
-    NewFile entry(detectorFolder, QByteArray(reinterpret_cast<const char*>(image), ProgData::ImageSize),
-                  true);
-    if (!entry.prepare(problem))
-        return QString();
-
-    // The sequence number counts entries of either kind, so the names of one
-    // second still tell their order.
-    for (int sequence = 1; sequence <= MaxEntriesPerSecond; ++sequence) {
-        bool taken = false;
-        for (const HistoryKind other : {HistoryKind::Read, HistoryKind::BeforeWrite, HistoryKind::ReadBack})
-            taken = taken || NewFile::isTaken(detectorFolder + u'/' + entryFileName(time, other, sequence));
-        if (taken)
-            continue;
-        const QString path = detectorFolder + u'/' + entryFileName(time, kind, sequence);
-        switch (entry.claim(path, problem)) {
-        case NewFile::Claim::Taken:
-            return path;
-        case NewFile::Claim::NotFree:
-            continue;
-        case NewFile::Claim::Failed:
-            return QString();
-        }
-    }
-    if (problem)
-        *problem = {FileProblem::Kind::TooManyInOneSecond, {}, 0};
-    return QString();
+    // detvik-cli edit changes it in place. The sequence number counts entries of
+    // either kind, so the names of one second still tell their order.
+    const auto names = AddNewFiles(
+        detectorFolder, {QByteArray(reinterpret_cast<const char*>(image), ProgData::ImageSize)}, true,
+        MaxEntriesPerSecond,
+        [&](int sequence) {
+            NewFileNames names{{detectorFolder + u'/' + entryFileName(time, kind, sequence)}, {}};
+            for (const HistoryKind other :
+                 {HistoryKind::Read, HistoryKind::BeforeWrite, HistoryKind::ReadBack})
+                if (other != kind)
+                    names.alsoFree << detectorFolder + u'/' + entryFileName(time, other, sequence);
+            return names;
+        },
+        problem);
+    return names ? names->constFirst() : QString();
 }
 
 QList<HistoryEntry> ConfigHistory::entries(const QString& serial) const {
@@ -201,8 +186,7 @@ bool ConfigHistory::markWritten(const QString& serial, FileProblem* problem) con
         if (folder != named && (addressed == 0 || SerialFromEntry(folder) != addressed))
             continue;
         const QString path = folder_ + u'/' + folder + u'/' + QLatin1String(WriteMarkName);
-        if (!ProgData::WriteFileBytes(path, reinterpret_cast<const quint8*>(stamp.constData()), stamp.size(),
-                                      problem))
+        if (!WriteFileBytes(path, stamp, problem))
             allMarked = false;
     }
     return allMarked;

@@ -48,4 +48,7 @@ struct TransferResult {
     // when the transfer read them.
     std::optional<quint8> productType;
     QString firmware;
+    // InvalidData: the detector is of another product type than the configuration
+    // written to it, so nothing was written.
+    bool otherProductType = false;
 };

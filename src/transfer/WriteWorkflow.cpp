@@ -45,11 +45,13 @@ TransferResult backupFailure(const QString& entry, const QList<LanguageMessage>&
 }
 
 TransferResult productTypeRefusal(const QString& entry, quint8 detectorType, quint8 configType) {
-    return FailedTransfer(TransferOutcome::InvalidData,
-                          {QStringLiteral("COMMUNICATION"),
-                           QStringLiteral("MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN"),
-                           {entry, QString::number(detectorType), QString::number(configType)},
-                           {}});
+    TransferResult result = FailedTransfer(
+        TransferOutcome::InvalidData, {QStringLiteral("COMMUNICATION"),
+                                       QStringLiteral("MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN"),
+                                       {entry, QString::number(detectorType), QString::number(configType)},
+                                       {}});
+    result.otherProductType = true;
+    return result;
 }
 
 // The read kept in the history that the context lets stand for the read of the

@@ -10,6 +10,7 @@
 #include "dialogs/SelectDevice.h"
 #include "dialogs/UserDialogs.h"
 #include "dialogs/WindowPlacement.h"
+#include "files/FileAccess.h"
 #include "lang/TextFormat.h"
 #include "params/ParamCodec.h"
 #include "params/ParamMap.h"
@@ -436,7 +437,7 @@ void TfrmEdit::mnuHelpSaveTraceClick() {
         return;
     const QString target = QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".txt") : chosen;
     // A file that may not be written is not asked about: the save tells why.
-    if (QFileInfo(target).isFile() && !ProgData::IsReadOnlyFile(target) &&
+    if (QFileInfo(target).isFile() && !IsReadOnlyFile(target) &&
         !ConfirmReplaceFile(QFileInfo(target).fileName()))
         return;
     const QString shown = QDir::toNativeSeparators(target);
@@ -448,5 +449,5 @@ void TfrmEdit::mnuHelpSaveTraceClick() {
     }
     ShowCommandError(
         FormatText(LookupText(Communication, QStringLiteral("MESSAGE-TRACE_NOT_SAVED_NN")), {shown}),
-        problem.reason(FileProblem::Subject::Trace).text(Language));
+        problem.reason(KobTraceLog::ReadOnlyKey).text(Language));
 }

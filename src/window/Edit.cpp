@@ -244,17 +244,16 @@ void TfrmEdit::ResetDefaultConfig() {
 
 bool TfrmEdit::WriteSetting(DetvikSettings::Key key, const QString& value) {
     FileProblem problem;
-    if (settings_->Write(key, value, &problem))
+    if (settings_->setValue(key, value, &problem))
         return true;
     // Reported with the platform's captions (the language may not be loaded yet,
     // when the English texts stand in), the file and the reason as details; the
     // program goes on without the value stored.
-    const QString path = QDir::toNativeSeparators(settings_->FilePath());
+    const QString path = QDir::toNativeSeparators(settings_->filePath());
     dialogs_->showPlatformMessage(
         UserDialogs::PlatformKind::Error,
         WithDetails(FileText("MESSAGE-SETTING_NN_NOT_SAVED", {DetvikSettings::name(key)}),
-                    path + QStringLiteral(": ") +
-                        problem.reason(FileProblem::Subject::Settings).text(Language)),
+                    path + QStringLiteral(": ") + problem.reason(DetvikSettings::ReadOnlyKey).text(Language)),
         this);
     return false;
 }

@@ -8,6 +8,7 @@
 
 #include "dialogs/LocalizedDialog.h"
 #include "dialogs/UserDialogs.h"
+#include "files/FileAccess.h"
 #include "lang/TextFormat.h"
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
@@ -70,7 +71,7 @@ QString deviceFileName(const QString& serialNumber) {
 // A file longer than a configuration (a 1024-byte .pir file) is shown and taken as a
 // source, but a save over it would silently cut it to 256 bytes.
 bool holdsMoreThanConfiguration(const QString& path) {
-    return ProgData::QueryFileSize(path) > quint32(ProgData::ImageSize);
+    return QueryFileSize(path) > quint32(ProgData::ImageSize);
 }
 
 } // namespace
@@ -350,7 +351,7 @@ bool TfrmEdit::SaveAs() {
             if (holdsMoreThanConfiguration(target)) {
                 ShowLongFileMessage(target);
                 write = false;
-            } else if (ProgData::IsReadOnlyFile(target)) {
+            } else if (IsReadOnlyFile(target)) {
                 ShowLocalizedDialog(FileText("MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"),
                                     Dialog::KindInformation, Dialog::ButtonOk);
                 write = false;
@@ -411,7 +412,7 @@ QString TfrmEdit::ChooseSaveTarget() {
 
 void TfrmEdit::ShowLongFileMessage(const QString& path) {
     ShowLocalizedDialog(FileText("MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS",
-                                 {namePart(path), QString::number(ProgData::QueryFileSize(path))}),
+                                 {namePart(path), QString::number(QueryFileSize(path))}),
                         Dialog::KindInformation, Dialog::ButtonOk);
 }
 
@@ -507,7 +508,7 @@ void TfrmEdit::HandleDroppedFiles(const QStringList& paths) {
         return;
     }
     const QString path = paths.first();
-    const quint32 size = ProgData::QueryFileSize(path);
+    const quint32 size = QueryFileSize(path);
     if (QFileInfo(path).suffix().toLower() != QLatin1String("pir") || (size != 256 && size != 1024)) {
         ShowLocalizedDialog(FileText("MESSAGE-DROPPED_FILE_IS_NOT_A_PIR_CONFIG_FILE"), Dialog::KindError,
                             Dialog::ButtonOk);

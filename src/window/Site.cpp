@@ -5,6 +5,7 @@
 #include "dialogs/WindowPlacement.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
+#include "site/SiteText.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("SITE");
+const QString Section = QString::fromLatin1(SiteSection);
 // One format in every language, as the history shows times.
 const QString TimeFormat = QStringLiteral("HH:mm:ss");
 

@@ -12,6 +12,7 @@
 #include "lang/TextFormat.h"
 #include "site/CrossThreadSiteHost.h"
 #include "site/SiteProgressText.h"
+#include "site/SiteText.h"
 #include "startup/LanguageCodes.h"
 #include "startup/VersionResource.h"
 #include "transfer/WorkerThread.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("SITE");
+const QString Section = QString::fromLatin1(SiteSection);
 // A message lists at most this many of the lines that keep a list from running;
 // the rest are the same kind of mistake and would only push the buttons off screen.
 constexpr int MaxProblemsTold = 20;
@@ -263,7 +264,7 @@ void SiteCommands::btnSaveListClick() {
     if (!list.save(path, {text("LABEL-SERIAL_NUMBER"), text("LABEL-LOCATION"), text("LABEL-CONFIGURATION")},
                    &problem)) {
         showError(text("MESSAGE-LIST_NOT_SAVED_NN", {shown}),
-                  {problem.reason(FileProblem::Subject::SiteList).text(window_.Language)});
+                  {problem.reason(SiteList::ReadOnlyKey).text(window_.Language)});
         return;
     }
     listPath_ = path;
@@ -464,7 +465,7 @@ void SiteCommands::saveReport() {
                                                              QString::number(endedTotals_->notRun)}));
     if (!saved)
         showError(text("MESSAGE-REPORT_NOT_SAVED_IN_NN", {QDir::toNativeSeparators(folder)}),
-                  {problem.reason(FileProblem::Subject::Report).text(window_.Language)});
+                  {problem.reason(SiteReportReadOnlyKey).text(window_.Language)});
 }
 
 void SiteCommands::showStatus() {

@@ -82,6 +82,22 @@ private slots:
         QCOMPARE(cli(arguments).status, 64);
     }
 
+    // A band the KOB does not know is refused with the codes it knows, one to
+    // try for each band of the select-device dialog's list.
+    void unknownBand_namesTheBandsTheKobKnows_data() {
+        QTest::addColumn<QString>("band");
+        QTest::newRow("a code between two") << "5";
+        QTest::newRow("above the highest") << "15";
+        QTest::newRow("no number") << "high";
+    }
+    void unknownBand_namesTheBandsTheKobKnows() {
+        QFETCH(QString, band);
+        const Run run = cli({"read", "--simulate", "--serial", "4660", "--band", band, "-o", "x.pir"});
+        QCOMPARE(run.status, 64);
+        QVERIFY2(run.err.contains("--band must be one of the band codes 0, 1, 3, 7, 8, 12, 14\n"),
+                 run.err.constData());
+    }
+
     void simulateHelp_namesTheDetectors() {
         const Run run = cli({"read", "--help"});
         QCOMPARE(run.status, 0);
@@ -1087,6 +1103,21 @@ private slots:
         QCOMPARE(run.err.contains("4660\t\t"), target == "-");
         QCOMPARE(run.out.contains("4660\t\t"), target != "-");
         QCOMPARE(reports.entryList(QDir::Files).size(), reportsBefore);
+    }
+
+    // A report that may not be written is refused before the KOB is woken, in the
+    // words of a report; the file stays as it was.
+    void site_readOnlyReport_isNamedAsAReport() {
+        const QString listFile = dir.filePath("locked-report.txt");
+        writeFile(listFile, "4660\n");
+        const QString path = dir.filePath("locked-report.csv");
+        writeFile(path, "kept");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        const Run run = cli({"site", "read", listFile, "--simulate", "--report", path, "--lang", english});
+        QCOMPARE(run.status, 65);
+        QVERIFY2(run.err.contains("The file is read-only. The report was not saved."), run.err.constData());
+        QVERIFY2(!run.err.contains("4660"), run.err.constData());
+        QCOMPARE(readFile(path), QByteArray("kept"));
     }
 
     // A line's own configuration wins over --file; --unit-id write gives each

@@ -14,7 +14,7 @@ namespace {
 // hand the bytes over: its queue count or its read fails, or a read brings nothing.
 // After GiveUpAfter wake-ups it falls silent, so that a collection that would not
 // end by itself ends all the same and the test can tell.
-class UnreadableStreamDriver : public KobDriver {
+class UnreadableStreamDriver : public KobDriverBase {
 public:
     enum class Failure { QueueCount, Read, EmptyRead };
     static constexpr int GiveUpAfter = 100000;

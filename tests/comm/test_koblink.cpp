@@ -5,7 +5,7 @@
 
 namespace {
 
-class ScriptedDriver : public KobDriver {
+class ScriptedDriver : public KobDriverBase {
 public:
     VirtualKobClock virtualClock;
     QStringList calls;

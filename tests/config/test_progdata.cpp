@@ -1,7 +1,6 @@
-#include "FailDevice.h"
-#include "FifoGuard.h"
 #include "TestFiles.h"
 #include "config/Progdata.h"
+#include "files/FileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,7 +147,7 @@ private slots:
         QCOMPARE(ProgData::ReadConfigFile(path, buffer), ok);
         for (int i = 0; i < ProgData::ImageSize; ++i)
             QCOMPARE(buffer[i], quint8(i < fileSize ? quint8(i * 7 + 1) : 0));
-        QCOMPARE(ProgData::QueryFileSize(path), quint32(fileSize));
+        QCOMPARE(QueryFileSize(path), quint32(fileSize));
     }
 
     void readConfigFile_missing_leavesBufferAlone() {
@@ -158,8 +157,8 @@ private slots:
         QVERIFY(!ProgData::ReadConfigFile(dir.filePath("none.pir"), buffer));
         QCOMPARE(buffer[0], quint8(0xEE));
         QCOMPARE(buffer[255], quint8(0xEE));
-        QCOMPARE(ProgData::QueryFileSize(dir.filePath("none.pir")), 0u);
-        QCOMPARE(ProgData::QueryFileSize(dir.path()), 0u); // a folder is not a file
+        QCOMPARE(QueryFileSize(dir.filePath("none.pir")), 0u);
+        QCOMPARE(QueryFileSize(dir.path()), 0u); // a folder is not a file
         QVERIFY(!ProgData::ReadConfigFile(dir.path(), buffer));
     }
 
@@ -205,35 +204,14 @@ private slots:
         const QString path = dir.filePath("locked.pir");
         writeFile(path, QByteArray(256, 'k'));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        QVERIFY(ProgData::IsReadOnlyFile(path));
+        QVERIFY(IsReadOnlyFile(path));
         quint8 buffer[ProgData::ImageSize] = {};
         QVERIFY(!ProgData::WriteConfigFile(path, buffer));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray(256, 'k'));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"locked.pir"});
-        QVERIFY(!ProgData::IsReadOnlyFile(dir.filePath("missing.pir")));
-    }
-
-    void writeBytes_failingDevice_tellsWhy_data() {
-        QTest::addColumn<int>("capacity");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("room for all") << 256 << true;
-        QTest::newRow("full part-way") << 100 << false;
-        QTest::newRow("full from the start") << 0 << false;
-    }
-
-    void writeBytes_failingDevice_tellsWhy() {
-        QFETCH(int, capacity);
-        QFETCH(bool, ok);
-        FailDevice device(capacity);
-        QVERIFY(device.open(QIODevice::WriteOnly));
-        quint8 buffer[ProgData::ImageSize] = {};
-        FileProblem problem;
-        QCOMPARE(ProgData::WriteBytes(device, buffer, ProgData::ImageSize, &problem), ok);
-        QCOMPARE(problem.kind, ok ? FileProblem::Kind::None : FileProblem::Kind::System);
-        if (!ok)
-            QCOMPARE(problem.reason().fixedText, QStringLiteral("No space left on device"));
+        QVERIFY(!IsReadOnlyFile(dir.filePath("missing.pir")));
     }
 
     // The reason of each failure is the system's or the program's own.
@@ -265,58 +243,6 @@ private slots:
         QCOMPARE(problem.kind, FileProblem::Kind::System);
         QVERIFY2(problem.systemReason.contains(QStringLiteral("No such file or directory")),
                  qPrintable(problem.systemReason));
-    }
-
-    // A whole file, read only when it is a regular one and not larger than allowed;
-    // a pipe of the name is refused without waiting for a writer.
-    void readRegularFile_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("size");
-        QTest::addColumn<int>("problem"); // FileProblem::Kind; None: read whole
-        using K = FileProblem::Kind;
-        QTest::newRow("small file") << "file" << 10 << int(K::None);
-        QTest::newRow("empty file") << "file" << 0 << int(K::None);
-        QTest::newRow("exactly the limit") << "file" << 16 << int(K::None);
-        QTest::newRow("one byte over the limit") << "file" << 17 << int(K::TooLarge);
-        QTest::newRow("missing") << "none" << 0 << int(K::Missing);
-        QTest::newRow("folder") << "folder" << 0 << int(K::NotRegularFile);
-        QTest::newRow("named pipe") << "pipe" << 0 << int(K::NotRegularFile);
-        QTest::newRow("link to a named pipe") << "link to pipe" << 0 << int(K::NotRegularFile);
-        QTest::newRow("link to a device") << "link to device" << 0 << int(K::NotRegularFile);
-    }
-
-    void readRegularFile() {
-        QFETCH(QString, kind);
-        QFETCH(int, size);
-        QFETCH(int, problem);
-        constexpr qint64 Limit = 16;
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Detvik.ini");
-        const QString pipe = dir.filePath("pipe");
-        const QByteArray content(size, 'x');
-        if (kind == "file")
-            writeFile(path, content);
-        else if (kind == "folder")
-            QVERIFY(QDir(dir.path()).mkdir("Detvik.ini"));
-        else if (kind == "pipe")
-            QVERIFY(FifoGuard::make(path));
-        else if (kind == "link to pipe")
-            QVERIFY(FifoGuard::make(pipe) && QFile::link(pipe, path));
-        else if (kind == "link to device")
-            QVERIFY(QFile::link("/dev/zero", path));
-
-        QByteArray bytes("left over");
-        FileProblem why;
-        bool read = false;
-        QVERIFY2(FifoGuard(kind == "pipe" ? path : pipe).finishesWithoutWaiting([&] {
-            read = ProgData::ReadRegularFile(path, Limit, bytes, &why);
-        }),
-                 "the read waited for a writer");
-        QCOMPARE(read, problem == int(FileProblem::Kind::None));
-        QCOMPARE(int(why.kind), problem);
-        QCOMPARE(bytes, read ? content : QByteArray());
-        if (why.kind == FileProblem::Kind::TooLarge)
-            QCOMPARE(why.reason().arguments, QStringList{"16"});
     }
 
     // Replacing a pipe or a device with a regular file would break whatever uses it.
@@ -367,34 +293,11 @@ private slots:
             QVERIFY(QFile::link(special, target));
         }
         const QStringList before = folderState(dir.path());
-        QVERIFY(ProgData::IsSpecialFile(target));
+        QVERIFY(IsSpecialFile(target));
 
         quint8 buffer[ProgData::ImageSize] = {};
         QVERIFY(!ProgData::WriteConfigFile(target, buffer));
         QCOMPARE(folderState(dir.path()), before);
-    }
-
-    void isSpecialFile_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("special");
-        QTest::newRow("regular file") << "file.pir" << false;
-        QTest::newRow("link to a regular file") << "link-to-file.pir" << false;
-        QTest::newRow("missing file") << "missing.pir" << false;
-        QTest::newRow("dangling link") << "dangling.pir" << false;
-        QTest::newRow("named pipe") << "pipe" << true;
-        QTest::newRow("folder") << "folder" << true;
-    }
-
-    void isSpecialFile() {
-        QFETCH(QString, name);
-        QFETCH(bool, special);
-        QTemporaryDir dir;
-        writeFile(dir.filePath("file.pir"), QByteArray(256, 'f'));
-        QVERIFY(QFile::link(dir.filePath("file.pir"), dir.filePath("link-to-file.pir")));
-        QVERIFY(QFile::link(dir.filePath("nowhere.pir"), dir.filePath("dangling.pir")));
-        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0644), 0);
-        QVERIFY(QDir(dir.path()).mkdir("folder"));
-        QCOMPARE(ProgData::IsSpecialFile(dir.filePath(name)), special);
     }
 
     // A link stays a link: the file it leads to is replaced, through a chain of links too.

@@ -2,6 +2,7 @@
 // message a conversion result calls for.
 #include "CodecFixture.h"
 
+#include "files/FileAccess.h"
 #include "params/ConversionReport.h"
 #include "params/ParamCodec.h"
 
@@ -547,7 +548,7 @@ void TestParamCodec::roundTrip_shippedDefault_givesBackEveryByte() {
     QByteArray image(ProgData::ImageSize, 0);
     QVERIFY(
         ProgData::ReadConfigFile(QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir"), bytes(image)));
-    QCOMPARE(ProgData::QueryFileSize(QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir")), 256u);
+    QCOMPARE(QueryFileSize(QStringLiteral(DETVIK_DATA_DIR "/config/Default_PIR.pir")), 256u);
     QCOMPARE(int(quint8(image[ParamMap::ProductType])), 25);
     QCOMPARE(ConvertMemoryToForm(bytes(image), form, lists), ConvertSuccess);
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -98,6 +99,34 @@ SiteRunSummary summary() {
     s.started = Started;
     s.ended = Started.addSecs(40);
     return s;
+}
+
+// A row of every result a report can tell, after the three above.
+QList<SiteRow> everyResult() {
+    QList<SiteRow> rows = threeRows();
+    const auto add = [&rows](const char* serial, SiteRowState state, TransferOutcome outcome) -> SiteRow& {
+        rows.append(
+            row(QString::fromLatin1(serial), QStringLiteral("Room %1").arg(rows.size()), state, outcome));
+        return rows.last();
+    };
+    SiteRow& read = add("4660", SiteRowState::Succeeded, TransferOutcome::Done);
+    read.result.action = SiteAction::Read;
+    read.result.productType = 25;
+    read.result.historyEntry = QStringLiteral("/h/4660/20260315-101500-read.pir");
+    add("4661", SiteRowState::Succeeded, TransferOutcome::Done).result.writtenSha256 = QStringLiteral("ab");
+    SiteRow& other = add("4662", SiteRowState::Failed, TransferOutcome::InvalidData);
+    other.result.productType = 10;
+    other.result.otherProductType = true;
+    other.result.message = LanguageMessage{
+        "COMMUNICATION", "MESSAGE-PRODUCT_TYPE_OF_DEVICE_NN_IS_NN_NOT_NN", {"4662", "10", "25"}, {}};
+    add("4663", SiteRowState::Failed, TransferOutcome::InvalidData).result.productType = 99;
+    add("4664", SiteRowState::Failed, TransferOutcome::InvalidData);
+    for (const TransferOutcome outcome :
+         {TransferOutcome::AnsweredByAnother, TransferOutcome::NotAllTransferred,
+          TransferOutcome::VerifyFailed, TransferOutcome::WrittenNotVerified, TransferOutcome::BackupFailed,
+          TransferOutcome::HistoryNotSaved, TransferOutcome::KobNotFound, TransferOutcome::Cancelled})
+        add("4665", SiteRowState::Failed, outcome).result.details.append(LanguageMessage::fixed("why"));
+    return rows;
 }
 
 const SiteReportInfo Info{QStringLiteral("Building <A> & B"), QStringLiteral("1.0.0"), QStringLiteral("en")};
@@ -212,6 +241,39 @@ private slots:
         QVERIFY(cells.contains(QStringLiteral("=1+2 <b>&amp;</b>")));
         QVERIFY(cells.contains(QStringLiteral("Hall, \"west\"")));
         QVERIFY(html.contains("<title>") && html.contains("Building &lt;A&gt; &amp; B"));
+    }
+
+    // The reports come out byte for byte as the program has always written them:
+    // what a company files must not change with the code that writes it.
+    void reports_areAsTheyHaveAlwaysBeen_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<bool>("html");
+        for (const char* name : {"English-1033", "Svenska-1053", "Deutsch-1031"}) {
+            const QString file = QString::fromLatin1(name);
+            const QString lang = file.startsWith(u'E') ? "en" : file.startsWith(u'S') ? "sv" : "de";
+            QTest::addRow("%s CSV", name) << file << lang << false;
+            QTest::addRow("%s HTML", name) << file << lang << true;
+        }
+    }
+
+    void reports_areAsTheyHaveAlwaysBeen() {
+        QFETCH(QString, file);
+        QFETCH(QString, lang);
+        QFETCH(bool, html);
+        const ListIni ini = language(qPrintable(file + QStringLiteral(".lang")));
+        SiteReportInfo info = Info;
+        info.languageCode = lang;
+        const QByteArray made = html ? SiteReportHtml(everyResult(), summary(), info, ini)
+                                     : SiteReportCsv(everyResult(), summary(), info, ini);
+        const QString expected = QStringLiteral(DETVIK_SOURCE_DIR "/tests/site/reports/") + file +
+                                 (html ? QStringLiteral(".html") : QStringLiteral(".csv"));
+        if (made != fileBytes(expected)) {
+            // Left beside the build for a look at the difference.
+            const QString left = QDir::current().filePath(QFileInfo(expected).fileName());
+            writeFile(left, made);
+            QFAIL(qPrintable(QStringLiteral("%1 differs from %2").arg(left, expected)));
+        }
     }
 
     // Two reports of one list in one second both keep their files; the second's

@@ -10,7 +10,11 @@
 // them is lost on the way). From then on every call fails as it does on a port
 // whose device is gone, the driver reports the device lost until it is closed,
 // and neither an open nor a look finds a KOB.
-class UnpluggingKobDriver : public KobDriver {
+//
+// It stands in front of the simulated KOB's driver for every call: KobDriver has
+// nothing but pure methods, so a method added there leaves this class abstract,
+// and every test that makes one fails to compile, until it is forwarded here.
+class UnpluggingKobDriver final : public KobDriver {
 public:
     UnpluggingKobDriver(std::shared_ptr<SimulatedKobDriver> inner, int unplugAfterFrames)
         : inner_(std::move(inner)), framesLeft_(unplugAfterFrames) {}

@@ -260,8 +260,8 @@ inline void useShippedLanguage(const Folders& folders, const QString& language) 
     writeFile(folders.data() + "Detvik.ini", "[Detvik]\nLanguage=" + language.toUtf8() + "\n");
 }
 
-inline QString iniValue(const Folders& folders, const QString& key) {
-    return DetvikSettings(folders.data()).Read(key);
+inline QString iniValue(const Folders& folders, DetvikSettings::Key key) {
+    return DetvikSettings(folders.data()).value(key);
 }
 
 } // namespace fixture

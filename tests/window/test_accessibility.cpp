@@ -35,7 +35,7 @@ struct ShippedWindow {
     explicit ShippedWindow(const QString& start, const QStringList& arguments = {}) {
         for (const QString& name : shippedLanguages())
             QFile::copy(LangFolder + name, folders.data() + name);
-        DetvikSettings(folders.data()).Write(QStringLiteral("Language"), start);
+        DetvikSettings(folders.data()).setValue(DetvikSettings::Key::Language, start);
         window = makeWindow(folders, dialogs, arguments);
         window->show();
     }

@@ -1265,8 +1265,10 @@ void TestDeviceCommands::settings_comeFromDetvikIniAndGoBack() {
 
     window->MenuAction("mnuCommVerifyAfterWrite")->trigger();
     window->MenuAction("mnuCommKeepHistory")->trigger();
-    QCOMPARE(iniValue(folders, "VerifyAfterWrite"), on ? QStringLiteral("0") : QStringLiteral("1"));
-    QCOMPARE(iniValue(folders, "KeepHistory"), on ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(iniValue(folders, DetvikSettings::Key::VerifyAfterWrite),
+             on ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(iniValue(folders, DetvikSettings::Key::KeepHistory),
+             on ? QStringLiteral("0") : QStringLiteral("1"));
     QCOMPARE(window->VerifyAfterWrite(), !on);
 }
 

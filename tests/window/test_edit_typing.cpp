@@ -76,7 +76,7 @@ private slots:
         // The File menu with its menu key, Alt+F.
         writeFile(folders->data() + "/English-1033.lang",
                   languageText("EN", englishLists(), {"FILE=&File", "FILE-NEW-SHORTCUT=Ctrl+N"}));
-        DetvikSettings(folders->data()).Write("Language", "English-1033.lang");
+        DetvikSettings(folders->data()).setValue(DetvikSettings::Key::Language, "English-1033.lang");
         dialogs = std::make_unique<ScriptedDialogs>();
         w = makeWindow(*folders, *dialogs, {"-svcdetails"});
         w->show();

@@ -452,7 +452,7 @@ private slots:
                  QStringLiteral("No language files (*.lang) was found in COMMON APPDATA folder.\n\r"
                                 "Try re-install Detvik or contact TARV Electronics."));
         QVERIFY(w->LanguageFile.isEmpty());
-        QVERIFY(iniValue(folders, "Language").isEmpty());
+        QVERIFY(iniValue(folders, DetvikSettings::Key::Language).isEmpty());
         // The window still shows, with undefined texts.
         w->show();
         QCOMPARE(text(*w, "lblPIR_ActiveMode"), QStringLiteral("[TAB_1] 'LABEL-ACTIVE_MODE' IS UNDEFINED"));
@@ -500,11 +500,11 @@ private slots:
         Folders folders;
         writeStandardLanguages(folders.data());
         if (!setting.isEmpty())
-            DetvikSettings(folders.data()).Write("Language", setting);
+            DetvikSettings(folders.data()).setValue(DetvikSettings::Key::Language, setting);
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs, {}, [installCode] { return installCode; });
         QCOMPARE(w->LanguageFile, chosen);
-        QCOMPARE(iniValue(folders, "Language"), chosen);
+        QCOMPARE(iniValue(folders, DetvikSettings::Key::Language), chosen);
         if (message.isEmpty()) {
             QVERIFY(dialogs.platformMessages.isEmpty());
         } else {
@@ -518,7 +518,7 @@ private slots:
     void languageMenuListsTheFilesAsRadioItems() {
         Folders folders;
         writeStandardLanguages(folders.data());
-        DetvikSettings(folders.data()).Write("Language", "English-1033.lang");
+        DetvikSettings(folders.data()).setValue(DetvikSettings::Key::Language, "English-1033.lang");
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs);
         QCOMPARE(w->LanguageFiles,
@@ -576,7 +576,8 @@ private slots:
                     std::find_if(std::begin(kControls), std::end(kControls), [name](const ControlRow& r) {
                         return qstrcmp(r.name, name) == 0;
                     })->caption));
-        QCOMPARE(iniValue(folders, "DefaultPirConfig"), folders.config() + "Default_PIR.pir");
+        QCOMPARE(iniValue(folders, DetvikSettings::Key::DefaultPirConfig),
+                 folders.config() + "Default_PIR.pir");
         QCOMPARE(w->DefaultConfigPath, folders.config() + "Default_PIR.pir");
     }
 
@@ -586,7 +587,7 @@ private slots:
         Folders folders;
         for (const char* name : {"Deutsch-1031.lang", "English-1033.lang", "Svenska-1053.lang"})
             QVERIFY(QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/lang/") + name, folders.data() + name));
-        DetvikSettings(folders.data()).Write("Language", "Svenska-1053.lang");
+        DetvikSettings(folders.data()).setValue(DetvikSettings::Key::Language, "Svenska-1053.lang");
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs);
         w->show();
@@ -604,7 +605,7 @@ private slots:
     void switchingLanguageChangesTextsButKeepsValues() {
         Folders folders;
         writeStandardLanguages(folders.data());
-        DetvikSettings(folders.data()).Write("Language", "English-1033.lang");
+        DetvikSettings(folders.data()).setValue(DetvikSettings::Key::Language, "English-1033.lang");
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs, {"-svcdetails"});
         w->show();
@@ -621,7 +622,7 @@ private slots:
         QVERIFY(w->findChild<QAction*>("Language_2")->isChecked());
         QVERIFY(!w->findChild<QAction*>("Language_1")->isChecked());
         QCOMPARE(w->LanguageFile, QStringLiteral("Svenska-1053.lang"));
-        QCOMPARE(iniValue(folders, "Language"), QStringLiteral("Svenska-1053.lang"));
+        QCOMPARE(iniValue(folders, DetvikSettings::Key::Language), QStringLiteral("Svenska-1053.lang"));
         QCOMPARE(w->StatusText(), QStringLiteral("SV language Svenska"));
         QCOMPARE(w->windowTitle(), QStringLiteral("SV FORM_CAPTION-DEFAULT - Detvik"));
         QCOMPARE(text(*w, "lblPIR_UnitIdCode"), QStringLiteral("SV LABEL-UNIT_ID_CODE"));

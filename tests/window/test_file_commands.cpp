@@ -70,7 +70,7 @@ private slots:
     void init() {
         folders = std::make_unique<Folders>();
         writeStandardLanguages(folders->data());
-        DetvikSettings(folders->data()).Write("Language", "English-1033.lang");
+        DetvikSettings(folders->data()).setValue(DetvikSettings::Key::Language, "English-1033.lang");
         dialogs = std::make_unique<ScriptedDialogs>();
         QCOMPARE(shippedImage().size(), 256);
     }
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(dialogs->fileRequests[0].request.fileName, QStringLiteral("Default_PIR.pir"));
         QCOMPARE(dialogs->fileRequests[0].request.folder + "/", folders->config());
         QCOMPARE(w->DefaultConfigPath, other);
-        QCOMPARE(iniValue(*folders, "DefaultPirConfig"), other);
+        QCOMPARE(iniValue(*folders, DetvikSettings::Key::DefaultPirConfig), other);
         QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
         QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_LOADED(other.pir)"));
     }
@@ -734,7 +734,7 @@ private slots:
         w->MenuAction("mnuFileExit")->trigger();
         QVERIFY(dialogs->messages.isEmpty());
         QVERIFY(!w->isVisible());
-        QCOMPARE(iniValue(*folders, "OpenSaveDirectory"), folders->config());
+        QCOMPARE(iniValue(*folders, DetvikSettings::Key::OpenSaveDirectory), folders->config());
     }
 
     void exitWithEditsAsks_data() {
@@ -754,7 +754,7 @@ private slots:
         QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-DO_YOU_WANT_TO_SAVE_CHANGES"});
         QCOMPARE(dialogs->messages[0].buttons, quint16(ButtonYes | ButtonNo | ButtonCancel));
         QCOMPARE(!w->isVisible(), closed);
-        QCOMPARE(iniValue(*folders, "OpenSaveDirectory").isEmpty(), !closed);
+        QCOMPARE(iniValue(*folders, DetvikSettings::Key::OpenSaveDirectory).isEmpty(), !closed);
     }
 
     void exitComparesWithTheLastSnapshot() {
@@ -803,7 +803,7 @@ private slots:
         w->MenuAction("mnuFileChangeDefaultConfig")->trigger();
         QVERIFY(dialogs->messages.isEmpty()); // the current default exists
         QCOMPARE(w->DefaultConfigPath, type9);
-        QCOMPARE(iniValue(*folders, "DefaultPirConfig"), type9);
+        QCOMPARE(iniValue(*folders, DetvikSettings::Key::DefaultPirConfig), type9);
         QCOMPARE(w->StatusText(), QStringLiteral("STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN(type9.pir)"));
         // Not loaded by this command.
         QCOMPARE(w->Data.Image[122], quint8(25));
@@ -823,7 +823,7 @@ private slots:
         w.reset();
         start();
         QCOMPARE(w->DefaultConfigPath, configPath("Default_PIR.pir"));
-        QCOMPARE(iniValue(*folders, "DefaultPirConfig"), configPath("Default_PIR.pir"));
+        QCOMPARE(iniValue(*folders, DetvikSettings::Key::DefaultPirConfig), configPath("Default_PIR.pir"));
         QCOMPARE(w->Data.Image[122], quint8(25));
         QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_LOADED(Default_PIR.pir)"));
     }

@@ -1,5 +1,7 @@
 #include "NewFile.h"
 
+#include "FileAccess.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -190,8 +194,7 @@ PreparedFile::Claim PreparedFile::claim(const QString& path, FileProblem* proble
         systemProblem(problem, file.errorString());
         return Claim::Failed;
     }
-    if (!ProgData::WriteBytes(file, reinterpret_cast<const quint8*>(bytes_.constData()), bytes_.size(),
-                              problem)) {
+    if (!WriteBytes(file, bytes_, problem)) {
         file.close();
         file.remove();
         return Claim::Failed;
@@ -250,9 +253,7 @@ bool PreparedFile::write(const QByteArray& bytes, FileProblem* problem) {
     QFile file(temporaryPath_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return systemProblem(problem, file.errorString());
-    return ProgData::WriteBytes(file, reinterpret_cast<const quint8*>(bytes.constData()), bytes.size(),
-                                problem) &&
-           (file.flush() || systemProblem(problem, file.errorString()));
+    return WriteBytes(file, bytes, problem) && (file.flush() || systemProblem(problem, file.errorString()));
 }
 
 bool PreparedFile::keepPermissionsOf(const QString& path, FileProblem*) {
@@ -305,6 +306,48 @@ bool NewFile::prepare(FileProblem* problem) {
 
 NewFile::Claim NewFile::claim(const QString& path, FileProblem* problem) {
     return file_.claim(path, problem);
+}
+
+std::optional<QStringList> AddNewFiles(const QString& folder, const QList<QByteArray>& contents,
+                                       bool readOnly, int maxTries,
+                                       const std::function<NewFileNames(int)>& namesOf,
+                                       FileProblem* problem) {
+    if (!MakeFolder(folder, problem))
+        return std::nullopt;
+    // Earlier versions named their temporary files in these folders ".new-" and
+    // six letters.
+    RemoveStaleTemporaryFiles(folder, {QStringLiteral(".new-??????")});
+    std::vector<std::unique_ptr<NewFile>> files;
+    for (const QByteArray& bytes : contents) {
+        files.push_back(std::make_unique<NewFile>(folder, bytes, readOnly));
+        if (!files.back()->prepare(problem))
+            return std::nullopt;
+    }
+    for (int attempt = 1; attempt <= maxTries; ++attempt) {
+        const NewFileNames names = namesOf(attempt);
+        Q_ASSERT(names.names.size() == qsizetype(files.size()));
+        bool taken = false;
+        for (const QString& name : names.names + names.alsoFree)
+            taken = taken || NewFile::isTaken(name);
+        if (taken)
+            continue;
+        qsizetype named = 0;
+        NewFile::Claim claim = NewFile::Claim::Taken;
+        while (named < names.names.size() &&
+               (claim = files[size_t(named)]->claim(names.names[named], problem)) == NewFile::Claim::Taken)
+            ++named;
+        if (named == names.names.size())
+            return names.names;
+        // The names given a moment ago are given up: without the rest of the set they
+        // would be part of one.
+        for (qsizetype i = 0; i < named; ++i)
+            QFile::remove(names.names[i]);
+        if (claim == NewFile::Claim::Failed)
+            return std::nullopt;
+    }
+    if (problem)
+        *problem = {FileProblem::Kind::TooManyInOneSecond, {}, 0};
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------

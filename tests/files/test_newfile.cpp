@@ -4,7 +4,8 @@
 // Every case runs with files made unnamed and, as on a file system that cannot,
 // with a temporary name.
 #include "TestFiles.h"
-#include "config/NewFile.h"
+#include "files/FileAccess.h"
+#include "files/NewFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +154,63 @@ private slots:
         if (inTheWay == "file")
             QCOMPARE(fileBytes(taken), QByteArray("first"));
         QCOMPARE(othersIn(dir.path(), {"entry", "entry-2"}), QStringList());
+    }
+
+    // A set of files takes the first try whose names are all free, the names that
+    // must only be free included; a set whose later name was taken in the meantime
+    // gives up the names it had and goes on; no try left is the program's own reason.
+    void addNewFiles_takeTheFirstFreeSet_data() {
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<QStringList>("inTheWay");    // files there before
+        QTest::addColumn<QString>("sameNameTwiceAt"); // the try whose set names one file twice
+        QTest::addColumn<QStringList>("named");       // empty: nothing added
+        for (const bool unnamed : {true, false}) {
+            const char* way = unnamed ? "unnamed" : "named";
+            QTest::addRow("%s, all free", way)
+                << unnamed << QStringList() << QString() << QStringList{"a-1", "b-1"};
+            QTest::addRow("%s, second name taken", way)
+                << unnamed << QStringList{"b-1"} << QString() << QStringList{"a-2", "b-2"};
+            QTest::addRow("%s, a name that must be free is taken", way)
+                << unnamed << QStringList{"c-1", "a-2"} << QString() << QStringList{"a-3", "b-3"};
+            QTest::addRow("%s, a set taken half-way gives its name back", way)
+                << unnamed << QStringList() << QStringLiteral("1") << QStringList{"a-2", "b-2"};
+            QTest::addRow("%s, every try taken", way)
+                << unnamed << QStringList{"a-1", "b-2", "c-3"} << QString() << QStringList();
+        }
+    }
+
+    void addNewFiles_takeTheFirstFreeSet() {
+        QFETCH(bool, unnamed);
+        QFETCH(QStringList, inTheWay);
+        QFETCH(QString, sameNameTwiceAt);
+        QFETCH(QStringList, named);
+        QTemporaryDir dir;
+        const UnnamedFiles way(unnamed);
+        const QString folder = dir.filePath("added");
+        QVERIFY(QDir().mkdir(folder));
+        for (const QString& name : inTheWay)
+            writeFile(folder + u'/' + name, "there before");
+        FileProblem problem;
+        const auto names = AddNewFiles(
+            folder, {"first", "second"}, true, 3,
+            [&](int attempt) {
+                const QString n = QString::number(attempt);
+                const QString a = folder + QStringLiteral("/a-") + n;
+                return NewFileNames{{a, n == sameNameTwiceAt ? a : folder + QStringLiteral("/b-") + n},
+                                    {folder + QStringLiteral("/c-") + n}};
+            },
+            &problem);
+        QCOMPARE(names.has_value(), !named.isEmpty());
+        if (named.isEmpty()) {
+            QCOMPARE(problem.kind, FileProblem::Kind::TooManyInOneSecond);
+            QCOMPARE(othersIn(folder, inTheWay), QStringList());
+            return;
+        }
+        QCOMPARE(*names, (QStringList{folder + u'/' + named[0], folder + u'/' + named[1]}));
+        QCOMPARE(fileBytes(names->at(0)), QByteArray("first"));
+        QCOMPARE(fileBytes(names->at(1)), QByteArray("second"));
+        QVERIFY(IsReadOnlyFile(names->at(0)) && IsReadOnlyFile(names->at(1)));
+        QCOMPARE(othersIn(folder, inTheWay + named), QStringList());
     }
 
     // A file the disk could not hold leaves nothing: neither the file nor a temporary one.

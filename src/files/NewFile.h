@@ -1,10 +1,13 @@
 #pragma once
 
-#include "Progdata.h"
+#include "FileProblem.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 // The bytes of a file written whole to the disk before the file has its name, in
 // the folder that will hold it. Where the file system allows, the file has no name
@@ -78,6 +81,31 @@ private:
     bool readOnly_;
     PreparedFile file_;
 };
+
+// The names one try of AddNewFiles gives its files: `names` one per file, in the
+// order the files take them, and `alsoFree`, names no file takes that must be free
+// as well (an entry of another kind in the same place of an order).
+struct NewFileNames {
+    QStringList names;
+    QStringList alsoFree;
+};
+
+// Adds files that are only ever added under the first free names, as NewFile
+// does for one: makes the folder when missing, writes every file's bytes whole,
+// then tries the names `namesOf(n)` gives for n = 1, 2, ... maxTries. A try whose
+// names are not all free is passed over; its files take their names one after
+// the other, and when a later one was taken meanwhile the names already given are
+// given up and the next try follows, so that nobody finds part of the set. Returns
+// the names the files took, or nothing with the reason (TooManyInOneSecond when
+// every try was taken).
+std::optional<QStringList> AddNewFiles(const QString& folder, const QList<QByteArray>& contents,
+                                       bool readOnly, int maxTries,
+                                       const std::function<NewFileNames(int)>& namesOf,
+                                       FileProblem* problem = nullptr);
+
+// The time in the names of files only ever added (history entries, reports), so that
+// their names sort by time.
+constexpr char NewFileTimeFormat[] = "yyyyMMdd-HHmmss";
 
 // Replaces the file at `path` by `bytes` whole or not at all: the new bytes are
 // written beside it and take its place only when every one was written. A link

@@ -1,0 +1,67 @@
+# cmake -DDETVIK_CLI=<detvik-cli> -DMAN_PAGE=<data/man/detvik-cli.1> -DREADME=<README.md>
+#       -P CheckExitStatuses.cmake
+# detvik-cli's exit statuses are one table (src/cli/ExitStatus.h), which the overview of
+# --help prints. The manual page and the README list the same statuses in the same order.
+cmake_minimum_required(VERSION 3.22)
+
+# The numbers in the matches of `pattern` in `text`, in their order.
+function(numbers_in text pattern out)
+  string(REGEX MATCHALL "${pattern}" matches "${text}")
+  set(numbers "")
+  foreach(match IN LISTS matches)
+    string(REGEX MATCH "[0-9]+" number "${match}")
+    list(APPEND numbers ${number})
+  endforeach()
+  set(${out} "${numbers}" PARENT_SCOPE)
+endfunction()
+
+execute_process(COMMAND ${DETVIK_CLI} --help OUTPUT_VARIABLE overview RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "detvik-cli --help failed")
+endif()
+string(FIND "${overview}" "\nExit statuses:\n" start)
+if(start LESS 0)
+  message(FATAL_ERROR "detvik-cli --help lists no exit statuses")
+endif()
+string(SUBSTRING "${overview}" ${start} -1 overview)
+numbers_in("${overview}" "\n  [0-9]+ " table)
+
+# The page: the numbers of the EXIT STATUS section's entries (.TP, then .B N).
+file(READ ${MAN_PAGE} page)
+string(FIND "${page}" ".SH EXIT STATUS\n" start)
+if(start LESS 0)
+  message(FATAL_ERROR "${MAN_PAGE} has no EXIT STATUS section")
+endif()
+string(SUBSTRING "${page}" ${start} -1 section)
+string(SUBSTRING "${section}" 1 -1 rest)
+string(FIND "${rest}" "\n.SH " end)
+string(SUBSTRING "${section}" 0 ${end} section)
+numbers_in("${section}" "\n\\.B [0-9]+\n" man)
+
+# The README: the paragraph "Exit statuses: 0 ..., 1 ..., ...", each status after a comma.
+file(READ ${README} readme)
+string(FIND "${readme}" "\nExit statuses: " start)
+if(start LESS 0)
+  message(FATAL_ERROR "${README} has no paragraph \"Exit statuses:\"")
+endif()
+string(SUBSTRING "${readme}" ${start} -1 paragraph)
+string(FIND "${paragraph}" "\n\n" end)
+string(SUBSTRING "${paragraph}" 0 ${end} paragraph)
+string(REPLACE "\n" " " paragraph "${paragraph}")
+numbers_in("${paragraph}" "(: |, )[0-9]+ " listed)
+
+set(problems "")
+list(JOIN table ", " tableShown)
+list(JOIN man ", " manShown)
+list(JOIN listed ", " listedShown)
+if(NOT man STREQUAL table)
+  list(APPEND problems "detvik-cli(1) lists the exit statuses ${manShown}; the table: ${tableShown}")
+endif()
+if(NOT listed STREQUAL table)
+  list(APPEND problems "README.md lists the exit statuses ${listedShown}; the table: ${tableShown}")
+endif()
+if(problems)
+  list(JOIN problems "\n  " shown)
+  message(FATAL_ERROR "The exit statuses differ:\n  ${shown}")
+endif()
+message(STATUS "The manual page and the README list the exit statuses of the table: ${tableShown}")
