@@ -37,6 +37,7 @@ constexpr KeyEntry Keys[] = {
     {DetvikSettings::Key::KobPort, DetvikSettings::KobPort, ""},
     {DetvikSettings::Key::VerifyAfterWrite, DetvikSettings::VerifyAfterWrite, "1"},
     {DetvikSettings::Key::KeepHistory, DetvikSettings::KeepHistory, "1"},
+    {DetvikSettings::Key::RegisterUrl, DetvikSettings::RegisterUrl, ""},
 };
 
 const KeyEntry& entryOf(DetvikSettings::Key key) {

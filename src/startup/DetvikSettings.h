@@ -35,11 +35,23 @@ public:
     // whether every configuration read or overwritten is kept in the history.
     static constexpr char VerifyAfterWrite[] = "VerifyAfterWrite";
     static constexpr char KeepHistory[] = "KeepHistory";
+    // Where the register is: empty for the SQLite file in the configuration folder, or
+    // a URL ("postgresql://user@host/database?sslmode=verify-full"). Never a password:
+    // the PostgreSQL client finds that in ~/.pgpass, the environment or a service file.
+    static constexpr char RegisterUrl[] = "RegisterUrl";
 
     // The keys the program reads and writes. Each has its name and the text that
     // stands for it where the file has none or an empty one, in one table
     // (DetvikSettings.cpp); the typed accessors below read through it.
-    enum class Key { Language, OpenSaveDirectory, DefaultPirConfig, KobPort, VerifyAfterWrite, KeepHistory };
+    enum class Key {
+        Language,
+        OpenSaveDirectory,
+        DefaultPirConfig,
+        KobPort,
+        VerifyAfterWrite,
+        KeepHistory,
+        RegisterUrl
+    };
     static QString name(Key key);
     // The text of a switch as the file holds it: "1" or "0".
     static QString switchText(bool on);
@@ -79,6 +91,7 @@ public:
     // must never quietly switch one off.
     bool verifyAfterWrite() const { return isOn(Key::VerifyAfterWrite); }
     bool keepHistory() const { return isOn(Key::KeepHistory); }
+    QString registerUrl() const { return value(Key::RegisterUrl); }
 
 private:
     bool isOn(Key key) const { return value(key) != switchText(false); }

@@ -205,6 +205,18 @@ const Key Keys[] = {
     {"MENU", "HELP-SAVE_TRACE", 0},
     {"MENU", "COMM-SITE", 0},
 
+    {"REGISTER", "MESSAGE-URL_HOLDS_PASSWORD", 0},
+    {"REGISTER", "MESSAGE-URL_NN_NOT_VALID_NN", 2},       // URL, what is wrong in it
+    {"REGISTER", "MESSAGE-DRIVER_NN_MISSING_NN", 2},      // Qt driver, Debian package
+    {"REGISTER", "MESSAGE-REGISTER_NN_NOT_OPENED_NN", 2}, // register, reason
+    {"REGISTER", "MESSAGE-REGISTER_NN_DAMAGED_NN", 2},    // register, reason
+    {"REGISTER", "MESSAGE-REGISTER_NN_READ_ONLY", 1},     // register
+    {"REGISTER", "MESSAGE-REGISTER_NN_NEWER_NN_NN", 3},   // register, its version, the program's
+    {"REGISTER", "MESSAGE-REGISTER_NN_FAILED_NN", 2},     // register, reason
+    {"REGISTER", "MESSAGE-OUTBOX_NN_FAILED_NN", 2},       // outbox file, reason
+    {"REGISTER", "MESSAGE-EVENT_NOT_RECORDED", 0},
+    {"REGISTER", "STATUS-NN_EVENTS_WAIT", 1}, // events waiting
+
     {"SITE", "TITLE-SITE", 0},
     {"SITE", "TITLE-SITE_NN", 1}, // the list's name
     {"SITE", "LABEL-DETECTORS", 0},
