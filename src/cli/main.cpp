@@ -17,6 +17,7 @@
     X("write", WriteCommand) \
     X("site", SiteCommand) \
     X("history", HistoryCommand) \
+    X("register", RegisterCommand) \
     X("diff", DiffCommand) \
     X("languages", LanguagesCommand) \
     /* end of the command table */
@@ -57,6 +58,9 @@ void printOverview(QTextStream& stream) {
            << "  6   the detector holds other bytes than were written (verify after write)\n"
            << "  7   written, not confirmed: the read-back after the write got no answer\n"
            << "  8   site: at least one detector failed (the report says which)\n"
+           << "  9   register: the register cannot be used (not reached, refused, damaged,\n"
+           << "      of a newer schema) or failed\n"
+           << "  10  register sync: events still wait in the outbox\n"
            << "  64  usage error\n"
            << "  65  a file that cannot be read or written\n"
            << "\nRun 'detvik-cli <command> --help' for the options of a command,\n"

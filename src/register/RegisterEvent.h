@@ -18,7 +18,7 @@ struct RegisterEvent {
     QDateTime time; // UTC
     RegisterEventKind kind = RegisterEventKind::Read;
     QString serial;
-    // The outcome as a word no language changes: "done", "timed-out", "verify-failed"...
+    // The outcome as a word no language changes: "done", "no-answer", "verify-failed"...
     QString outcome;
     bool succeeded = false;
     // A write whose read-back found every byte as written.

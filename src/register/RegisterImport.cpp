@@ -149,7 +149,8 @@ RegisterImportResult ImportHistory(Register& target, const QString& historyFolde
         result.error = target.error();
         return result;
     }
-    const ConfigHistory history(historyFolder);
+    // Whole paths, as the events of transfers name their entries.
+    const ConfigHistory history(QFileInfo(historyFolder).absoluteFilePath());
     Batch batch(target, result);
     for (const HistoryDetector& detector : history.detectors()) {
         QList<HistoryEntry> entries = history.entries(detector.serial);

@@ -22,6 +22,12 @@ QByteArray entryBytes(const QString& path) {
     return ProgData::ReadConfigFile(path, image) ? imageBytes(image) : QByteArray();
 }
 
+// A history entry as the register names it: the whole path, wherever the face's
+// working folder was.
+QString entryPath(const QString& path) {
+    return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
 // The serial number a history entry is filed under: its folder's name.
 QString entrySerial(const QString& path) {
     return path.isEmpty() ? QString() : QFileInfo(path).dir().dirName();
@@ -42,7 +48,7 @@ QString TransferOutcomeToken(TransferOutcome outcome) {
     case TransferOutcome::KobFirmwareRefused:
         return QStringLiteral("kob-firmware-refused");
     case TransferOutcome::TimedOut:
-        return QStringLiteral("timed-out");
+        return QStringLiteral("no-answer");
     case TransferOutcome::AnsweredByAnother:
         return QStringLiteral("answered-by-another");
     case TransferOutcome::NotAllTransferred:
@@ -50,13 +56,13 @@ QString TransferOutcomeToken(TransferOutcome outcome) {
     case TransferOutcome::InvalidData:
         return QStringLiteral("invalid-data");
     case TransferOutcome::BackupFailed:
-        return QStringLiteral("backup-failed");
+        return QStringLiteral("not-kept-not-written");
     case TransferOutcome::VerifyFailed:
         return QStringLiteral("verify-failed");
     case TransferOutcome::HistoryNotSaved:
-        return QStringLiteral("history-not-saved");
+        return QStringLiteral("read-not-kept");
     case TransferOutcome::WrittenNotVerified:
-        return QStringLiteral("written-not-verified");
+        return QStringLiteral("written-not-confirmed");
     }
     return QString();
 }
@@ -77,8 +83,8 @@ std::optional<RegisterEvent> TransferRegisterEvent(RegisterEventKind kind, const
     event.succeeded = result.outcome == TransferOutcome::Done;
     event.productType = result.productType ? std::optional<int>(*result.productType) : std::nullopt;
     event.firmware = result.firmware;
-    event.historyEntry = result.keptEntry;
-    event.readBackEntry = result.readBackEntry;
+    event.historyEntry = entryPath(result.keptEntry);
+    event.readBackEntry = entryPath(result.readBackEntry);
     if (kind == RegisterEventKind::Read) {
         if (result.imageReplaced)
             event.configuration = imageBytes(image);
@@ -101,7 +107,10 @@ QList<RegisterEvent> SiteRegisterEvents(const QList<SiteRow>& rows, const QStrin
             continue;
         const RegisterEventKind kind =
             result.action == SiteAction::Write ? RegisterEventKind::Write : RegisterEventKind::Read;
-        RegisterEvent event = NewRegisterEvent(kind, row.serial);
+        // The serial number the history files it under, as a single transfer's event
+        // names it: a row may give a detector by the decimal number it answers to.
+        const QString kept = entrySerial(result.historyEntry);
+        RegisterEvent event = NewRegisterEvent(kind, kept.isEmpty() ? row.serial : kept);
         if (result.time.isValid())
             event.time = result.time.toUTC();
         event.outcome = TransferOutcomeToken(result.outcome);
@@ -111,8 +120,8 @@ QList<RegisterEvent> SiteRegisterEvents(const QList<SiteRow>& rows, const QStrin
         event.firmware = result.firmware;
         event.site = site;
         event.location = row.location;
-        event.historyEntry = result.historyEntry;
-        event.readBackEntry = result.readBackEntry;
+        event.historyEntry = entryPath(result.historyEntry);
+        event.readBackEntry = entryPath(result.readBackEntry);
         if (kind == RegisterEventKind::Read) {
             if (event.succeeded)
                 event.configuration = entryBytes(result.historyEntry);
@@ -139,8 +148,8 @@ RegisterRecorder::RegisterRecorder(const RegisterLocation& location, const QStri
 }
 
 RegisterRecorder::RegisterRecorder(const std::variant<RegisterLocation, LanguageMessage>& where,
-                                   const QString& outboxFile)
-    : outbox_(outboxFile) {
+                                   const QString& outboxFile, const QString& source)
+    : source_(source), outbox_(outboxFile) {
     if (const auto* location = std::get_if<RegisterLocation>(&where))
         location_ = *location;
     else

@@ -24,7 +24,8 @@ std::optional<RegisterEvent> TransferRegisterEvent(RegisterEventKind kind, const
 // The events of a site run: one per row the run reached, with the site's name and
 // the row's location.
 QList<RegisterEvent> SiteRegisterEvents(const QList<SiteRow>& rows, const QString& site);
-// The outcome as a word no language changes ("done", "timed-out"...).
+// The outcome as a word no language changes ("done", "no-answer"...), as the
+// register and detvik-cli's JSON write it.
 QString TransferOutcomeToken(TransferOutcome outcome);
 
 // What became of events handed to the recorder.
@@ -52,7 +53,11 @@ public:
     RegisterRecorder(const RegisterLocation& location, const QString& outboxFile);
     // A recorder whose register URL was refused (`where` holds why): its events wait
     // in the outbox, and each outcome tells the refusal.
-    RegisterRecorder(const std::variant<RegisterLocation, LanguageMessage>& where, const QString& outboxFile);
+    // `source` names what the location came from (the URL as the settings hold it),
+    // so that a face knows when a changed setting calls for another recorder.
+    RegisterRecorder(const std::variant<RegisterLocation, LanguageMessage>& where, const QString& outboxFile,
+                     const QString& source = QString());
+    const QString& source() const { return source_; }
     ~RegisterRecorder();
 
     RegisterRecordOutcome record(const QList<RegisterEvent>& events);
@@ -73,6 +78,7 @@ private:
 
     RegisterLocation location_;
     std::optional<LanguageMessage> refused_;
+    QString source_;
     RegisterOutbox outbox_;
     std::unique_ptr<Register> register_;
 };

@@ -309,6 +309,7 @@ void TfrmEdit::ReadFromDevice() {
     TransferContext context(Link, Request, host, KeepHistory() ? &history : nullptr);
     context.writeMarks = &history;
     const TransferResult result = RunReadWorkflow(read, Form, Lists, context);
+    RecordTransfer(RegisterEventKind::Read, result, read.Image);
     // No snapshot: a configuration read from a detector counts as unsaved.
     if (result.imageShown) {
         std::memcpy(Data.Image, read.Image, ProgData::ImageSize);
@@ -344,7 +345,9 @@ void TfrmEdit::WriteToDevice() {
     TransferContext context(Link, Request, host, KeepHistory() ? &history : nullptr,
                             fromOwnRead ? ReadReuse::OwnRead : ReadReuse::None, lastReadEntry_);
     context.writeMarks = &history;
-    ShowTransferResult(RunWriteWorkflow(Data, Form, Lists, options, context));
+    const TransferResult result = RunWriteWorkflow(Data, Form, Lists, options, context);
+    RecordTransfer(RegisterEventKind::Write, result, Data.Image);
+    ShowTransferResult(result);
 }
 
 // ---------------------------------------------------------------------------

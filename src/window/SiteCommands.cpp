@@ -352,6 +352,7 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
         const KobTraceRecording recording(window_.LastTrace, window_.Link.clock(), history.now());
         lastSummary_ = siteRun.run(rows_, which, options, *this);
     }
+    window_.RecordSiteRun(rows_, listName());
     clock_.stop();
     site_->SetRunning(false);
     // Every row of the run as it ended, those a stop left out included.

@@ -249,7 +249,7 @@ private slots:
         // A detector that did not answer is no detector the register knows.
         RegisterEvent failed = makeEvent("1900000300", at(5));
         failed.succeeded = false;
-        failed.outcome = QStringLiteral("timed-out");
+        failed.outcome = QStringLiteral("no-answer");
         events.append(failed);
         QVERIFY(reg->record(events));
 
