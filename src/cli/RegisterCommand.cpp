@@ -232,7 +232,8 @@ int RegisterCommand::execute(const QCommandLineParser& parser) {
         table.finish(location.display);
         if (outcome.problem)
             config.printMessage(*outcome.problem);
-        if (!outcome.stored || outcome.waiting > 0) {
+        // Nothing waiting is nothing lost, also when the register was not reached.
+        if (outcome.waiting > 0 || (!outcome.stored && !outcome.kept)) {
             if (const auto message = outcome.message())
                 config.printMessage(*message);
             return ExitStatus::EventsWaiting;

@@ -623,6 +623,9 @@ void TestCli::register_refusesWhatItCannotUse_data() {
                                     << "cannot be used";
     QTest::newRow("damaged file") << QStringList{"register", "sites", "--register", "damaged.sqlite"} << 9
                                   << "damaged";
+    QTest::newRow("sync with nothing waiting, server not reached")
+        << QStringList{"register", "sync", "--register", "postgresql://tech@127.0.0.1:1/detvik"} << 0
+        << "could not be opened";
     QTest::newRow("server not reached")
         << QStringList{"register", "sites", "--register",
                        "postgresql://tech@127.0.0.1:1/detvik?connect_timeout=2"}
@@ -638,7 +641,8 @@ void TestCli::register_refusesWhatItCannotUse() {
     const Run run = cli(arguments + QStringList{"--lang", kEnglish});
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
-    QVERIFY(run.out.isEmpty());
+    // Only a sync that ran tells what it did, on standard output.
+    QCOMPARE(run.out, QByteArray(status == 0 ? "0\t0\n" : ""));
     QVERIFY(!run.err.contains(QLatin1String("s3cret")));
 }
 

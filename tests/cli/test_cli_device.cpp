@@ -252,6 +252,11 @@ private slots:
         QVERIFY2(offline.err.contains("Register not reached: 1 events wait in the outbox"),
                  offline.err.constData());
         QVERIFY(QFile::exists(dir.filePath("r2.pir")));
+        // While the register stays out of reach, sync says what still waits.
+        const Run stillAway =
+            cli({"register", "sync", "--simulate", "--register", "postgresql://detvik@127.0.0.1:1/none"});
+        QCOMPARE(stillAway.status, 10);
+        QCOMPARE(stillAway.out, QByteArray("0\t1\n"));
         for (int round = 0; round < 2; ++round) {
             const Run sync = cli({"register", "sync", "--simulate", "--register", reg});
             QCOMPARE(sync.status, 0);
