@@ -69,8 +69,8 @@ RegisterLocation locationOf(const QString& url) {
 // A child process of the concurrency case: records `count` events of one detector
 // and one site, each through the recorder as a transfer would, and fails when any
 // of them did not reach the register.
-int runChild(const QByteArray& spec) {
-    const QList<QByteArray> parts = spec.split('|');
+int runChild(const QByteArray& task) {
+    const QList<QByteArray> parts = task.split('|');
     if (parts.size() != 4)
         return 2;
     const QString url = QString::fromUtf8(parts[0]);
