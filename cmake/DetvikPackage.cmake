@@ -52,9 +52,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's own dialogs (the file chooser, standard buttons) in the user's language; the
-# binaries do not link it, so shlibdeps cannot find it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# The register's SQLite driver: a plugin Qt SQL loads, which the binaries do not
+# link, so shlibdeps cannot find it (CPack adds what it finds to this line).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+# Qt's own dialogs (the file chooser, standard buttons) in the user's language, and
+# the PostgreSQL driver for a company's shared register; plugins or data the
+# binaries do not link either.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

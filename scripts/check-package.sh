@@ -156,6 +156,15 @@ fi
 version="$(dpkg-deb -f "$deb" Version)"
 package="$(dpkg-deb -f "$deb" Package)"
 [ "$package" = detvik ] || fail "the package is named \"$package\", not detvik"
+# The register's drivers are plugins, which no linked library brings along: SQLite's
+# is needed for every register, PostgreSQL's only for a company's server.
+depends="$(dpkg-deb -f "$deb" Depends)"
+grep -Eq '(^|, )libqt6sql6-sqlite( |,|$)' <<<"$depends" ||
+  fail "the package does not depend on libqt6sql6-sqlite (Depends: $depends)"
+grep -Eq '(^|, )libqt6sql6( |,|$)' <<<"$depends" || fail "the package does not depend on libqt6sql6 (Depends: $depends)"
+recommends="$(dpkg-deb -f "$deb" Recommends)$(dpkg-deb -f "$deb" Suggests)"
+grep -q 'libqt6sql6-psql' <<<"$recommends" ||
+  fail "the package neither recommends nor suggests libqt6sql6-psql"
 changelog="$root/usr/share/doc/detvik/changelog.Debian.gz"
 if [ -f "$changelog" ]; then
   if ! gzip -t "$changelog" 2>/dev/null; then

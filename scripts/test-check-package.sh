@@ -41,6 +41,8 @@ cases=(
   "latency timer for every adapter|sed -i 's/, ATTRS{product}==\"Tarv KOB - Active USB Interface\", ATTR{latency_timer}/, ATTR{latency_timer}/' usr/lib/udev/rules.d/70-detvik-kob.rules|sets the latency timer of adapters other than the KOB"
   "stale changelog|gzip -d $doc/changelog.Debian.gz && sed -i '1s/(.*)/(0.0.1-1)/' $doc/changelog.Debian && gzip -9n $doc/changelog.Debian|its changelog's newest entry is 0.0.1-1"
   "lintian error|sed -i 's/^Maintainer: .*/Maintainer: nobody/' DEBIAN/control|lintian found errors"
+  "no SQLite driver|sed -i 's/libqt6sql6-sqlite, //' DEBIAN/control|does not depend on libqt6sql6-sqlite"
+  "no PostgreSQL driver offered|sed -i 's/, libqt6sql6-psql//' DEBIAN/control|neither recommends nor suggests libqt6sql6-psql"
   "binary without hardening|printf '#include <stdio.h>\\n#include <string.h>\\nint main(int c, char** v) { char b[64]; strcpy(b, v[0]); printf(\"%%s\", b); return c; }\\n' >$work/plain.c && gcc -O2 -U_FORTIFY_SOURCE -fno-stack-protector -Wl,-z,lazy -Wl,-z,norelro -o usr/bin/detvik-cli $work/plain.c && strip usr/bin/detvik-cli|built without Debian's hardening flags"
 )
 

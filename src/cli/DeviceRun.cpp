@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "CommonOptions.h"
 #include "ExitStatus.h"
+#include "RegisterRecording.h"
 #include "comm/KobDrivers.h"
 #include "comm/SimulatedKob.h"
 #include "files/FileAccess.h"
@@ -24,6 +25,7 @@ void DeviceRun::configure(QCommandLineParser& parser, Use use) {
         parser.addOption(CommonOptions::band());
         parser.addOption(CommonOptions::noHistory());
         parser.addOption(CommonOptions::historyDir());
+        parser.addOption(RegisterRecording::option());
     }
     parser.addOption(CommonOptions::port());
     parser.addOption(CommonOptions::simulate());

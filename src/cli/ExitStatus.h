@@ -20,6 +20,11 @@ constexpr int VerifyFailed = 6; // the detector holds other bytes than were writ
 constexpr int WrittenNotVerified = 7;
 // A site run in which at least one detector failed; the report says which.
 constexpr int SiteDetectorsFailed = 8;
+// register: the register cannot be used (not reached, refused, damaged, of a newer
+// schema, a URL holding a password) or failed a search or an import.
+constexpr int RegisterUnavailable = 9;
+// register sync: events still wait in the outbox (the register was not reached).
+constexpr int EventsWaiting = 10;
 constexpr int Differ = 1; // diff: the two configurations differ
 constexpr int UsageError = 64;
 constexpr int FileError = 65; // a file that cannot be read or written
@@ -50,6 +55,9 @@ inline constexpr Row Table[] = {
      "written, not confirmed: the read-back after the write got no answer"},
     {SiteDetectorsFailed, "SiteDetectorsFailed",
      "site: at least one detector failed (the report says which)"},
+    {RegisterUnavailable, "RegisterUnavailable",
+     "register: the register cannot be used (not reached, refused, damaged,\nof a newer schema) or failed"},
+    {EventsWaiting, "EventsWaiting", "register sync: events still wait in the outbox"},
     {UsageError, "UsageError", "usage error"},
     {FileError, "FileError", "a file that cannot be read or written"},
 };

@@ -3,6 +3,8 @@
 #include "CommonOptions.h"
 #include "DeviceRun.h"
 #include "ExitStatus.h"
+#include "RegisterRecording.h"
+#include "register/RegisterRecorder.h"
 #include "transfer/Workflows.h"
 
 #include <cstring>
@@ -50,6 +52,9 @@ int ReadCommand::execute(const QCommandLineParser& parser) {
     ProgData data;
     std::memcpy(data.Image, run.config.image, ProgData::ImageSize);
     const TransferResult result = RunReadWorkflow(data, run.config.form, run.config.lists, run.context());
+    if (const auto event =
+            TransferRegisterEvent(RegisterEventKind::Read, result, run.serialEntry, data.Image))
+        RegisterRecording::record(parser, run.simulated(), {*event}, run.config);
     // A complete read is kept even when the program cannot show it (an unknown
     // product type): the file is what the detector holds.
     if (result.imageReplaced) {

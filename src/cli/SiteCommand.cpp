@@ -3,8 +3,10 @@
 #include "CommonOptions.h"
 #include "DeviceRun.h"
 #include "ExitStatus.h"
+#include "RegisterRecording.h"
 #include "files/FileAccess.h"
 #include "files/NewFile.h"
+#include "register/RegisterRecorder.h"
 #include "site/SiteList.h"
 #include "site/SiteProgressText.h"
 #include "site/SiteReport.h"
@@ -67,38 +69,6 @@ const QCommandLineOption& jsonOption() {
     return option;
 }
 
-QString outcomeToken(TransferOutcome outcome) {
-    switch (outcome) {
-    case TransferOutcome::Done:
-        return QStringLiteral("done");
-    case TransferOutcome::Cancelled:
-        return QStringLiteral("cancelled");
-    case TransferOutcome::NothingToTransfer:
-        return QStringLiteral("nothing-to-transfer");
-    case TransferOutcome::KobNotFound:
-        return QStringLiteral("kob-not-found");
-    case TransferOutcome::KobFirmwareRefused:
-        return QStringLiteral("kob-firmware-refused");
-    case TransferOutcome::TimedOut:
-        return QStringLiteral("no-answer");
-    case TransferOutcome::AnsweredByAnother:
-        return QStringLiteral("answered-by-another");
-    case TransferOutcome::NotAllTransferred:
-        return QStringLiteral("not-all-transferred");
-    case TransferOutcome::InvalidData:
-        return QStringLiteral("invalid-data");
-    case TransferOutcome::BackupFailed:
-        return QStringLiteral("not-kept-not-written");
-    case TransferOutcome::VerifyFailed:
-        return QStringLiteral("verify-failed");
-    case TransferOutcome::HistoryNotSaved:
-        return QStringLiteral("read-not-kept");
-    case TransferOutcome::WrittenNotVerified:
-        return QStringLiteral("written-not-confirmed");
-    }
-    return QString();
-}
-
 QString endToken(SiteRunEnd end) {
     switch (end) {
     case SiteRunEnd::Completed:
@@ -126,7 +96,7 @@ QJsonObject rowObject(const SiteRow& row, const ListIni& language) {
          result.action == SiteAction::Read ? QStringLiteral("read") : QStringLiteral("write")},
         {QStringLiteral("state"), SiteStateToken(result.state)},
         {QStringLiteral("outcome"),
-         result.state == SiteRowState::NotRun ? QString() : outcomeToken(result.outcome)},
+         result.state == SiteRowState::NotRun ? QString() : TransferOutcomeToken(result.outcome)},
         {QStringLiteral("result"), SiteResultText(result).text(language)},
         {QStringLiteral("message"), SiteResultMessage(result, language)},
         {QStringLiteral("productType"),
@@ -440,6 +410,8 @@ int SiteCommand::execute(const QCommandLineParser& parser) {
     CommandLineSiteHost host(config, json, report.toStandardOutput());
     host.setRows(&list.rows);
     const SiteRunSummary summary = run.run(list.rows, all, options, host);
+    RegisterRecording::record(parser, device.simulated(),
+                              SiteRegisterEvents(list.rows, SiteList::nameOf(listPath)), config);
     // Every detector is told, also those the run did not reach.
     for (const SiteRow& row : list.rows)
         if (row.result.state == SiteRowState::NotRun)

@@ -2,6 +2,8 @@
 
 #include "DeviceRun.h"
 #include "ExitStatus.h"
+#include "RegisterRecording.h"
+#include "register/RegisterRecorder.h"
 #include "transfer/Workflows.h"
 
 #include <cstring>
@@ -68,8 +70,12 @@ int WriteCommand::execute(const QCommandLineParser& parser) {
     run.unitIdAnswer = parser.isSet(unitIdOption()) ? UnitIdAnswer::Yes : UnitIdAnswer::No;
     if (const int status = run.startTrace(); status != ExitStatus::Success)
         return status;
-    return run.finish(
-        run.report(RunWriteWorkflow(data, run.config.form, run.config.lists, options, run.context())));
+    const TransferResult result =
+        RunWriteWorkflow(data, run.config.form, run.config.lists, options, run.context());
+    if (const auto event =
+            TransferRegisterEvent(RegisterEventKind::Write, result, run.serialEntry, data.Image))
+        RegisterRecording::record(parser, run.simulated(), {*event}, run.config);
+    return run.finish(run.report(result));
 }
 
 DETVIK_CLI_COMMAND(WriteCommand)

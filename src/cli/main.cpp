@@ -17,6 +17,7 @@
     X("write", WriteCommand) \
     X("site", SiteCommand) \
     X("history", HistoryCommand) \
+    X("register", RegisterCommand) \
     X("diff", DiffCommand) \
     X("languages", LanguagesCommand) \
     /* end of the command table */

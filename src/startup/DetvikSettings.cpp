@@ -43,6 +43,8 @@ constexpr KeyEntry Keys[] = {
     // whether every configuration read or overwritten is kept in the history.
     {DetvikSettings::Key::VerifyAfterWrite, "VerifyAfterWrite", "1"},
     {DetvikSettings::Key::KeepHistory, "KeepHistory", "1"},
+    // Where the register is; empty: the SQLite file in the configuration folder.
+    {DetvikSettings::Key::RegisterUrl, "RegisterUrl", ""},
 };
 
 // Keys renamed since a version that wrote settings files: {"OldName", Key::...}.

@@ -36,7 +36,19 @@ public:
     // The keys the program reads and writes. Each has one row in the table of
     // DetvikSettings.cpp: its name in the file and the text that stands for it where
     // the file has none or an empty one.
-    enum class Key { Language, OpenSaveDirectory, DefaultPirConfig, KobPort, VerifyAfterWrite, KeepHistory };
+    enum class Key {
+        Language,
+        OpenSaveDirectory,
+        DefaultPirConfig,
+        KobPort,
+        VerifyAfterWrite,
+        KeepHistory,
+        // Where the register is: empty for the SQLite file in the configuration
+        // folder, or a URL ("postgresql://user@host/database?sslmode=verify-full").
+        // Never a password: the PostgreSQL client finds that in ~/.pgpass, the
+        // environment or a service file.
+        RegisterUrl
+    };
     Q_ENUM(Key)
     static QString name(Key key);
     // The text of a switch as the file holds it: "1" or "0".
@@ -75,6 +87,7 @@ public:
     // must never quietly switch one off.
     bool verifyAfterWrite() const { return isOn(Key::VerifyAfterWrite); }
     bool keepHistory() const { return isOn(Key::KeepHistory); }
+    QString registerUrl() const { return value(Key::RegisterUrl); }
 
     // A key the file once named otherwise.
     struct KeyRename {

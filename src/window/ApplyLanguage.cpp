@@ -29,6 +29,7 @@ const MenuText kMenuTexts[] = {
     {"mnuFileSaveAs", "FILE-SAVE_AS", "FILE-SAVE_AS-SHORTCUT"},
     {"mnuFileCompare", "FILE-COMPARE", nullptr},
     {"mnuFileHistory", "FILE-HISTORY", nullptr},
+    {"mnuFileRegister", "FILE-REGISTER", "FILE-REGISTER-SHORTCUT"},
     {"mnuFileLanguage", "FILE-LANGUAGE", nullptr},
     {"mnuFileChangeDefaultConfig", "FILE-CHANGE_DEFAULT_CONFIG", nullptr},
     {"mnuFileExit", "FILE-EXIT", nullptr},

@@ -74,14 +74,20 @@ void TfrmEdit::mnuFileCompareClick() {
     const QString found = ChosenConfigFile(chosen);
     const QString path = found.isEmpty() ? chosen : found;
 
-    CompareOther other;
-    other.name = QFileInfo(path).fileName();
+    quint8 image[ProgData::ImageSize];
     FileProblem problem;
-    if (!ProgData::ReadConfigFile(path, other.image.data(), &problem)) {
+    if (!ProgData::ReadConfigFile(path, image, &problem)) {
         ShowLoadFailure(path, problem);
         return;
     }
-    // A file the program cannot show has no values to compare.
+    CompareWithConfiguration(QFileInfo(path).fileName(), image);
+}
+
+void TfrmEdit::CompareWithConfiguration(const QString& name, const quint8* image) {
+    CompareOther other;
+    other.name = name;
+    std::memcpy(other.image.data(), image, ProgData::ImageSize);
+    // A configuration the program cannot show has no values to compare.
     if (!ParamMap::IsKnownProductType(other.image[ParamMap::ProductType])) {
         ShowLocalizedDialog(ProductTypeMessage(other.image[ParamMap::ProductType]).text(Language),
                             Dialog::KindError, Dialog::ButtonOk);

@@ -355,6 +355,7 @@ void TfrmEdit::ReadFromDevice() {
         context.onFaceThread = OnWindowThread();
         return RunReadWorkflow(read, Form, Lists, context);
     });
+    RecordTransfer(RegisterEventKind::Read, result, read.Image);
     // No snapshot: a configuration read from a detector counts as unsaved.
     if (result.imageShown) {
         std::memcpy(Data.Image, read.Image, ProgData::ImageSize);
@@ -387,13 +388,15 @@ void TfrmEdit::WriteToDevice() {
     // The window's own last read stands for the read before the write while the
     // configuration shown is the one that read brought.
     const ReadReuse reuse = ConfigOrigin == OriginDevice ? ReadReuse::OwnRead : ReadReuse::None;
-    ShowTransferResult(RunTransfer(host, [&](TransferHost& workerHost) {
+    const TransferResult result = RunTransfer(host, [&](TransferHost& workerHost) {
         // Also without keeping the history, a write ends what the reads kept there stand for.
         TransferContext context(Link, Request, workerHost, kept, reuse, lastReadEntry_);
         context.writeMarks = &history;
         context.onFaceThread = OnWindowThread();
         return RunWriteWorkflow(Data, Form, Lists, options, context);
-    }));
+    });
+    RecordTransfer(RegisterEventKind::Write, result, Data.Image);
+    ShowTransferResult(result);
 }
 
 // ---------------------------------------------------------------------------

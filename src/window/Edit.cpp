@@ -9,6 +9,7 @@
 #include "dialogs/ReadableText.h"
 #include "dialogs/UserDialogs.h"
 #include "dialogs/WindowPlacement.h"
+#include "register/RegisterRecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -208,6 +210,8 @@ void TfrmEdit::showEvent(QShowEvent* event) {
             connect(handle, &QWindow::screenChanged, this, [this] { FitToScreen(false); });
         FormShow();
         kobWatch_->start();
+        // Events a run left waiting for the register are sent once the window is up.
+        QTimer::singleShot(0, this, &TfrmEdit::SendWaitingEvents);
     }
 }
 

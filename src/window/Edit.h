@@ -10,6 +10,7 @@
 #include "params/ConfigCompare.h"
 #include "params/ParamForm.h"
 #include "params/ParamLists.h"
+#include "register/RegisterEvent.h"
 #include "startup/CommandLine.h"
 #include "startup/DetvikSettings.h"
 #include "startup/Folders.h"
@@ -36,6 +37,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
+class RegisterRecorder;
 class SiteCommands;
 class StatusNotice;
 class TfrmAbout;
@@ -46,6 +48,8 @@ class TfrmWait;
 class TransferHost;
 class UserDialogs;
 struct FileDialogRequest;
+struct RegisterRecordOutcome;
+struct SiteRow;
 struct TransferProgress;
 struct TransferResult;
 
@@ -197,6 +201,18 @@ public:
     TfrmHistory& HistoryWindow();
     TfrmCompare& CompareWindow();
 
+    // --- the register (RegisterCommands.cpp) ---
+    // Records a transfer's event from what it returned (`image`: the bytes read, or
+    // written), or a site run's; a register that cannot take them keeps them in
+    // the outbox, and the status bar says how many wait. Never changes the result.
+    void RecordTransfer(RegisterEventKind kind, const TransferResult& result, const quint8* image);
+    void RecordSiteRun(const QList<SiteRow>& rows, const QString& site);
+    // Sends the events waiting in the outbox (at start, when there are any).
+    void SendWaitingEvents();
+    void ShowRegisterNotice(const RegisterRecordOutcome& outcome);
+    // File > Register...: search the register; open or compare a recorded configuration.
+    void mnuFileRegisterClick();
+
     // --- a whole site (SiteCommands.cpp) ---
     void mnuCommSiteClick();
     // The site window's commands and the list they work on, made at their first use.
@@ -204,6 +220,9 @@ public:
 
     // --- Compare with file (CompareCommands.cpp) ---
     void mnuFileCompareClick();
+    // Compares the configuration shown with another, named `name` (Compare with file,
+    // and a configuration of the register).
+    void CompareWithConfiguration(const QString& name, const quint8* image);
     // Marks the differing controls, each with the other value as its tool tip; the
     // marks of controls not among them go.
     void MarkDifferences(const ConfigComparison& comparison, const QString& otherName);
@@ -422,6 +441,8 @@ private:
     TfrmHistory* frmHistory_ = nullptr;
     TfrmCompare* frmCompare_ = nullptr;
     std::unique_ptr<SiteCommands> site_;
+    std::unique_ptr<RegisterRecorder> recorder_;
+    QLabel* registerNotice_ = nullptr; // shown while events wait in the outbox
     int mirroring_ = 0;
     bool shown_ = false;
     QSize designedSize_;

@@ -350,6 +350,8 @@ void TfrmEdit::BuildMenu() {
     separator(file, "mnuDelimiter3");
     item(file, "mnuFileCompare", "Compare with file...", QKeySequence(), &TfrmEdit::mnuFileCompareClick);
     item(file, "mnuFileHistory", "History...", QKeySequence(), &TfrmEdit::mnuFileHistoryClick);
+    item(file, "mnuFileRegister", "Register...", QKeySequence(Qt::CTRL | Qt::Key_G),
+         &TfrmEdit::mnuFileRegisterClick);
     separator(file, "mnuDelimiter1");
     languageMenu_ = file->addMenu(QStringLiteral("Language"));
     languageMenu_->setObjectName(QStringLiteral("mnuFileLanguage"));

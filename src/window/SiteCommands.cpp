@@ -364,6 +364,7 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
             lastSummary_ = siteRun.run(rows_, which, options, toSite);
         });
     }
+    window_.RecordSiteRun(rows_, listName());
     clock_.stop();
     site_->SetRunning(false);
     // Every row of the run as it ended, those a stop left out included.

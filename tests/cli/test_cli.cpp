@@ -4,6 +4,7 @@
 #include "params/ParamForm.h"
 #include "startup/VersionResource.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,6 +59,9 @@ private slots:
     void diff();
     void diff_json();
     void history_listsDetectorsAndEntries();
+    void register_importsOnceAndSearches();
+    void register_refusesWhatItCannotUse_data();
+    void register_refusesWhatItCannotUse();
     void edit_typingErrorsAreRefusedWhole_data();
     void edit_typingErrorsAreRefusedWhole();
     void edit_choices_data();
@@ -542,12 +546,104 @@ void TestCli::overview_namesEveryCommandAndExitStatus() {
     const Run run = cli({QStringLiteral("--help")});
     QCOMPARE(run.status, 0);
     const QString text = QString::fromUtf8(run.out);
-    for (const char* command : {"show", "edit", "info", "read", "write", "site", "history", "diff", "languages"})
+    for (const char* command :
+         {"show", "edit", "info", "read", "write", "site", "history", "register", "diff", "languages"})
         QVERIFY2(text.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))), command);
-    for (const int status : {0, 1, 2, 3, 4, 5, 6, 7, 8, 64, 65})
+    for (const int status : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 64, 65})
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\n  %1 +\\S").arg(status))),
                  qPrintable(QString::number(status)));
     QVERIFY(text.contains(QStringLiteral("holds other bytes than were written")));
+}
+
+void TestCli::register_importsOnceAndSearches() {
+    const QString history = dir_->filePath(QStringLiteral("History"));
+    const QByteArray image = fileBytes(kDefault);
+    for (const QString& name : {QStringLiteral("1900001234/20260315-101500-read.pir"),
+                                QStringLiteral("1900001234/20260315-101600-before-write.pir"),
+                                QStringLiteral("1900001234/20260315-101601-read-back.pir"),
+                                QStringLiteral("1900005678/20260314-090000-read.pir"),
+                                QStringLiteral("1900005678/copy of mine.pir")})
+        writeFile(history + u'/' + name, image);
+    const QString reports = dir_->filePath(QStringLiteral("Reports"));
+    QVERIFY(QDir().mkpath(reports));
+    const QString reg = QStringLiteral("sqlite:") + dir_->filePath(QStringLiteral("register.sqlite"));
+    const QStringList where{QStringLiteral("--register"), reg};
+
+    const QStringList import =
+        QStringList{"register", "import", "--history-dir", history, "--reports-dir", reports} + where;
+    const Run first = cli(import);
+    QCOMPARE(first.status, 0);
+    // The reads, and the write with its read-back; the file of another name is no entry.
+    QCOMPARE(QString::fromUtf8(first.out), QStringLiteral("3\t0\t0\n"));
+    QCOMPARE(QString::fromUtf8(cli(QStringList{"register", "events"} + where).out).count(u'\n'), 3);
+    const Run again = cli(import);
+    QCOMPARE(again.status, 0);
+    QCOMPARE(QString::fromUtf8(again.out), QStringLiteral("0\t4\t0\n"));
+
+    const Run detectors = cli(QStringList{"register", "detectors", "--serial", "1900001"} + where);
+    QCOMPARE(detectors.status, 0);
+    QCOMPARE(QString::fromUtf8(detectors.out).section(u'\t', 0, 0), QStringLiteral("1900001234"));
+    QCOMPARE(QString::fromUtf8(detectors.out).count(u'\n'), 1);
+
+    const Run timeline = cli(QStringList{"register", "timeline", "1900001234", "--csv"} + where);
+    QCOMPARE(timeline.status, 0);
+    const QStringList lines =
+        QString::fromUtf8(timeline.out).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith(QLatin1String("time,kind,serial,outcome")));
+    QVERIFY(lines[1].contains(QLatin1String(",read,1900001234,")));
+    QVERIFY(lines[2].contains(QLatin1String(",write,1900001234,")));
+
+    const Run json = cli(QStringList{"register", "events", "--serial", "1900005678", "--json"} + where);
+    QCOMPARE(json.status, 0);
+    const QJsonArray events = QJsonDocument::fromJson(json.out).object().value("events").toArray();
+    QCOMPARE(events.size(), 1);
+    const QString sha = events[0].toObject().value("sha256").toString();
+    QCOMPARE(sha, QString::fromLatin1(
+                      QCryptographicHash::hash(image.left(256), QCryptographicHash::Sha256).toHex()));
+}
+
+void TestCli::register_refusesWhatItCannotUse_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no action") << QStringList{"register"} << 64 << "";
+    QTest::newRow("unknown action") << QStringList{"register", "frobnicate"} << 64 << "unknown action";
+    QTest::newRow("timeline without serial") << QStringList{"register", "timeline"} << 64 << "serial";
+    QTest::newRow("argument to sync") << QStringList{"register", "sync", "now"} << 64 << "no argument";
+    QTest::newRow("csv and json") << QStringList{"register", "events", "--csv", "--json"} << 64 << "exclude";
+    QTest::newRow("limit 0") << QStringList{"register", "events", "--limit", "0"} << 64 << "--limit";
+    QTest::newRow("product type 300")
+        << QStringList{"register", "detectors", "--product-type", "300"} << 64 << "--product-type";
+    QTest::newRow("password in the URL") << QStringList{"register", "detectors", "--register",
+                                                        "postgresql://tech:s3cret@db.example.com/detvik"}
+                                         << 9 << "never in the URL";
+    QTest::newRow("unknown scheme") << QStringList{"register", "sites", "--register", "mysql://db/x"} << 9
+                                    << "cannot be used";
+    QTest::newRow("damaged file") << QStringList{"register", "sites", "--register", "damaged.sqlite"} << 9
+                                  << "damaged";
+    QTest::newRow("sync with nothing waiting, server not reached")
+        << QStringList{"register", "sync", "--register", "postgresql://tech@127.0.0.1:1/detvik"} << 0
+        << "could not be opened";
+    QTest::newRow("server not reached")
+        << QStringList{"register", "sites", "--register",
+                       "postgresql://tech@127.0.0.1:1/detvik?connect_timeout=2"}
+        << 9 << "could not be opened";
+}
+
+void TestCli::register_refusesWhatItCannotUse() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+
+    writeFile(dir_->filePath(QStringLiteral("damaged.sqlite")), QByteArray(2048, 'x'));
+    const Run run = cli(arguments + QStringList{"--lang", kEnglish});
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    // Only a sync that ran tells what it did, on standard output.
+    QCOMPARE(run.out, QByteArray(status == 0 ? "0\t0\n" : ""));
+    QVERIFY(!run.err.contains(QLatin1String("s3cret")));
 }
 
 void TestCli::diff_data() {

@@ -244,6 +244,61 @@ private slots:
         QVERIFY(run.err.contains("written successfully"));
     }
 
+    // Every read, write and site run is recorded with its configuration; one whose
+    // register cannot be reached goes on as it would have, its event waits in the
+    // outbox, and sync brings it to the register once.
+    void register_recordsTransfersAndSyncsWhatWaited() {
+        const QString reg = "sqlite:" + dir.filePath("register.sqlite");
+        const QString history = dir.filePath("register-history");
+        const QString file = dir.filePath("register-write.pir");
+        writeFile(file, typical);
+        const QStringList device{"--simulate", "--history-dir", history, "--register", reg};
+        const Run read = cli(QStringList{"read", "--serial", "4660", "-o", dir.filePath("r.pir")} + device);
+        QCOMPARE(read.status, 0);
+        QVERIFY2(!read.err.contains("Register"), read.err.constData());
+        QCOMPARE(cli(QStringList{"write", file, "--serial", "4660"} + device).status, 0);
+        const QString listFile = dir.filePath("Harbour.txt");
+        writeFile(listFile, "Serial;Location\n4660;Hall\n16385;Roof\n");
+        QCOMPARE(cli(QStringList{"site", "read", listFile} + device).status, 8);
+
+        const Run offline =
+            cli(QStringList{"read", "--serial", "4660", "-o", dir.filePath("r2.pir"), "--simulate",
+                            "--history-dir", history, "--register", "postgresql://detvik@127.0.0.1:1/none"});
+        QCOMPARE(offline.status, 0);
+        QVERIFY2(offline.err.contains("Register not reached: 1 events wait in the outbox"),
+                 offline.err.constData());
+        QVERIFY(QFile::exists(dir.filePath("r2.pir")));
+        // While the register stays out of reach, sync says what still waits.
+        const Run stillAway =
+            cli({"register", "sync", "--simulate", "--register", "postgresql://detvik@127.0.0.1:1/none"});
+        QCOMPARE(stillAway.status, 10);
+        QCOMPARE(stillAway.out, QByteArray("0\t1\n"));
+        for (int round = 0; round < 2; ++round) {
+            const Run sync = cli({"register", "sync", "--simulate", "--register", reg});
+            QCOMPARE(sync.status, 0);
+            QCOMPARE(sync.out, round == 0 ? QByteArray("1\t0\n") : QByteArray("0\t0\n"));
+        }
+
+        const Run timeline = cli({"register", "timeline", "1900001234", "--register", reg, "--json"});
+        QCOMPARE(timeline.status, 0);
+        const QJsonArray events = QJsonDocument::fromJson(timeline.out).object().value("events").toArray();
+        QStringList seen;
+        for (const QJsonValue& value : events) {
+            const QJsonObject e = value.toObject();
+            seen << e.value("kind").toString() + u'/' + e.value("outcome").toString() + u'/' +
+                        e.value("site").toString() + u'/' + e.value("location").toString();
+            QCOMPARE(e.value("sha256").toString().size(), 64);
+        }
+        QCOMPARE(seen, (QStringList{"read/done//", "write/done//", "read/done/Harbour/Hall", "read/done//"}));
+        // The detector that did not answer is an event of the site, not a detector the register knows.
+        const Run site = cli({"register", "events", "--site", "Harbour", "--register", reg});
+        QCOMPARE(site.out.count('\n'), 2);
+        QVERIFY(site.out.contains("\tno-answer\t"));
+        const Run detectors = cli({"register", "detectors", "--site", "Harbour", "--register", reg});
+        QCOMPARE(detectors.out.left(detectors.out.indexOf('\t')), QByteArray("1900001234"));
+        QCOMPARE(detectors.out.count('\n'), 1);
+    }
+
     // On a terminal a progress line follows each status: transactions done of those
     // the whole write plans (4 + 3 + 3), moving as each one completes.
     void write_progressOnATerminal() {

@@ -20,7 +20,8 @@ cp "$default_pir" unit.pir
 cp "$default_pir" other.pir
 touch notes.txt
 # A history of one detector, kept by a simulated read.
-detvik-cli read --simulate --serial 1900001234 --history-dir "$work/history" -o read.pir >/dev/null 2>&1 ||
+detvik-cli read --simulate --serial 1900001234 --history-dir "$work/history" --register "$work/register.sqlite" \
+  -o read.pir >/dev/null 2>&1 ||
   { echo "FAIL: the simulated read that makes the history failed"; exit 1; }
 
 # shellcheck source=/dev/null
@@ -40,7 +41,7 @@ complete_case() {
   fi
 }
 
-complete_case "--help --version diff edit history info languages read show site write" detvik-cli ''
+complete_case "--help --version diff edit history info languages read register show site write" detvik-cli ''
 complete_case "--help --version" detvik-cli --
 complete_case "--history-dir" detvik-cli history --hi
 complete_case "-o" detvik-cli edit -o
@@ -88,6 +89,12 @@ complete_case "Svenska-1053.lang" detvik-cli diff --lang Sv
 # history: the detectors the history holds.
 complete_case "1900001234" detvik-cli history --history-dir "$work/history" ''
 complete_case "" detvik-cli history --history-dir "$work/history" 1900001234 ''
+# register: the action, then for timeline the detectors the register knows.
+complete_case "detectors events import sites sync timeline" detvik-cli register ''
+complete_case "sites sync" detvik-cli register s
+complete_case "1900001234" detvik-cli register timeline --register "$work/register.sqlite" ''
+complete_case "" detvik-cli register timeline --register "$work/register.sqlite" 19000099
+complete_case "--reports-dir" detvik-cli register --rep
 # --simulate: the history of the simulated detectors, kept apart from real ones.
 detvik-cli read --simulate --serial 1900005678 -o training.pir >/dev/null 2>&1 ||
   { echo "FAIL: the simulated read that makes the training history failed"; exit 1; }

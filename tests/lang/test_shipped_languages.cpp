@@ -192,6 +192,8 @@ const Key Keys[] = {
     {"MENU", "FILE-SAVE_AS", 0},
     {"MENU", "FILE-COMPARE", 0},
     {"MENU", "FILE-HISTORY", 0},
+    {"MENU", "FILE-REGISTER", 0},
+    {"MENU", "FILE-REGISTER-SHORTCUT", 0},
     {"MENU", "FILE-LANGUAGE", 0},
     {"MENU", "FILE-CHANGE_DEFAULT_CONFIG", 0},
     {"MENU", "FILE-EXIT", 0},
@@ -204,6 +206,43 @@ const Key Keys[] = {
     {"MENU", "HELP-ABOUT", 0},
     {"MENU", "HELP-SAVE_TRACE", 0},
     {"MENU", "COMM-SITE", 0},
+
+    {"REGISTER", "MESSAGE-URL_HOLDS_PASSWORD", 0},
+    {"REGISTER", "MESSAGE-URL_NN_NOT_VALID_NN", 2},       // URL, what is wrong in it
+    {"REGISTER", "MESSAGE-DRIVER_NN_MISSING_NN", 2},      // Qt driver, Debian package
+    {"REGISTER", "MESSAGE-REGISTER_NN_NOT_OPENED_NN", 2}, // register, reason
+    {"REGISTER", "MESSAGE-REGISTER_NN_DAMAGED_NN", 2},    // register, reason
+    {"REGISTER", "MESSAGE-REGISTER_NN_READ_ONLY", 1},     // register
+    {"REGISTER", "MESSAGE-REGISTER_NN_NEWER_NN_NN", 3},   // register, its version, the program's
+    {"REGISTER", "MESSAGE-REGISTER_NN_FAILED_NN", 2},     // register, reason
+    {"REGISTER", "MESSAGE-OUTBOX_NN_FAILED_NN", 2},       // outbox file, reason
+    {"REGISTER", "MESSAGE-EVENT_NOT_RECORDED", 0},
+    {"REGISTER", "STATUS-NN_EVENTS_WAIT", 1}, // events waiting
+    {"REGISTER", "TITLE-REGISTER", 0},
+    {"REGISTER", "LABEL-SERIAL_STARTS_WITH", 0},
+    {"REGISTER", "LABEL-SITE", 0},
+    {"REGISTER", "LABEL-LOCATION_HOLDS", 0},
+    {"REGISTER", "LABEL-PRODUCT_TYPE", 0},
+    {"REGISTER", "LABEL-FIRMWARE", 0},
+    {"REGISTER", "BUTTON-SEARCH", 0},
+    {"REGISTER", "LABEL-DETECTORS", 0},
+    {"REGISTER", "LABEL-TIMELINE", 0},
+    {"REGISTER", "LABEL-SERIAL_NUMBER", 0},
+    {"REGISTER", "LABEL-PRODUCT_TYPE_COLUMN", 0},
+    {"REGISTER", "LABEL-FIRMWARE_COLUMN", 0},
+    {"REGISTER", "LABEL-SITE_COLUMN", 0},
+    {"REGISTER", "LABEL-LOCATION_COLUMN", 0},
+    {"REGISTER", "LABEL-TIME", 0},
+    {"REGISTER", "LABEL-KIND", 0},
+    {"REGISTER", "LABEL-OUTCOME", 0},
+    {"REGISTER", "LABEL-USER", 0},
+    {"REGISTER", "TEXT-KIND_READ", 0},
+    {"REGISTER", "TEXT-KIND_WRITE", 0},
+    {"REGISTER", "BUTTON-OPEN", 0},
+    {"REGISTER", "BUTTON-COMPARE", 0},
+    {"REGISTER", "TEXT-NOTHING_FOUND", 0},
+    {"REGISTER", "TEXT-NN_DETECTORS_FOUND", 1}, // how many
+    {"REGISTER", "TEXT-NO_CONFIGURATION", 0},
 
     {"SITE", "TITLE-SITE", 0},
     {"SITE", "TITLE-SITE_NN", 1}, // the list's name

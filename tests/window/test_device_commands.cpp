@@ -14,6 +14,7 @@
 #include "dialogs/WindowPlacement.h"
 #include "params/ParamCodec.h"
 #include "params/ParamMap.h"
+#include "register/Register.h"
 #include "window/Compare.h"
 #include "window/History.h"
 
@@ -297,6 +298,7 @@ class TestDeviceCommands : public QObject {
 private slots:
     void transfers_neverCallTheDriverOnTheWindowThread();
     void read_showsTheDetectorAndMarksTheOrigin();
+    void read_isRecordedAndAnUnreachableRegisterOnlyWaits();
     void read_failureLeavesWindowAndImageAsTheyWere_data();
     void read_failureLeavesWindowAndImageAsTheyWere();
     void read_unknownProductTypeChangesNothingButIsKept();
@@ -389,6 +391,49 @@ void TestDeviceCommands::read_showsTheDetectorAndMarksTheOrigin() {
     QCOMPARE(w.wait->pbWait->value(), 4);
     QCOMPARE(w.wait->pbWait->maximum(), 4);
     w.verifyIdle();
+}
+
+// Each read is recorded in the register with what it brought; a register that
+// cannot be reached changes nothing of the read: its event waits in the outbox, and
+// the status bar says so until the register takes it with the next transfer.
+void TestDeviceCommands::read_isRecordedAndAnUnreachableRegisterOnlyWaits() {
+    DeviceWindow w;
+    QVERIFY(w.window->WriteSetting(DetvikSettings::Key::RegisterUrl,
+                                   QStringLiteral("postgresql://tech@127.0.0.1:1/detvik?connect_timeout=2")));
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(w.text("edtPIR_SerialNumber"), QStringLiteral("1900001234"));
+    QCOMPARE(w.status(), QStringLiteral("Device 4660 read"));
+    QVERIFY(w.dialogs.messages.isEmpty());
+    auto* notice = w.window->findChild<QLabel*>(QStringLiteral("lblRegisterNotice"));
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    // (The test's language names its keys.)
+    QVERIFY2(notice->text().contains(QLatin1String("STATUS-NN_EVENTS_WAIT")), qPrintable(notice->text()));
+    QVERIFY(notice->toolTip().contains(QLatin1String("MESSAGE-REGISTER_NN_NOT_OPENED_NN")));
+    QCOMPARE(notice->accessibleName(), notice->text());
+    QVERIFY(!QFile::exists(w.folders.config() + "Register.sqlite"));
+
+    // A new start with the register in the configuration folder: the waiting read
+    // goes there with the next one.
+    auto second = std::make_unique<DeviceWindow>();
+    Register reg;
+    const QString file = second->folders.config() + "Register.sqlite";
+    QVERIFY(QFile::copy(w.folders.config() + "Register-outbox.sqlite",
+                        second->folders.config() + "Register-outbox.sqlite"));
+    second->window->mnuCommReadFromDeviceClick();
+    auto* secondNotice = second->window->findChild<QLabel*>(QStringLiteral("lblRegisterNotice"));
+    QVERIFY(!secondNotice || secondNotice->isHidden());
+    QVERIFY(reg.open(std::get<RegisterLocation>(ParseRegisterLocation(file, QString()))));
+    const auto events = reg.events({});
+    QVERIFY(events);
+    QCOMPARE(events->size(), 2);
+    for (const RegisterEvent& e : *events) {
+        QCOMPARE(e.serial, QStringLiteral("1900001234"));
+        QCOMPARE(e.kind, RegisterEventKind::Read);
+        QCOMPARE(e.outcome, QStringLiteral("done"));
+        QCOMPARE(e.sha256().size(), 64);
+        QVERIFY(QFileInfo(e.historyEntry).isAbsolute());
+    }
 }
 
 void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere_data() {

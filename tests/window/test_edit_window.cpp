@@ -376,7 +376,8 @@ private slots:
         };
         QCOMPARE(actionNames(w->findChild<QMenu*>("mnuFile")),
                  QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuDelimiter3",
-                              "mnuFileCompare", "mnuFileHistory", "mnuDelimiter1", "mnuFileLanguage",
+                              "mnuFileCompare", "mnuFileHistory", "mnuFileRegister", "mnuDelimiter1",
+                              "mnuFileLanguage",
                               "mnuFileChangeDefaultConfig", "mnuDelimiter2", "mnuFileExit"}));
         QCOMPARE(actionNames(w->findChild<QMenu*>("mnuComm")),
                  QStringList({"mnuCommReadFromDevice", "mnuCommWriteToDevice", "mnuCommSite", "mnuDelimiter4",
@@ -397,6 +398,7 @@ private slots:
             {"mnuFileSaveAs", QKeySequence()},
             {"mnuFileCompare", QKeySequence()},
             {"mnuFileHistory", QKeySequence()},
+            {"mnuFileRegister", QKeySequence("Ctrl+G")},
             {"mnuFileChangeDefaultConfig", QKeySequence()},
             {"mnuFileExit", QKeySequence()},
             {"mnuCommReadFromDevice", QKeySequence("Ctrl+R")},

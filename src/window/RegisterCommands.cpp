@@ -1,0 +1,126 @@
+// The window's part in the register: each transfer's event recorded on the
+// window's own thread once the transfer has returned (Qt's SQL connections belong
+// to the thread that opened them), and the events waiting in the outbox sent at
+// start and after each transfer.
+#include "Edit.h"
+#include "RegisterWindow.h"
+#include "dialogs/SelectDevice.h"
+#include "dialogs/WindowPlacement.h"
+#include "register/RegisterRecorder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+
+namespace {
+
+// The recorder of the register the settings name now: training mode's own, apart
+// from real detectors; otherwise the one RegisterUrl names, or the file in the
+// configuration folder. A changed setting takes effect with the next event.
+RegisterRecorder& recorderFor(std::unique_ptr<RegisterRecorder>& recorder, const QString& configFolder,
+                              bool training, const QString& setting) {
+    const QString url = training ? QString() : setting;
+    if (!recorder || recorder->source() != url)
+        recorder = std::make_unique<RegisterRecorder>(
+            ParseRegisterLocation(url, RegisterDefaultFile(configFolder, training)),
+            RegisterOutboxFile(configFolder, training), url);
+    return *recorder;
+}
+
+} // namespace
+
+void TfrmEdit::RecordTransfer(RegisterEventKind kind, const TransferResult& result, const quint8* image) {
+    // The detector asked for names a transfer that kept no entry.
+    const QString asked = frmSelectDevice ? frmSelectDevice->edtSerialNumber->text() : QString();
+    const auto event = TransferRegisterEvent(kind, result, asked, image);
+    if (!event)
+        return;
+    ShowRegisterNotice(
+        recorderFor(recorder_, ConfigFolder, Switches.simulateKob, Settings().registerUrl()).record(*event));
+}
+
+void TfrmEdit::RecordSiteRun(const QList<SiteRow>& rows, const QString& site) {
+    const QList<RegisterEvent> events = SiteRegisterEvents(rows, site);
+    if (events.isEmpty())
+        return;
+    ShowRegisterNotice(
+        recorderFor(recorder_, ConfigFolder, Switches.simulateKob, Settings().registerUrl()).record(events));
+}
+
+void TfrmEdit::SendWaitingEvents() {
+    RegisterRecorder& recorder =
+        recorderFor(recorder_, ConfigFolder, Switches.simulateKob, Settings().registerUrl());
+    // Only an outbox that holds events is worth a connection: a start without them
+    // never waits for a server.
+    if (recorder.hasWaiting())
+        ShowRegisterNotice(recorder.sync());
+}
+
+void TfrmEdit::ShowRegisterNotice(const RegisterRecordOutcome& outcome) {
+    const auto message = outcome.message();
+    if (!message) {
+        if (registerNotice_)
+            registerNotice_->hide();
+        return;
+    }
+    if (!registerNotice_) {
+        registerNotice_ = new QLabel(this);
+        registerNotice_->setObjectName(QStringLiteral("lblRegisterNotice"));
+        statusBar()->addPermanentWidget(registerNotice_);
+    }
+    QString text = message->text(Language);
+    registerNotice_->setText(text);
+    registerNotice_->setAccessibleName(text);
+    // Why the register could not take them, where the user points at the notice.
+    registerNotice_->setToolTip(outcome.problem ? outcome.problem->text(Language) : QString());
+    registerNotice_->setAccessibleDescription(registerNotice_->toolTip());
+    registerNotice_->show();
+}
+
+void TfrmEdit::mnuFileRegisterClick() {
+    std::optional<LanguageMessage> problem;
+    Register* reg =
+        recorderFor(recorder_, ConfigFolder, Switches.simulateKob, Settings().registerUrl()).reach(&problem);
+    if (!reg) {
+        ShowLocalizedDialog(problem ? problem->text(Language) : QString(), Dialog::KindError,
+                            Dialog::ButtonOk);
+        return;
+    }
+    TfrmRegister window(this);
+    window.Fill(*reg, Language);
+    PlaceCentred(&window);
+    if (window.ShowModal() != QDialog::Accepted)
+        return;
+    const QByteArray configuration = window.ChosenConfiguration();
+    const auto* image = reinterpret_cast<const quint8*>(configuration.constData());
+    if (configuration.size() != ProgData::ImageSize)
+        return;
+    if (window.ChosenAction() == TfrmRegister::Choice::Compare) {
+        CompareWithConfiguration(window.ChosenName(), image);
+        return;
+    }
+    // Opened as File Open opens a file: the history entry it was kept as, while that
+    // still holds it, else a copy of the register's bytes beside the history.
+    QString path = window.ChosenEntry();
+    quint8 kept[ProgData::ImageSize];
+    if (path.isEmpty() || !ProgData::ReadConfigFile(path, kept) ||
+        QByteArray(reinterpret_cast<const char*>(kept), ProgData::ImageSize) != configuration) {
+        const QString sha =
+            QString::fromLatin1(QCryptographicHash::hash(configuration, QCryptographicHash::Sha256).toHex());
+        path = QDir(ConfigFolder)
+                   .filePath(QStringLiteral("%1/%2.pir")
+                                 .arg(Switches.simulateKob ? QStringLiteral("Training/Register")
+                                                           : QStringLiteral("Register"),
+                                      sha.left(16)));
+        FileProblem written;
+        if (!QFileInfo::exists(path) && (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+                                         !ProgData::WriteConfigFile(path, image, &written))) {
+            ShowLoadFailure(path, written);
+            return;
+        }
+    }
+    OpenConfigFile(path);
+}
