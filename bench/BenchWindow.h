@@ -40,4 +40,3 @@ inline StartOptions BenchOptions(const QString& data, const QString& config, Scr
     options.arguments = arguments;
     return options;
 }
-

@@ -13,12 +13,12 @@
 //
 // The ratios are printed at the end; start-up should cost at most about one and
 // a half bare windows.
-#include "about/About.h"
-#include "window/Edit.h"
 #include "BenchWindow.h"
 #include "ScriptedDialogs.h"
+#include "about/About.h"
 #include "dialogs/ComWait.h"
 #include "dialogs/SelectDevice.h"
+#include "window/Edit.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
@@ -65,8 +65,8 @@ struct TrainingWindow {
     std::unique_ptr<TfrmEdit> window;
 
     TrainingWindow() {
-        window = std::make_unique<TfrmEdit>(BenchOptions(folders.data(), folders.config(), dialogs,
-                                                         {QStringLiteral("-simulatekob")}));
+        window = std::make_unique<TfrmEdit>(
+            BenchOptions(folders.data(), folders.config(), dialogs, {QStringLiteral("-simulatekob")}));
         auto* selectDevice = new TfrmSelectDevice(window.get());
         window->SetCompanionWindows(selectDevice, new TfrmWait(window.get()), new TfrmAbout(window.get()));
         selectDevice->setModalHook([](TfrmSelectDevice& dialog) {

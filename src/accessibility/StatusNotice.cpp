@@ -52,9 +52,8 @@ void StatusNotice::announce() {
     // window that the system gave the keyboard without telling the program it
     // is active (no window is, then) is where the user is: waiting for an
     // activation that never comes would lose the text.
-    const bool whereTheUserIs =
-        window()->isActiveWindow() ||
-        (!QApplication::activeWindow() && QApplication::activeModalWidget() == window());
+    const bool whereTheUserIs = window()->isActiveWindow() || (!QApplication::activeWindow() &&
+                                                               QApplication::activeModalWidget() == window());
     if (whereTheUserIs)
         QTimer::singleShot(0, this, &StatusNotice::announceNow);
     else

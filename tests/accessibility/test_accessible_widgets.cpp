@@ -428,7 +428,9 @@ void TestAccessibleWidgets::statusNotice_pacedToOneAnnouncementPerInterval() {
     QList<QPair<int, std::function<void()>>> scheduled;
     notice->setPacing(
         1000, [&now] { return now; },
-        [&scheduled](int delayMs, std::function<void()> due) { scheduled.append({delayMs, std::move(due)}); });
+        [&scheduled](int delayMs, std::function<void()> due) {
+            scheduled.append({delayMs, std::move(due)});
+        });
     QSignalSpy announced(notice, &StatusNotice::announced);
     const auto say = [&](const char* text) {
         notice->setText(QString::fromLatin1(text));

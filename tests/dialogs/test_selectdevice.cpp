@@ -396,7 +396,8 @@ void TestSelectDevice::waitWindow_isNamedByItsInformationAndSpeaksIt() {
     QTRY_COMPARE(progressSpoken.count(), 1);
     wait.ShowProgress(QStringLiteral("Writing the configuration: step 2 of 2"), 2, 2);
     QTRY_COMPARE(progressSpoken.count(), 2);
-    QCOMPARE(progressSpoken.last().at(0).toString(), QStringLiteral("Writing the configuration: step 2 of 2"));
+    QCOMPARE(progressSpoken.last().at(0).toString(),
+             QStringLiteral("Writing the configuration: step 2 of 2"));
     QTest::qWait(20);
     QCOMPARE(progressSpoken.count(), 2);
 }

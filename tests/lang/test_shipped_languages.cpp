@@ -318,12 +318,12 @@ const Key Keys[] = {
     {"SITE", "TEXT-NO_UNIT_ID_CODE_KEPT_NOT_NN", 1}, // configuration's code
     {"SITE", "TEXT-RUN_COMPLETED", 0},
     {"SITE", "TEXT-RUN_STOPPED", 0},
-    {"SITE", "TEXT-RUN_STOPPED_BY_KOB_NN", 1},   // the KOB's message
-    {"SITE", "TEXT-LINE_NN_NN", 2},              // line number, reason
-    {"SITE", "TEXT-ROW_NN_NN", 2},               // row number, reason
-    {"SITE", "TEXT-DETECTOR_AT_NN_NN", 2},       // serial number, location
-    {"SITE", "TEXT-DETECTOR_NN_OF_NN_NN", 3},    // position, count, detector
-    {"SITE", "TEXT-DETECTOR_DONE_NN_NN", 2},     // detector, its result
+    {"SITE", "TEXT-RUN_STOPPED_BY_KOB_NN", 1}, // the KOB's message
+    {"SITE", "TEXT-LINE_NN_NN", 2},            // line number, reason
+    {"SITE", "TEXT-ROW_NN_NN", 2},             // row number, reason
+    {"SITE", "TEXT-DETECTOR_AT_NN_NN", 2},     // serial number, location
+    {"SITE", "TEXT-DETECTOR_NN_OF_NN_NN", 3},  // position, count, detector
+    {"SITE", "TEXT-DETECTOR_DONE_NN_NN", 2},   // detector, its result
     {"SITE", "LABEL-SITE_PROGRESS", 0},
     {"SITE", "LABEL-DETECTOR_PROGRESS", 0},
     {"SITE", "STATUS-LIST_OPENED_NN_NN", 2},     // list name, detectors

@@ -38,7 +38,9 @@ public:
         inner_->close();
     }
     KobOpenProblem lastOpenProblem() const override { return inner_->lastOpenProblem(); }
-    KobPresence lookForKob(const QByteArray& description) const override { return inner_->lookForKob(description); }
+    KobPresence lookForKob(const QByteArray& description) const override {
+        return inner_->lookForKob(description);
+    }
     bool deviceLost() const override {
         note("deviceLost");
         return inner_->deviceLost();

@@ -18,8 +18,8 @@
 #include "window/Compare.h"
 #include "window/History.h"
 
-#include <QAction>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>

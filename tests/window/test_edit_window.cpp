@@ -374,11 +374,11 @@ private slots:
                 names.append(a->objectName());
             return names;
         };
-        QCOMPARE(actionNames(w->findChild<QMenu*>("mnuFile")),
-                 QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuDelimiter3",
-                              "mnuFileCompare", "mnuFileHistory", "mnuFileRegister", "mnuDelimiter1",
-                              "mnuFileLanguage",
-                              "mnuFileChangeDefaultConfig", "mnuDelimiter2", "mnuFileExit"}));
+        QCOMPARE(
+            actionNames(w->findChild<QMenu*>("mnuFile")),
+            QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuDelimiter3",
+                         "mnuFileCompare", "mnuFileHistory", "mnuFileRegister", "mnuDelimiter1",
+                         "mnuFileLanguage", "mnuFileChangeDefaultConfig", "mnuDelimiter2", "mnuFileExit"}));
         QCOMPARE(actionNames(w->findChild<QMenu*>("mnuComm")),
                  QStringList({"mnuCommReadFromDevice", "mnuCommWriteToDevice", "mnuCommSite", "mnuDelimiter4",
                               "mnuCommVerifyAfterWrite", "mnuCommKeepHistory"}));
