@@ -210,6 +210,10 @@ public:
     // Sends the events waiting in the outbox (at start, when there are any).
     void SendWaitingEvents();
     void ShowRegisterNotice(const RegisterRecordOutcome& outcome);
+    // Runs `use` with a recorder made, used and dropped on a worker thread; with
+    // `holdInput` the main window takes no input meanwhile (RunOffWindowThread).
+    RegisterRecordOutcome RecordOffWindowThread(const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use,
+                                                bool holdInput = true);
     // File > Register...: search the register; open or compare a recorded configuration.
     void mnuFileRegisterClick();
 

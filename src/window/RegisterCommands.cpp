@@ -1,12 +1,16 @@
-// The window's part in the register: each transfer's event recorded on the
-// window's own thread once the transfer has returned (Qt's SQL connections belong
-// to the thread that opened them), and the events waiting in the outbox sent at
-// start and after each transfer.
+// The window's part in the register: each transfer's event recorded once the
+// transfer has returned, and the events waiting in the outbox sent at start and
+// after each transfer. Recording and sending run on a worker thread with a
+// recorder of their own, made and dropped there (Qt's SQL connections belong to
+// the thread that opened them): a server that cannot be reached takes its
+// connection time-out there, while the window keeps painting and speaking. The
+// register window searches with the window's own recorder.
 #include "Edit.h"
 #include "RegisterWindow.h"
 #include "dialogs/SelectDevice.h"
 #include "dialogs/WindowPlacement.h"
 #include "register/RegisterRecorder.h"
+#include "transfer/WorkerThread.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -30,7 +34,34 @@ RegisterRecorder& recorderFor(std::unique_ptr<RegisterRecorder>& recorder, const
     return *recorder;
 }
 
+// Runs `use` with a recorder of the register the settings name now, made, used
+// and dropped on a worker thread while the window waits without stalling.
+RegisterRecordOutcome recordOffThread(const QString& configFolder, bool training, const QString& setting,
+                                      const std::function<void(const std::function<void()>&)>& offThread,
+                                      const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use) {
+    const QString url = training ? QString() : setting;
+    const auto where = ParseRegisterLocation(url, RegisterDefaultFile(configFolder, training));
+    const QString outbox = RegisterOutboxFile(configFolder, training);
+    RegisterRecordOutcome outcome;
+    offThread([&] {
+        RegisterRecorder recorder(where, outbox, url);
+        outcome = use(recorder);
+    });
+    return outcome;
+}
+
 } // namespace
+
+RegisterRecordOutcome TfrmEdit::RecordOffWindowThread(
+    const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use, bool holdInput) {
+    const auto offThread = [this, holdInput](const std::function<void()>& work) {
+        if (holdInput)
+            RunOffWindowThread(work);
+        else
+            RunOnWorkerThread(work);
+    };
+    return recordOffThread(ConfigFolder, Switches.simulateKob, Settings().registerUrl(), offThread, use);
+}
 
 void TfrmEdit::RecordTransfer(RegisterEventKind kind, const TransferResult& result, const quint8* image) {
     // The detector asked for names a transfer that kept no entry.
@@ -39,15 +70,16 @@ void TfrmEdit::RecordTransfer(RegisterEventKind kind, const TransferResult& resu
     if (!event)
         return;
     ShowRegisterNotice(
-        recorderFor(recorder_, ConfigFolder, Switches.simulateKob, Settings().registerUrl()).record(*event));
+        RecordOffWindowThread([&event](RegisterRecorder& recorder) { return recorder.record(*event); }));
 }
 
 void TfrmEdit::RecordSiteRun(const QList<SiteRow>& rows, const QString& site) {
     const QList<RegisterEvent> events = SiteRegisterEvents(rows, site);
     if (events.isEmpty())
         return;
-    ShowRegisterNotice(
-        recorderFor(recorder_, ConfigFolder, Switches.simulateKob, Settings().registerUrl()).record(events));
+    // The site window, modal over the main window, holds the input meanwhile.
+    ShowRegisterNotice(RecordOffWindowThread(
+        [&events](RegisterRecorder& recorder) { return recorder.record(events); }, false));
 }
 
 void TfrmEdit::SendWaitingEvents() {
@@ -55,8 +87,10 @@ void TfrmEdit::SendWaitingEvents() {
         recorderFor(recorder_, ConfigFolder, Switches.simulateKob, Settings().registerUrl());
     // Only an outbox that holds events is worth a connection: a start without them
     // never waits for a server.
-    if (recorder.hasWaiting())
-        ShowRegisterNotice(recorder.sync());
+    if (!recorder.hasWaiting())
+        return;
+    const TransferGuard guard(*this);
+    ShowRegisterNotice(RecordOffWindowThread([](RegisterRecorder& offThread) { return offThread.sync(); }));
 }
 
 void TfrmEdit::ShowRegisterNotice(const RegisterRecordOutcome& outcome) {
