@@ -105,6 +105,15 @@ bool Register::failQuery(const QSqlQuery& query) {
     return fail(QStringLiteral("MESSAGE-REGISTER_NN_FAILED_NN"), query.lastError().text());
 }
 
+bool Register::select(QSqlQuery& query, const QString& sql, const QVariantList& values) {
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return failQuery(query);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    return query.exec() || failQuery(query);
+}
+
 bool Register::open(const RegisterLocation& location) {
     location_ = location;
     open_ = false;
@@ -426,17 +435,8 @@ std::optional<QList<RegisterDetector>> Register::detectors(const RegisterDetecto
     sql += QStringLiteral(" ORDER BY serial LIMIT ?");
     values << filter.limit;
     QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        failQuery(query);
+    if (!select(query, sql, values))
         return std::nullopt;
-    }
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        failQuery(query);
-        return std::nullopt;
-    }
     QList<RegisterDetector> found;
     while (query.next())
         found.append({query.value(0).toString(), intOf(query.value(1)), query.value(2).toString(),
@@ -449,18 +449,10 @@ std::optional<QList<RegisterSite>> Register::sites(const QString& part) {
     if (!open_)
         return std::nullopt;
     QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral(
+    if (!select(query, QStringLiteral(
             "SELECT s.name, s.address, s.notes, (SELECT count(*) FROM detectors d WHERE d.site = s.name) "
-            "FROM sites s WHERE lower(s.name) LIKE ? ESCAPE '\\' ORDER BY s.name"))) {
-        failQuery(query);
+            "FROM sites s WHERE lower(s.name) LIKE ? ESCAPE '\\' ORDER BY s.name"), {QStringLiteral("%") + likeLiteral(part.toLower()) + QStringLiteral("%")}))
         return std::nullopt;
-    }
-    query.addBindValue(QStringLiteral("%") + likeLiteral(part.toLower()) + QStringLiteral("%"));
-    if (!query.exec()) {
-        failQuery(query);
-        return std::nullopt;
-    }
     QList<RegisterSite> found;
     while (query.next())
         found.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
@@ -488,17 +480,8 @@ std::optional<QList<RegisterEvent>> Register::events(const RegisterEventFilter& 
                               : QStringLiteral(" ORDER BY time DESC, id DESC LIMIT ?");
     values << filter.limit;
     QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        failQuery(query);
+    if (!select(query, sql, values))
         return std::nullopt;
-    }
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        failQuery(query);
-        return std::nullopt;
-    }
     QList<RegisterEvent> found;
     while (query.next())
         found.append(eventOf(query));
@@ -509,16 +492,8 @@ std::optional<QByteArray> Register::configuration(const QString& sha256) {
     if (!open_)
         return std::nullopt;
     QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT bytes FROM configurations WHERE sha256 = ?"))) {
-        failQuery(query);
+    if (!select(query, QStringLiteral("SELECT bytes FROM configurations WHERE sha256 = ?"), {sha256}))
         return std::nullopt;
-    }
-    query.addBindValue(sha256);
-    if (!query.exec()) {
-        failQuery(query);
-        return std::nullopt;
-    }
     return query.next() ? query.value(0).toByteArray() : QByteArray();
 }
 
@@ -581,17 +556,9 @@ std::optional<QList<RegisterSiteRow>> Register::siteRows(const QString& name) {
     if (!open_)
         return std::nullopt;
     QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral(
-            "SELECT serial, location, configuration FROM site_detectors WHERE site = ? ORDER BY position"))) {
-        failQuery(query);
+    if (!select(query, QStringLiteral(
+            "SELECT serial, location, configuration FROM site_detectors WHERE site = ? ORDER BY position"), {name}))
         return std::nullopt;
-    }
-    query.addBindValue(name);
-    if (!query.exec()) {
-        failQuery(query);
-        return std::nullopt;
-    }
     QList<RegisterSiteRow> rows;
     while (query.next())
         rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});

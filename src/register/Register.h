@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 // A detector as the register knows it: what its last successful transfer told.
@@ -113,6 +114,9 @@ private:
     void rollback();
     bool fail(const QString& key, const QString& detail);
     bool failQuery(const class QSqlQuery& query);
+    // Prepares `sql` as a forward-only query, binds `values` in order and runs it;
+    // false, with the register's error set, when any step fails.
+    bool select(class QSqlQuery& query, const QString& sql, const QVariantList& values);
 
     QString connection_;
     RegisterLocation location_;
