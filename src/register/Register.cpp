@@ -448,10 +448,11 @@ std::optional<QList<RegisterDetector>> Register::detectors(const RegisterDetecto
 std::optional<QList<RegisterSite>> Register::sites(const QString& part) {
     if (!open_)
         return std::nullopt;
+    const QString sql = QStringLiteral(
+        "SELECT s.name, s.address, s.notes, (SELECT count(*) FROM detectors d WHERE d.site = s.name) "
+        "FROM sites s WHERE lower(s.name) LIKE ? ESCAPE '\\' ORDER BY s.name");
     QSqlQuery query(database());
-    if (!select(query, QStringLiteral(
-            "SELECT s.name, s.address, s.notes, (SELECT count(*) FROM detectors d WHERE d.site = s.name) "
-            "FROM sites s WHERE lower(s.name) LIKE ? ESCAPE '\\' ORDER BY s.name"), {QStringLiteral("%") + likeLiteral(part.toLower()) + QStringLiteral("%")}))
+    if (!select(query, sql, {QStringLiteral("%") + likeLiteral(part.toLower()) + QStringLiteral("%")}))
         return std::nullopt;
     QList<RegisterSite> found;
     while (query.next())
@@ -556,8 +557,9 @@ std::optional<QList<RegisterSiteRow>> Register::siteRows(const QString& name) {
     if (!open_)
         return std::nullopt;
     QSqlQuery query(database());
-    if (!select(query, QStringLiteral(
-            "SELECT serial, location, configuration FROM site_detectors WHERE site = ? ORDER BY position"), {name}))
+    const QString sql = QStringLiteral(
+        "SELECT serial, location, configuration FROM site_detectors WHERE site = ? ORDER BY position");
+    if (!select(query, sql, {name}))
         return std::nullopt;
     QList<RegisterSiteRow> rows;
     while (query.next())
