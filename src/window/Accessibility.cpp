@@ -84,7 +84,7 @@ QString TfrmEdit::AccessibleControlDescription(Ctl id) const {
     if (const SettingsRowParts* row = SettingsRowOf(id)) {
         if (row->dip)
             parts.append(AccessibleName(row->dip->text()));
-        const QString preset = Form.text(row->preset).trimmed();
+        const QString preset = document_.Form.text(row->preset).trimmed();
         if (row->overrideControl == id && !preset.isEmpty())
             parts.append(
                 LabelledValue(AccessibleName(qobject_cast<QLabel*>(Control(PresetHeading))->text()), preset));
@@ -117,7 +117,7 @@ QString TfrmEdit::AccessiblePageDescription(int index) const {
             continue;
         // A preset is told with its override value while that takes the focus.
         const SettingsRowParts* row = SettingsRowOf(c.id);
-        const QString value = Form.text(c.id).trimmed();
+        const QString value = document_.Form.text(c.id).trimmed();
         if ((row && row->preset == c.id &&
              Control(ParamControls::nameOf(row->overrideControl))->isEnabled()) ||
             value.isEmpty())

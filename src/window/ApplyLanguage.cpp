@@ -72,8 +72,8 @@ const ControlText kPageTexts[] = {
 
 void TfrmEdit::ApplyLanguage(const QString& path) {
     // 1.
-    Language.LoadLanguageFile(path);
-    qtTranslations_.use(QFileInfo(path).fileName(), Language);
+    language_.LoadLanguageFile(path);
+    qtTranslations_.use(QFileInfo(path).fileName(), language_);
 
     // 2: menu captions and shortcuts; a shortcut text that is not a shortcut
     // removes the designed one.
@@ -86,12 +86,12 @@ void TfrmEdit::ApplyLanguage(const QString& path) {
     }
 
     // 3: the lists.
-    Lists.ReadLanguageLists(Language);
-    Lists.FillRadioProtocolsAndProductTypes();
+    document_.Lists.ReadLanguageLists(language_);
+    document_.Lists.FillRadioProtocolsAndProductTypes();
 
     // 4 and 8: the list combo boxes and the three units boxes (item 0 minutes,
     // item 1 hours), each keeping its position when it is still valid.
-    FillParamCombos(Form, Lists, Language);
+    FillParamCombos(document_.Form, document_.Lists, language_);
 
     // 5-6: texts of both pages. Everything else stays: values, positions, enabled
     // and visible states, and the labels that keep their design captions in every
@@ -119,7 +119,7 @@ void TfrmEdit::ApplyLanguage(const QString& path) {
 
 void TfrmEdit::RefillCombo(const QString& comboName, const QStringList& texts) {
     if (const std::optional<Ctl> id = ParamControls::byName(comboName)) {
-        Form.refillCombo(*id, texts);
+        document_.Form.refillCombo(*id, texts);
         return;
     }
     // A combo box that is not a parameter control keeps its own state.
@@ -131,14 +131,14 @@ void TfrmEdit::RefillCombo(const QString& comboName, const QStringList& texts) {
 }
 
 void TfrmEdit::BuildLanguageMenu() {
-    for (qsizetype i = 0; i < LanguageFiles.size(); ++i) {
-        const QString& file = LanguageFiles.at(i);
+    for (qsizetype i = 0; i < languageFiles_.size(); ++i) {
+        const QString& file = languageFiles_.at(i);
         QAction* item = languageMenu_->addAction(ListIni::LanguageName(file));
         item->setObjectName(QStringLiteral("Language_") + QString::number(i));
         item->setProperty("tag", static_cast<int>(i));
         item->setData(static_cast<int>(i));
         item->setCheckable(true);
-        item->setChecked(file == LanguageFile);
+        item->setChecked(file == languageFile_);
         item->setEnabled(true);
         item->setShortcut(QKeySequence());
         languageGroup_->addAction(item);
@@ -154,14 +154,14 @@ void TfrmEdit::LanguageItemClick(QObject* sender) {
         return;
     bool ok = false;
     const int tag = item->property("tag").toInt(&ok);
-    if (!ok || tag < 0 || tag >= LanguageFiles.size())
+    if (!ok || tag < 0 || tag >= languageFiles_.size())
         return;
-    const QString file = LanguageFiles.at(tag);
+    const QString file = languageFiles_.at(tag);
     const QString name = ListIni::LanguageName(file);
     // 3-8.
     item->setChecked(true);
-    LanguageFile = file;
-    ApplyLanguage(Language.PathOf(file));
+    languageFile_ = file;
+    ApplyLanguage(language_.PathOf(file));
     UpdateCaption();
     WriteSetting(DetvikSettings::Key::Language, file);
     SetStatusText(FormatText(

@@ -66,7 +66,8 @@ QString TfrmEdit::CompareText(const char* key, const QStringList& values) const 
 
 void TfrmEdit::mnuFileCompareClick() {
     FileDialogRequest request = FileDialog("TITLE-COMPARE_WITH_FILE");
-    request.folder = Data.FileName.isEmpty() ? OpenSaveDirectory : QFileInfo(Data.FileName).absolutePath();
+    request.folder = document_.Data.FileName.isEmpty() ? openSaveDirectory_
+                                                       : QFileInfo(document_.Data.FileName).absolutePath();
     const QString chosen = dialogs_->getOpenFileName(request, this);
     if (chosen.isEmpty())
         return;
@@ -89,7 +90,7 @@ void TfrmEdit::CompareWithConfiguration(const QString& name, const quint8* image
     std::memcpy(other.image.data(), image, ProgData::ImageSize);
     // A configuration the program cannot show has no values to compare.
     if (!ParamMap::IsKnownProductType(other.image[ParamMap::ProductType])) {
-        ShowLocalizedDialog(ProductTypeMessage(other.image[ParamMap::ProductType]).text(Language),
+        ShowLocalizedDialog(ProductTypeMessage(other.image[ParamMap::ProductType]).text(language_),
                             Dialog::KindError, Dialog::ButtonOk);
         return;
     }
@@ -105,10 +106,11 @@ void TfrmEdit::CompareWithConfiguration(const QString& name, const quint8* image
     };
     QList<TfrmCompare::Row> rows;
     for (const ParamDifference& d : comparison.shown.parameters)
-        rows.append({ParamLabel(d.control, Language), shownValue(d.value), shownValue(d.otherValue),
+        rows.append({ParamLabel(d.control, language_), shownValue(d.value), shownValue(d.otherValue),
                      ParamControls::nameOf(d.control)});
     for (const ByteDifference& b : comparison.shown.bytes)
-        rows.append({ByteLabel(b.offset, Language), ByteValueText(b.value), ByteValueText(b.otherValue), {}});
+        rows.append(
+            {ByteLabel(b.offset, language_), ByteValueText(b.value), ByteValueText(b.otherValue), {}});
     QString summary = comparison.count() == 0 ? CompareText("TEXT-CONFIGURATIONS_EQUAL_NN", {other.name})
                                               : CompareText("TEXT-DIFFERENCES_NN", {count});
     if (comparison.hidden > 0)
@@ -133,14 +135,14 @@ TfrmEdit::ShownComparison TfrmEdit::CompareWithOther() const {
     // sink: a value the decoder corrects is not the user's business here, and its
     // byte still counts as different.
     ParamForm otherForm;
-    FillParamCombos(otherForm, Lists, Language);
-    ConvertMemoryToForm(compareOther_->image.data(), otherForm, Lists);
+    FillParamCombos(otherForm, document_.Lists, language_);
+    ConvertMemoryToForm(compareOther_->image.data(), otherForm, document_.Lists);
     // The bytes of the configuration as shown, edits included, as Save would write them.
     quint8 shown[ProgData::ImageSize];
-    std::memcpy(shown, Data.Image, sizeof shown);
-    ConvertFormToMemory(shown, Form, Lists);
+    std::memcpy(shown, document_.Data.Image, sizeof shown);
+    ConvertFormToMemory(shown, document_.Form, document_.Lists);
     const ConfigComparison all =
-        CompareConfigurations(Form, shown, otherForm, compareOther_->image.data(), Language);
+        CompareConfigurations(document_.Form, shown, otherForm, compareOther_->image.data(), language_);
 
     // A row this view hides (a service row, the external transmitter) is counted,
     // not listed or marked: the user could not find it.

@@ -50,11 +50,11 @@ quint8 ChosenBand(const TfrmSelectDevice& dialog, const QStringList& bands) {
 // The link and the two small windows
 
 void TfrmEdit::SetUpKobLink() {
-    Link.setDriver(MakeKobDriver({Switches.simulateKob, Settings().kobPort()}));
+    link_.setDriver(MakeKobDriver({switches_.simulateKob, Settings().kobPort()}));
 }
 
 void TfrmEdit::PrepareSelectDevice(bool writing) {
-    TfrmSelectDevice& dialog = *frmSelectDevice;
+    TfrmSelectDevice& dialog = *frmSelectDevice_;
     dialog.setWindowTitle(LookupText(Communication, writing ? QStringLiteral("TITLE-WRITE_TO_DEVICE")
                                                             : QStringLiteral("TITLE-READ_FROM_DEVICE")));
     dialog.gbSelectDeviceInfo->setTitle(
@@ -69,12 +69,12 @@ void TfrmEdit::PrepareSelectDevice(bool writing) {
     for (const QString& line : ListIni::SplitLines(instructions))
         dialog.mmoInstructions->appendPlainText(line);
 
-    dialog.lblFrequencyBand->setVisible(ServiceView);
-    dialog.cbbxFrequencyBand->setVisible(ServiceView);
+    dialog.lblFrequencyBand->setVisible(serviceView_);
+    dialog.cbbxFrequencyBand->setVisible(serviceView_);
     // The band chosen once stays chosen; the first use starts on the first band.
     const int position = qMax(dialog.cbbxFrequencyBand->currentIndex(), 0);
     dialog.cbbxFrequencyBand->clear();
-    dialog.cbbxFrequencyBand->addItems(ListIni::ListTexts(Lists.FrequencyBands));
+    dialog.cbbxFrequencyBand->addItems(ListIni::ListTexts(document_.Lists.FrequencyBands));
     dialog.cbbxFrequencyBand->setCurrentIndex(position);
 
     dialog.btnWriteOrRead->setText(button);
@@ -100,7 +100,7 @@ void TfrmEdit::ShowKobPresence() {
         break;
     case KobPresence::State::Present:
         // The training KOB is always there; the label says what it is.
-        text = Switches.simulateKob ? LookupText(Communication, QStringLiteral("STATUS-KOB_SIMULATED"))
+        text = switches_.simulateKob ? LookupText(Communication, QStringLiteral("STATUS-KOB_SIMULATED"))
                : presence.port.isEmpty()
                    ? LookupText(Communication, QStringLiteral("STATUS-KOB_CONNECTED"))
                    : FormatText(LookupText(Communication, QStringLiteral("STATUS-KOB_CONNECTED_AT_NN")),
@@ -109,10 +109,10 @@ void TfrmEdit::ShowKobPresence() {
     }
     kobPresence_->setText(text);
     kobPresence_->setVisible(!text.isEmpty());
-    if (frmSelectDevice) {
-        frmSelectDevice->lblNoKob->setText(
+    if (frmSelectDevice_) {
+        frmSelectDevice_->lblNoKob->setText(
             LookupText(Communication, QStringLiteral("LABEL-NO_KOB_CONNECTED")));
-        frmSelectDevice->lblNoKob->setVisible(presence.state == KobPresence::State::Absent);
+        frmSelectDevice_->lblNoKob->setVisible(presence.state == KobPresence::State::Absent);
     }
 }
 
@@ -124,18 +124,18 @@ void TfrmEdit::EnterBusyState() {
     setEnabled(false);
     // Disabling the main window disables its child windows too; the wait window
     // keeps its normal look.
-    frmWait->setEnabled(true);
-    frmWait->lblInformation->setText(StatusText());
-    frmWait->FitWidth(AvailableArea(this).width());
-    PlaceCentred(frmWait);
-    frmWait->show();
+    frmWait_->setEnabled(true);
+    frmWait_->lblInformation->setText(StatusText());
+    frmWait_->FitWidth(AvailableArea(this).width());
+    PlaceCentred(frmWait_);
+    frmWait_->show();
     // Over the main window also after a question dialog between two sessions.
-    frmWait->raise();
-    frmWait->AnnounceInformation();
+    frmWait_->raise();
+    frmWait_->AnnounceInformation();
 }
 
 void TfrmEdit::ShowTransferProgress(const TransferProgress& progress) {
-    frmWait->ShowProgress(TransferProgressText(progress, Language), progress.done, progress.planned);
+    frmWait_->ShowProgress(TransferProgressText(progress, language_), progress.done, progress.planned);
 }
 
 void TfrmEdit::RunOffWindowThread(const std::function<void()>& work) {
@@ -161,7 +161,7 @@ void TfrmEdit::RestoreCursor() {
 }
 
 void TfrmEdit::LeaveBusyState() {
-    frmWait->close();
+    frmWait_->close();
     setEnabled(true);
     RestoreCursor();
     busy_ = false;
@@ -196,11 +196,11 @@ namespace {
 class WindowTransferHost : public TransferHost {
 public:
     // `verifyFollows`: a read-back follows the write session.
-    explicit WindowTransferHost(TfrmEdit& window) : window_(window) { window_.frmWait->ClearProgress(); }
+    explicit WindowTransferHost(TfrmEdit& window) : window_(window) { window_.WaitWindow()->ClearProgress(); }
 
     std::optional<DeviceChoice> chooseDevice(bool writing) override {
         window_.PrepareSelectDevice(writing);
-        TfrmSelectDevice& dialog = *window_.frmSelectDevice;
+        TfrmSelectDevice& dialog = *window_.SelectDeviceWindow();
         // The window behind the dialog looks as it does without a transfer; the
         // dialog is modal, and the window holds input again once it has closed.
         window_.setEnabled(true);
@@ -209,7 +209,7 @@ public:
         if (!accepted)
             return std::nullopt;
         entry_ = dialog.edtSerialNumber->text();
-        return DeviceChoice{entry_, ChosenBand(dialog, window_.Lists.FrequencyBands)};
+        return DeviceChoice{entry_, ChosenBand(dialog, window_.Document().Lists.FrequencyBands)};
     }
 
     UnitIdAnswer confirmUnitIdChange(const LanguageMessage& question) override {
@@ -218,9 +218,9 @@ public:
         const QString waiting = FormatText(
             window_.LookupText(Communication, QStringLiteral("STATUS-UNIT_ID_CODE_QUESTION_NN")), {entry_});
         window_.SetStatusText(waiting);
-        window_.frmWait->lblInformation->setText(waiting);
+        window_.WaitWindow()->lblInformation->setText(waiting);
         const int answer =
-            window_.ShowLocalizedDialog(question.text(window_.Language), Dialog::KindConfirmation,
+            window_.ShowLocalizedDialog(question.text(window_.Language()), Dialog::KindConfirmation,
                                         Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel);
         if (answer == Dialog::ResultYes)
             return UnitIdAnswer::Yes;
@@ -230,7 +230,7 @@ public:
     }
 
     void sessionStarting(SessionKind, const LanguageMessage& status, const ProgData&) override {
-        window_.SetStatusText(status.text(window_.Language));
+        window_.SetStatusText(status.text(window_.Language()));
         window_.EnterBusyState();
     }
 
@@ -287,7 +287,7 @@ TransferResult TfrmEdit::RunTransfer(TransferHost& host,
     const ConfigHistory history = History();
     TransferResult result;
     RunOffWindowThread([&] {
-        TraceRecordingHost recorded(toWindow, LastTrace, Link.clock(), history);
+        TraceRecordingHost recorded(toWindow, lastTrace_, link_.clock(), history);
         result = work(recorded);
     });
     return result;
@@ -305,12 +305,12 @@ void TfrmEdit::ShowTransferResult(const TransferResult& result) {
     if (busy_)
         LeaveBusyState();
     if (result.status)
-        SetStatusText(result.status->text(Language));
+        SetStatusText(result.status->text(language_));
     if (result.error) {
         QStringList details;
         for (const LanguageMessage& detail : result.details)
-            details.append(detail.text(Language));
-        ShowCommandError(result.error->text(Language), details.join(u'\n'));
+            details.append(detail.text(language_));
+        ShowCommandError(result.error->text(language_), details.join(u'\n'));
     } else if (result.status) {
         // An error is spoken with its message box; a success only shows in the status bar.
         AnnounceStatusText();
@@ -327,15 +327,15 @@ void TfrmEdit::mnuCommReadFromDeviceClick() {
 }
 
 bool TfrmEdit::ShowsReadAsItCame() {
-    if (ConfigOrigin != OriginDevice)
+    if (document_.Origin != OriginDevice)
         return false;
     std::array<quint8, ProgData::ImageSize> now = readAsShown_;
-    ConvertFormToMemory(now.data(), Form, Lists);
+    ConvertFormToMemory(now.data(), document_.Form, document_.Lists);
     return now == readAsShown_;
 }
 
 void TfrmEdit::mnuCommWriteToDeviceClick() {
-    if (!ParamMap::IsKnownProductType(Data.Image[ParamMap::ProductType]))
+    if (!ParamMap::IsKnownProductType(document_.Data.Image[ParamMap::ProductType]))
         KobTrace(QStringLiteral("mnuCommWriteToDevice(): Invalid product type"));
     WriteToDevice();
 }
@@ -348,23 +348,23 @@ void TfrmEdit::ReadFromDevice() {
     // Read beside the image: a configuration the window cannot show (a product type
     // it does not know) leaves the window wholly as it was; the history keeps it.
     ProgData read;
-    std::memcpy(read.Image, Data.Image, ProgData::ImageSize);
+    std::memcpy(read.Image, document_.Data.Image, ProgData::ImageSize);
     const TransferResult result = RunTransfer(host, [&](TransferHost& workerHost) {
-        TransferContext context(Link, Request, workerHost, kept);
+        TransferContext context(link_, request_, workerHost, kept);
         context.writeMarks = &history;
         context.onFaceThread = OnWindowThread();
-        return RunReadWorkflow(read, Form, Lists, context);
+        return RunReadWorkflow(read, document_.Form, document_.Lists, context);
     });
     RecordTransfer(RegisterEventKind::Read, result, read.Image);
     // No snapshot: a configuration read from a detector counts as unsaved.
     if (result.imageShown) {
-        std::memcpy(Data.Image, read.Image, ProgData::ImageSize);
-        std::memcpy(Data.Marks, read.Marks, ProgData::ImageSize);
-        ConfigOrigin = OriginDevice;
+        std::memcpy(document_.Data.Image, read.Image, ProgData::ImageSize);
+        std::memcpy(document_.Data.Marks, read.Marks, ProgData::ImageSize);
+        document_.Origin = OriginDevice;
         lastReadEntry_ = result.keptEntry;
         // The read as the window stores it back, to tell later edits from it.
         std::memcpy(readAsShown_.data(), read.Image, ProgData::ImageSize);
-        ConvertFormToMemory(readAsShown_.data(), Form, Lists);
+        ConvertFormToMemory(readAsShown_.data(), document_.Form, document_.Lists);
         ClearCompareMarks();
     }
     if (result.outcome != TransferOutcome::Cancelled)
@@ -387,15 +387,15 @@ void TfrmEdit::WriteToDevice() {
     ConfigHistory* kept = KeepHistory() ? &history : nullptr;
     // The window's own last read stands for the read before the write while the
     // configuration shown is the one that read brought.
-    const ReadReuse reuse = ConfigOrigin == OriginDevice ? ReadReuse::OwnRead : ReadReuse::None;
+    const ReadReuse reuse = document_.Origin == OriginDevice ? ReadReuse::OwnRead : ReadReuse::None;
     const TransferResult result = RunTransfer(host, [&](TransferHost& workerHost) {
         // Also without keeping the history, a write ends what the reads kept there stand for.
-        TransferContext context(Link, Request, workerHost, kept, reuse, lastReadEntry_);
+        TransferContext context(link_, request_, workerHost, kept, reuse, lastReadEntry_);
         context.writeMarks = &history;
         context.onFaceThread = OnWindowThread();
-        return RunWriteWorkflow(Data, Form, Lists, options, context);
+        return RunWriteWorkflow(document_.Data, document_.Form, document_.Lists, options, context);
     });
-    RecordTransfer(RegisterEventKind::Write, result, Data.Image);
+    RecordTransfer(RegisterEventKind::Write, result, document_.Data.Image);
     ShowTransferResult(result);
 }
 
@@ -404,26 +404,26 @@ void TfrmEdit::WriteToDevice() {
 
 void TfrmEdit::mnuHelpAboutClick() {
     const VersionResource resource = VersionResource::Embedded();
-    const AboutVersion version = TfrmAbout::VersionTexts(&resource, Language);
+    const AboutVersion version = TfrmAbout::VersionTexts(&resource, language_);
 
     KobIdentification identification;
     {
         const TransferGuard guard(*this);
-        RunOffWindowThread([&] { identification = IdentifyKob(Link); });
+        RunOffWindowThread([&] { identification = IdentifyKob(link_); });
     }
     const QString kob =
-        identification.text.isEmpty() ? TfrmAbout::NotFoundText(Language) : identification.text;
+        identification.text.isEmpty() ? TfrmAbout::NotFoundText(language_) : identification.text;
 
-    frmAbout->FillTexts(Language, version, kob);
-    PlaceCentred(frmAbout);
-    frmAbout->ShowModal();
+    frmAbout_->FillTexts(language_, version, kob);
+    PlaceCentred(frmAbout_);
+    frmAbout_->ShowModal();
 }
 
 // ---------------------------------------------------------------------------
 // Help Save communication trace
 
 void TfrmEdit::mnuHelpSaveTraceClick() {
-    if (!LastTrace.hasStarted()) {
+    if (!lastTrace_.hasStarted()) {
         ShowLocalizedDialog(LookupText(Communication, QStringLiteral("MESSAGE-NO_TRACE_YET")),
                             Dialog::KindInformation, Dialog::ButtonOk);
         return;
@@ -432,9 +432,9 @@ void TfrmEdit::mnuHelpSaveTraceClick() {
     request.title = LookupText(Communication, QStringLiteral("TITLE-SAVE_TRACE"));
     request.filterName = LookupText(Communication, QStringLiteral("FILTER-TRACE_FILE"));
     request.filterPattern = QStringLiteral("*.txt");
-    request.folder = OpenSaveDirectory;
+    request.folder = openSaveDirectory_;
     request.fileName = QStringLiteral("detvik-trace-%1.txt")
-                           .arg(LastTrace.startedAt().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+                           .arg(lastTrace_.startedAt().toString(QStringLiteral("yyyyMMdd-hhmmss")));
     const QString chosen = dialogs_->getSaveFileName(request, this);
     if (chosen.isEmpty())
         return;
@@ -445,12 +445,12 @@ void TfrmEdit::mnuHelpSaveTraceClick() {
         return;
     const QString shown = QDir::toNativeSeparators(target);
     FileProblem problem;
-    if (LastTrace.save(target, VersionResource::Embedded().nameAndVersion(), &problem)) {
+    if (lastTrace_.save(target, VersionResource::Embedded().nameAndVersion(), &problem)) {
         SetStatusText(
             FormatText(LookupText(Communication, QStringLiteral("STATUS-TRACE_SAVED_NN")), {shown}));
         return;
     }
     ShowCommandError(
         FormatText(LookupText(Communication, QStringLiteral("MESSAGE-TRACE_NOT_SAVED_NN")), {shown}),
-        problem.reason(KobTraceLog::ReadOnlyKey).text(Language));
+        problem.reason(KobTraceLog::ReadOnlyKey).text(language_));
 }

@@ -59,8 +59,8 @@ TfrmEdit::TfrmEdit(const StartOptions& options, QWidget* parent) : QMainWindow(p
     UseReadableDisabledText(this);
 
     BuildWidgets();
-    Form.setLanguage(&Language);
-    Form.setMessageSink([this](Ctl, const QString& message) {
+    document_.Form.setLanguage(&language_);
+    document_.Form.setMessageSink([this](Ctl, const QString& message) {
         ShowLocalizedDialog(message, Dialog::KindError, Dialog::ButtonOk);
     });
     WireParamControls();
@@ -75,16 +75,16 @@ TfrmEdit::TfrmEdit(const StartOptions& options, QWidget* parent) : QMainWindow(p
 TfrmEdit::~TfrmEdit() = default;
 
 void TfrmEdit::SetCompanionWindows(TfrmSelectDevice* selectDevice, TfrmWait* wait, TfrmAbout* about) {
-    frmSelectDevice = selectDevice;
-    if (frmSelectDevice)
-        frmSelectDevice->EntryRefused = [this] {
-            dialogs_->showMessage(Language,
+    frmSelectDevice_ = selectDevice;
+    if (frmSelectDevice_)
+        frmSelectDevice_->EntryRefused = [this] {
+            dialogs_->showMessage(language_,
                                   LookupText(QStringLiteral("COMMUNICATION"),
                                              QStringLiteral("MESSAGE-SERIAL_NUMBER_NOT_TAKEN")),
-                                  Dialog::KindError, Dialog::ButtonOk, frmSelectDevice, Dialog::ResultNone);
+                                  Dialog::KindError, Dialog::ButtonOk, frmSelectDevice_, Dialog::ResultNone);
         };
-    frmWait = wait;
-    frmAbout = about;
+    frmWait_ = wait;
+    frmAbout_ = about;
 }
 
 // ---------------------------------------------------------------------------
@@ -92,30 +92,31 @@ void TfrmEdit::SetCompanionWindows(TfrmSelectDevice* selectDevice, TfrmWait* wai
 
 void TfrmEdit::FormCreate() {
     // 1-2: the string lists start empty; nothing is being decoded.
-    Lists = ParamLists();
-    LanguageFiles.clear();
-    Form.IsDecoding = false;
+    document_.Lists = ParamLists();
+    languageFiles_.clear();
+    document_.Form.IsDecoding = false;
 
     // 3: centred on the screen by the outer size, inside its available area.
     FitToScreen(true);
 
     // 4-6: the folders, the settings file and the folder of the file dialogs.
-    DataFolder = withSeparator(options_.dataFolder.isEmpty() ? GetDataFolder() : options_.dataFolder);
-    ConfigFolder = withSeparator(options_.configFolder.isEmpty() ? GetConfigFolder() : options_.configFolder);
+    dataFolder_ = withSeparator(options_.dataFolder.isEmpty() ? GetDataFolder() : options_.dataFolder);
+    configFolder_ =
+        withSeparator(options_.configFolder.isEmpty() ? GetConfigFolder() : options_.configFolder);
     // What a program killed while it wrote a file left there goes first.
-    RemoveStaleTemporaryFilesOf(DataFolder, ConfigFolder);
-    settings_ = std::make_unique<DetvikSettings>(DataFolder);
+    RemoveStaleTemporaryFilesOf(dataFolder_, configFolder_);
+    settings_ = std::make_unique<DetvikSettings>(dataFolder_);
     ApplyTransferSettings();
-    OpenSaveDirectory = settings_->openSaveDirectory(ConfigFolder);
+    openSaveDirectory_ = settings_->openSaveDirectory(configFolder_);
 
-    ShippedFolders = options_.shippedFolders ? *options_.shippedFolders : ShippedDataFolders();
-    Language.SetEnglishFallback(LoadShippedEnglish(ShippedFolders));
+    shippedFolders_ = options_.shippedFolders ? *options_.shippedFolders : ShippedDataFolders();
+    language_.SetEnglishFallback(LoadShippedEnglish(shippedFolders_));
 
     // 7-9.
-    Language.SetFolder(DataFolder);
+    language_.SetFolder(dataFolder_);
     pgcEdit_->setTabVisible(0, true);
     pgcEdit_->setTabVisible(1, true);
-    ConfigOrigin = OriginNone;
+    document_.Origin = OriginNone;
 
     // 10-12.
     ChooseStartLanguage();
@@ -126,25 +127,25 @@ void TfrmEdit::FormCreate() {
 }
 
 void TfrmEdit::WatchKobPresence() {
-    kobWatch_ = std::make_unique<KobPresenceWatch>([this] { return Link.sharedDriver(); });
+    kobWatch_ = std::make_unique<KobPresenceWatch>([this] { return link_.sharedDriver(); });
     if (options_.presenceRunner)
         kobWatch_->setRunner(options_.presenceRunner);
     // A transfer's sessions hold the KOB and learn of its going soon enough;
     // afterwards a look tells at once (EndTransfer). The questions before them
     // (the select-device dialog) are no reason to stop looking.
-    kobWatch_->setBusy([this] { return busy_ || Link.isOpen(); });
+    kobWatch_->setBusy([this] { return busy_ || link_.isOpen(); });
     connect(kobWatch_.get(), &KobPresenceWatch::changed, this, &TfrmEdit::ShowKobPresence);
 }
 
 void TfrmEdit::ApplyCommandLine() {
-    Switches = ParseCommandLine(options_.arguments);
-    ServiceView = Switches.serviceView;
+    switches_ = ParseCommandLine(options_.arguments);
+    serviceView_ = switches_.serviceView;
     // Every optional row is shown or hidden explicitly, whatever the design left visible.
     for (const ParamControl& c : ParamControls::all()) {
         if (c.shown == RowShown::Always)
             continue;
         const bool visible =
-            c.shown == RowShown::ServiceView ? ServiceView : Switches.showsExternalTransmitter();
+            c.shown == RowShown::ServiceView ? serviceView_ : switches_.showsExternalTransmitter();
         Control(QString::fromLatin1(c.label.name))->setVisible(visible);
         Control(QString::fromLatin1(c.name))->setVisible(visible);
     }
@@ -216,27 +217,29 @@ void TfrmEdit::showEvent(QShowEvent* event) {
 }
 
 void TfrmEdit::FormShow() {
-    ApplyLanguage(Language.PathOf(LanguageFile));
+    ApplyLanguage(language_.PathOf(languageFile_));
     ResetDefaultConfig();
-    Lists.FillFrequencyBands();
-    RefillCombo(QStringLiteral("cbbxPIR_AlarmFrequencyBand"), ListIni::ListTexts(Lists.FrequencyBands));
-    RefillCombo(QStringLiteral("cbbxPIR_ConfigFrequencyBand"), ListIni::ListTexts(Lists.FrequencyBands));
+    document_.Lists.FillFrequencyBands();
+    RefillCombo(QStringLiteral("cbbxPIR_AlarmFrequencyBand"),
+                ListIni::ListTexts(document_.Lists.FrequencyBands));
+    RefillCombo(QStringLiteral("cbbxPIR_ConfigFrequencyBand"),
+                ListIni::ListTexts(document_.Lists.FrequencyBands));
     pgcEdit_->setCurrentIndex(0);
     UpdateCaption();
     FileNewAtStartUp();
     // A file named on the command line (a .pir file opened from the desktop) is
     // opened once the window is up.
-    if (!Switches.files.isEmpty())
+    if (!switches_.files.isEmpty())
         QMetaObject::invokeMethod(
-            this, [this] { OpenStartFiles(Switches.files); }, Qt::QueuedConnection);
+            this, [this] { OpenStartFiles(switches_.files); }, Qt::QueuedConnection);
 }
 
 void TfrmEdit::ResetDefaultConfig() {
-    DefaultConfigPath = ConfigFolder + QLatin1String(DefaultConfigFileName);
-    WriteSetting(DetvikSettings::Key::DefaultPirConfig, DefaultConfigPath);
+    defaultConfigPath_ = configFolder_ + QLatin1String(DefaultConfigFileName);
+    WriteSetting(DetvikSettings::Key::DefaultPirConfig, defaultConfigPath_);
     // The first start puts the shipped default where the user keeps it, so that
     // New shows a real configuration; a default already there is the user's.
-    const ShippedDefaultCopy copy = CopyShippedDefault(ConfigFolder, ShippedFolders);
+    const ShippedDefaultCopy copy = CopyShippedDefault(configFolder_, shippedFolders_);
     if (copy.outcome == ShippedDefaultCopy::Outcome::Failed)
         ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_COPY_DEFAULT_CONFIG_NN_NN",
                                      {QDir::toNativeSeparators(copy.target), copy.reason}),
@@ -257,7 +260,8 @@ bool TfrmEdit::WriteSetting(DetvikSettings::Key key, const QString& value) {
     dialogs_->showPlatformMessage(
         UserDialogs::PlatformKind::Error,
         WithDetails(FileText("MESSAGE-SETTING_NN_NOT_SAVED", {DetvikSettings::name(key)}),
-                    path + QStringLiteral(": ") + problem.reason(DetvikSettings::ReadOnlyKey).text(Language)),
+                    path + QStringLiteral(": ") +
+                        problem.reason(DetvikSettings::ReadOnlyKey).text(language_)),
         this);
     return false;
 }
@@ -267,13 +271,13 @@ bool TfrmEdit::WriteSetting(DetvikSettings::Key key, const QString& value) {
 
 void TfrmEdit::UpdateCaption() {
     QString part;
-    switch (ConfigOrigin) {
+    switch (document_.Origin) {
     case OriginDefault:
         part = LookupText(QStringLiteral("COMMON"), QStringLiteral("FORM_CAPTION-DEFAULT"));
         break;
     case OriginOpened:
     case OriginSaved:
-        part = QFileInfo(Data.FileName).fileName();
+        part = QFileInfo(document_.Data.FileName).fileName();
         break;
     case OriginDevice:
         part = LookupText(QStringLiteral("COMMON"), QStringLiteral("FORM_CAPTION-READ_FROM_DEVICE"));
@@ -285,12 +289,12 @@ void TfrmEdit::UpdateCaption() {
                       LookupText(QStringLiteral("COMMON"), QStringLiteral("TEXT-APPLICATION_TITLE"));
     // In training mode the caption and the status bar say so, so that nothing shown
     // of a simulated detector can pass for a real one's.
-    if (Switches.simulateKob) {
+    if (switches_.simulateKob) {
         const QString training = LookupText(QStringLiteral("COMMON"), QStringLiteral("TEXT-TRAINING_MODE"));
         caption += QStringLiteral(" - ") + training;
         trainingMode_->setText(training);
     }
-    trainingMode_->setVisible(Switches.simulateKob);
+    trainingMode_->setVisible(switches_.simulateKob);
     setWindowTitle(caption);
 }
 
@@ -303,7 +307,7 @@ QString TfrmEdit::StatusText() const {
 }
 
 int TfrmEdit::ShowLocalizedDialog(const QString& text, int kind, quint16 buttons, int defaultResult) {
-    return dialogs_->showMessage(Language, text, kind, buttons & Dialog::ButtonMask, this, defaultResult);
+    return dialogs_->showMessage(language_, text, kind, buttons & Dialog::ButtonMask, this, defaultResult);
 }
 
 // ---------------------------------------------------------------------------
@@ -345,7 +349,7 @@ QColor TfrmEdit::DisabledTextColour() {
 }
 
 void TfrmEdit::WireParamControls() {
-    for (const ControlState& state : Form.controls()) {
+    for (const ControlState& state : document_.Form.controls()) {
         QWidget* widget = Control(state.name);
         if (!widget)
             qFatal("TfrmEdit: the window has no control named \"%s\"", qPrintable(state.name));
@@ -358,7 +362,7 @@ void TfrmEdit::WireParamControls() {
                 // one with a refused character is refused as its typed keys are.
                 EntryGuard::Install(edit, {.refused = [this, id](EntryGuard::Refusal refusal) {
                                         if (refusal == EntryGuard::Refusal::TooLong)
-                                            ShowLocalizedDialog(ParamForm::rangeMessage(id).text(Language),
+                                            ShowLocalizedDialog(ParamForm::rangeMessage(id).text(language_),
                                                                 Dialog::KindError, Dialog::ButtonOk);
                                     }});
             }
@@ -370,24 +374,24 @@ void TfrmEdit::WireParamControls() {
             connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
                 if (mirroring_)
                     return;
-                Form.setText(id, text);
+                document_.Form.setText(id, text);
                 UpdateComparison();
             });
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             connect(combo, &QComboBox::activated, this, [this, id](int index) {
                 if (mirroring_)
                     return;
-                Form.pickItem(id, index);
+                document_.Form.pickItem(id, index);
                 UpdateComparison();
             });
         }
         MirrorControl(id);
     }
-    connect(&Form, &ParamForm::controlChanged, this, &TfrmEdit::MirrorControl);
+    connect(&document_.Form, &ParamForm::controlChanged, this, &TfrmEdit::MirrorControl);
 }
 
 void TfrmEdit::MirrorControl(Ctl id) {
-    const ControlState& state = Form.control(id);
+    const ControlState& state = document_.Form.control(id);
     QWidget* widget = Control(state.name);
     ++mirroring_;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {

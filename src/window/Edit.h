@@ -17,6 +17,7 @@
 #include "startup/LanguageChoice.h"
 #include "transfer/ConfigHistory.h"
 #include "transfer/TransferResult.h"
+#include "window/ConfigDocument.h"
 #include "window/QtTranslations.h"
 
 #include <QDateTime>
@@ -53,15 +54,6 @@ struct SiteRow;
 struct TransferProgress;
 struct TransferResult;
 
-// Where the configuration shown in the window came from.
-enum ConfigOriginValue : qint32 {
-    OriginNone = 0,
-    OriginDefault = 1,
-    OriginOpened = 2,
-    OriginSaved = 3,
-    OriginDevice = 4,
-};
-
 // How the window is started. The program passes the command line only; tests
 // also point the two folders into temporary folders and script the dialogs.
 struct StartOptions {
@@ -91,36 +83,28 @@ public:
     ~TfrmEdit() override;
 
     // --- working state ---
-    ListIni Language;
-    ProgData Data;
-    ProgData ScratchData;
-    qint32 ConfigOrigin = OriginNone;
-    ParamForm Form;
+    // The configuration shown, which the commands work on.
+    ConfigDocument& Document() { return document_; }
+    const ConfigDocument& Document() const { return document_; }
+    const ListIni& Language() const { return language_; }
+    // The language files offered in the Language menu, and the one in use.
+    const QStringList& LanguageFiles() const { return languageFiles_; }
+    const QString& LanguageFile() const { return languageFile_; }
+    const QString& ConfigFolder() const { return configFolder_; }
+    const QString& OpenSaveDirectory() const { return openSaveDirectory_; }
+    const QString& DefaultConfigPath() const { return defaultConfigPath_; }
+    bool ServiceView() const { return serviceView_; }
+    const CommandLineSwitches& Switches() const { return switches_; }
 
-    // The code/text lists behind the combo boxes: YesNoItems, ActiveModeItems,
-    // PulseCountItems, AlarmTypeItems, FrequencyBands, RadioProtocols, ProductTypes.
-    ParamLists Lists;
-    QStringList LanguageFiles;
-
-    QString DataFolder;
-    QString ConfigFolder;
-    QString OpenSaveDirectory;
-    QString LanguageFile;
-    QString DefaultConfigPath;
-    QStringList ShippedFolders;
-    bool ServiceView = false;
-    CommandLineSwitches Switches;
-
-    bool IsDecoding() const { return Form.IsDecoding; }
+    bool IsDecoding() const { return document_.IsDecoding(); }
     DetvikSettings& Settings() const { return *settings_; }
     UserDialogs& Dialogs() const { return *dialogs_; }
 
     // The select-device dialog, wait window and About box, created once after the
     // main window and reused; null until the process entry hands them over.
     void SetCompanionWindows(TfrmSelectDevice* selectDevice, TfrmWait* wait, TfrmAbout* about);
-    TfrmSelectDevice* frmSelectDevice = nullptr;
-    TfrmWait* frmWait = nullptr;
-    TfrmAbout* frmAbout = nullptr;
+    TfrmSelectDevice* SelectDeviceWindow() const { return frmSelectDevice_; }
+    TfrmWait* WaitWindow() const { return frmWait_; }
 
     // --- start-up ---
     void FormCreate();
@@ -133,7 +117,7 @@ public:
     void RefillCombo(const QString& comboName, const QStringList& texts);
     void LanguageItemClick(QObject* sender);
     QString LookupText(const QString& section, const QString& key) const {
-        return Language.LookupText(section, key);
+        return language_.LookupText(section, key);
     }
 
     // The one modal message dialog of the running program; returns the result
@@ -212,8 +196,9 @@ public:
     void ShowRegisterNotice(const RegisterRecordOutcome& outcome);
     // Runs `use` with a recorder made, used and dropped on a worker thread; with
     // `holdInput` the main window takes no input meanwhile (RunOffWindowThread).
-    RegisterRecordOutcome RecordOffWindowThread(const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use,
-                                                bool holdInput = true);
+    RegisterRecordOutcome
+    RecordOffWindowThread(const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use,
+                          bool holdInput = true);
     // File > Register...: search the register; open or compare a recorded configuration.
     void mnuFileRegisterClick();
 
@@ -245,12 +230,13 @@ public:
     static QColor CompareMarkTextColour(bool enabled);
 
     // --- the KOB and the device commands (DeviceCommands.cpp) ---
-    KobLink Link;
-    TransferRequest Request;
+    KobLink& Link() { return link_; }
+    TransferRequest& Request() { return request_; }
     // Training mode's simulated KOB, or the serial driver (on the "KobPort" setting when given).
     void SetUpKobLink();
     // The trace of the last Read from device or Write to device, for support.
-    KobTraceLog LastTrace;
+    KobTraceLog& LastTrace() { return lastTrace_; }
+    const KobTraceLog& LastTrace() const { return lastTrace_; }
     // Watches whether a KOB is connected; the status bar and the select-device
     // dialog show what it found.
     KobPresenceWatch& KobWatch() const { return *kobWatch_; }
@@ -421,6 +407,24 @@ private:
     // Shows the mark's colour on the tab of every page with marked controls.
     void ShowMarkedPages();
     bool IsHistoryEntry(const QString& path) const;
+
+    ConfigDocument document_;
+    ListIni language_;
+    QStringList languageFiles_;
+    QString dataFolder_;
+    QString configFolder_;
+    QString openSaveDirectory_;
+    QString languageFile_;
+    QString defaultConfigPath_;
+    QStringList shippedFolders_;
+    bool serviceView_ = false;
+    CommandLineSwitches switches_;
+    TfrmSelectDevice* frmSelectDevice_ = nullptr;
+    TfrmWait* frmWait_ = nullptr;
+    TfrmAbout* frmAbout_ = nullptr;
+    KobLink link_;
+    TransferRequest request_;
+    KobTraceLog lastTrace_;
 
     QtTranslations qtTranslations_;
     std::unique_ptr<UserDialogs> ownedDialogs_;

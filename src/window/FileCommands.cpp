@@ -83,7 +83,7 @@ bool TfrmEdit::ReadIntoImage(const QString& path, FileProblem* problem) {
     quint8 buffer[ProgData::ImageSize];
     if (!ProgData::ReadConfigFile(path, buffer, problem))
         return false;
-    std::memcpy(Data.Image, buffer, sizeof buffer);
+    std::memcpy(document_.Data.Image, buffer, sizeof buffer);
     return true;
 }
 
@@ -100,20 +100,20 @@ void TfrmEdit::ShowSaveFailure(const QString& path, const FileProblem& problem) 
 void TfrmEdit::ShowFileProblem(const char* messageKey, const QString& path, const FileProblem& problem) {
     ShowLocalizedDialog(
         WithDetails(FileText(messageKey),
-                    QDir::toNativeSeparators(path) + QStringLiteral(": ") + problem.reason().text(Language)),
+                    QDir::toNativeSeparators(path) + QStringLiteral(": ") + problem.reason().text(language_)),
         Dialog::KindError, Dialog::ButtonOk);
 }
 
 bool TfrmEdit::IsConfigChanged() {
     // The encoder writes into the copy taken at the last snapshot; only bytes it
     // writes can differ, and it writes nothing into an image of invalid type.
-    ConvertFormToMemory(Data.EditedImage, Form, Lists);
-    return !Data.IsUnchanged();
+    ConvertFormToMemory(document_.Data.EditedImage, document_.Form, document_.Lists);
+    return !document_.Data.IsUnchanged();
 }
 
 void TfrmEdit::ShowDecodeReport(int result, const quint8* image) {
     if (const auto report = ConversionReport(result, image, Conversion::Decoding))
-        ShowLocalizedDialog(report->text(Language), Dialog::KindError, Dialog::ButtonOk);
+        ShowLocalizedDialog(report->text(language_), Dialog::KindError, Dialog::ButtonOk);
 }
 
 void TfrmEdit::ReportDecodeResult(int result, const quint8* image, const QString& fileName) {
@@ -124,8 +124,8 @@ void TfrmEdit::ReportDecodeResult(int result, const quint8* image, const QString
 }
 
 void TfrmEdit::ReportConversionResult(int result) {
-    if (const auto report = ConversionReport(result, Data.Image, Conversion::Encoding))
-        ShowLocalizedDialog(report->text(Language), Dialog::KindError, Dialog::ButtonOk);
+    if (const auto report = ConversionReport(result, document_.Data.Image, Conversion::Encoding))
+        ShowLocalizedDialog(report->text(language_), Dialog::KindError, Dialog::ButtonOk);
 }
 
 QString TfrmEdit::FileText(const char* key, const QStringList& values) const {
@@ -152,27 +152,27 @@ QString TfrmEdit::ChosenConfigFile(const QString& chosen) {
 bool TfrmEdit::EntriesAccepted() {
     // An image of unknown product type is refused by the encoder first, with its
     // own message; its fields show nothing that could be judged.
-    if (!ParamMap::IsKnownProductType(Data.Image[ParamMap::ProductType]))
+    if (!ParamMap::IsKnownProductType(document_.Data.Image[ParamMap::ProductType]))
         return true;
-    const std::optional<Ctl> refused = Form.firstRefusedEdit();
+    const std::optional<Ctl> refused = document_.Form.firstRefusedEdit();
     if (!refused)
         return true;
     QWidget* edit = Control(ParamControls::nameOf(*refused));
     for (QWidget* page = edit; page; page = page->parentWidget())
         if (pgcEdit_->indexOf(page) >= 0)
             pgcEdit_->setCurrentWidget(page);
-    ShowLocalizedDialog(ParamForm::rangeMessage(*refused).text(Language), Dialog::KindError,
+    ShowLocalizedDialog(ParamForm::rangeMessage(*refused).text(language_), Dialog::KindError,
                         Dialog::ButtonOk);
     edit->setFocus();
     return false;
 }
 
 void TfrmEdit::RunActiveModeHandlers() {
-    Form.runActiveModeHandlers();
+    document_.Form.runActiveModeHandlers();
 }
 
 void TfrmEdit::WriteOpenSaveDirectory() {
-    WriteSetting(DetvikSettings::Key::OpenSaveDirectory, OpenSaveDirectory);
+    WriteSetting(DetvikSettings::Key::OpenSaveDirectory, openSaveDirectory_);
 }
 
 // Before a command replaces the configuration shown, changes that were never
@@ -180,7 +180,7 @@ void TfrmEdit::WriteOpenSaveDirectory() {
 // false when the command must not go on (Cancel, or a Yes whose save did not
 // happen, which keeps the unsaved configuration).
 bool TfrmEdit::UnsavedChangesSettled() {
-    if (ConfigOrigin == OriginNone || !IsConfigChanged())
+    if (document_.Origin == OriginNone || !IsConfigChanged())
         return true;
     return OfferToSave("MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW");
 }
@@ -189,9 +189,9 @@ bool TfrmEdit::UnsavedChangesSettled() {
 // Yes, which keeps the changes, is what Enter presses. True when the command may
 // go on: No, or a Yes whose save happened.
 bool TfrmEdit::OfferToSave(const char* questionKey) {
-    const int answer = ShowLocalizedDialog(FileText(questionKey), Dialog::KindInformation,
-                                           Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel,
-                                           Dialog::ResultYes);
+    const int answer =
+        ShowLocalizedDialog(FileText(questionKey), Dialog::KindInformation,
+                            Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel, Dialog::ResultYes);
     if (answer == Dialog::ResultYes)
         return SaveAs();
     return answer == Dialog::ResultNo;
@@ -221,23 +221,23 @@ void TfrmEdit::FileNew(bool atStartUp) {
         return;
     if (!UnsavedChangesSettled())
         return;
-    if (!atStartUp && !isFile(DefaultConfigPath))
+    if (!atStartUp && !isFile(defaultConfigPath_))
         mnuFileChangeDefaultConfigClick();
     FileProblem problem;
-    if (!ReadIntoImage(DefaultConfigPath, &problem)) {
-        if (QFileInfo::exists(DefaultConfigPath))
-            ShowLoadFailure(DefaultConfigPath, problem);
+    if (!ReadIntoImage(defaultConfigPath_, &problem)) {
+        if (QFileInfo::exists(defaultConfigPath_))
+            ShowLoadFailure(defaultConfigPath_, problem);
         return;
     }
-    Data.TakeSnapshot();
+    document_.Data.TakeSnapshot();
     ClearCompareMarks();
-    const int result = ConvertMemoryToForm(Data.Image, Form, Lists);
+    const int result = ConvertMemoryToForm(document_.Data.Image, document_.Form, document_.Lists);
     RunActiveModeHandlers();
-    ShowDecodeReport(result, Data.Image);
-    Data.FileName.clear();
-    ConfigOrigin = OriginDefault;
+    ShowDecodeReport(result, document_.Data.Image);
+    document_.Data.FileName.clear();
+    document_.Origin = OriginDefault;
     UpdateCaption();
-    SetStatusText(FileText("STATUS-CONFIGURATION_NN_LOADED", {namePart(DefaultConfigPath)}));
+    SetStatusText(FileText("STATUS-CONFIGURATION_NN_LOADED", {namePart(defaultConfigPath_)}));
 }
 
 // ---------------------------------------------------------------------------
@@ -245,18 +245,18 @@ void TfrmEdit::FileNew(bool atStartUp) {
 
 void TfrmEdit::mnuFileOpenClick() {
     FileDialogRequest request = FileDialog("TITLE-OPEN");
-    if (Data.FileName.isEmpty()) {
-        request.folder = OpenSaveDirectory;
+    if (document_.Data.FileName.isEmpty()) {
+        request.folder = openSaveDirectory_;
     } else {
-        request.fileName = namePart(Data.FileName);
-        request.folder = folderPart(Data.FileName);
+        request.fileName = namePart(document_.Data.FileName);
+        request.folder = folderPart(document_.Data.FileName);
     }
     QString path;
     for (;;) {
         const QString chosen = dialogs_->getOpenFileName(request, this);
         if (chosen.isEmpty())
             return;
-        OpenSaveDirectory = folderPart(chosen) + u'/';
+        openSaveDirectory_ = folderPart(chosen) + u'/';
         path = ChosenConfigFile(chosen);
         if (!path.isEmpty())
             break;
@@ -278,16 +278,16 @@ bool TfrmEdit::LoadConfigFile(const QString& path, bool repaintBeforeDecoding) {
         ShowLoadFailure(path, problem);
         return false;
     }
-    Data.TakeSnapshot();
+    document_.Data.TakeSnapshot();
     ClearCompareMarks();
-    Data.FileName = path;
-    ConfigOrigin = OriginOpened;
+    document_.Data.FileName = path;
+    document_.Origin = OriginOpened;
     UpdateCaption();
     // After a drop the window repaints before the controls are filled; no user input meanwhile.
     if (repaintBeforeDecoding)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const int result = ConvertMemoryToForm(Data.Image, Form, Lists);
-    ReportDecodeResult(result, Data.Image, namePart(path));
+    const int result = ConvertMemoryToForm(document_.Data.Image, document_.Form, document_.Lists);
+    ReportDecodeResult(result, document_.Data.Image, namePart(path));
     return true;
 }
 
@@ -304,26 +304,27 @@ void TfrmEdit::mnuFileSaveAsClick() {
 
 bool TfrmEdit::Save() {
     // A history entry is never saved over: what was kept stays as it was.
-    if ((ConfigOrigin != OriginOpened && ConfigOrigin != OriginSaved) || IsHistoryEntry(Data.FileName))
+    if ((document_.Origin != OriginOpened && document_.Origin != OriginSaved) ||
+        IsHistoryEntry(document_.Data.FileName))
         return SaveAs();
-    if (holdsMoreThanConfiguration(Data.FileName)) {
-        ShowLongFileMessage(Data.FileName);
+    if (holdsMoreThanConfiguration(document_.Data.FileName)) {
+        ShowLongFileMessage(document_.Data.FileName);
         return SaveAs();
     }
     if (!EntriesAccepted())
         return false;
     bool saved = false;
-    const int result = ConvertFormToMemory(Data.Image, Form, Lists);
+    const int result = ConvertFormToMemory(document_.Data.Image, document_.Form, document_.Lists);
     if (result == ConvertSuccess) {
         FileProblem problem;
-        if (ProgData::WriteConfigFile(Data.FileName, Data.Image, &problem)) {
+        if (ProgData::WriteConfigFile(document_.Data.FileName, document_.Data.Image, &problem)) {
             // The snapshot follows the write: a failed save still counts as unsaved.
-            Data.TakeSnapshot();
-            SetStatusText(FileText("STATUS-CONFIGURATION_NN_SAVED", {namePart(Data.FileName)}));
-            ConfigOrigin = OriginSaved;
+            document_.Data.TakeSnapshot();
+            SetStatusText(FileText("STATUS-CONFIGURATION_NN_SAVED", {namePart(document_.Data.FileName)}));
+            document_.Origin = OriginSaved;
             saved = true;
         } else {
-            ShowSaveFailure(Data.FileName, problem);
+            ShowSaveFailure(document_.Data.FileName, problem);
         }
     } else {
         ReportConversionResult(result);
@@ -335,7 +336,7 @@ bool TfrmEdit::Save() {
 bool TfrmEdit::SaveAs() {
     if (!EntriesAccepted())
         return false;
-    const int result = ConvertFormToMemory(Data.Image, Form, Lists);
+    const int result = ConvertFormToMemory(document_.Data.Image, document_.Form, document_.Lists);
     if (result != ConvertSuccess) {
         ReportConversionResult(result);
         UpdateCaption();
@@ -344,7 +345,7 @@ bool TfrmEdit::SaveAs() {
     bool saved = false;
     const QString chosen = ChooseSaveTarget();
     if (!chosen.isEmpty()) {
-        OpenSaveDirectory = folderPart(chosen) + u'/';
+        openSaveDirectory_ = folderPart(chosen) + u'/';
         const QString target = saveTarget(chosen);
         bool write = true;
         if (QFileInfo::exists(target)) {
@@ -361,11 +362,11 @@ bool TfrmEdit::SaveAs() {
         }
         if (write) {
             FileProblem problem;
-            if (ProgData::WriteConfigFile(target, Data.Image, &problem)) {
-                Data.FileName = target;
-                Data.TakeSnapshot();
+            if (ProgData::WriteConfigFile(target, document_.Data.Image, &problem)) {
+                document_.Data.FileName = target;
+                document_.Data.TakeSnapshot();
                 SetStatusText(FileText("STATUS-CONFIGURATION_NN_SAVED", {namePart(target)}));
-                ConfigOrigin = OriginSaved;
+                document_.Origin = OriginSaved;
                 saved = true;
             } else {
                 ShowSaveFailure(target, problem);
@@ -380,22 +381,22 @@ QString TfrmEdit::ChooseSaveTarget() {
     // The chooser proposes the open file's name, or none: a proposed "*.pir" would
     // be taken as the name itself.
     FileDialogRequest request = FileDialog("TITLE-SAVE_AS");
-    if (ConfigOrigin == OriginDevice) {
+    if (document_.Origin == OriginDevice) {
         // A detector's configuration is its own: proposing the file open before the
         // read would let Enter overwrite another detector's file.
-        request.fileName = deviceFileName(Form.text(Ctl::edtPIR_SerialNumber));
-        request.folder = OpenSaveDirectory;
-    } else if (IsHistoryEntry(Data.FileName)) {
-        request.fileName = namePart(Data.FileName);
-        request.folder = OpenSaveDirectory;
-    } else if (holdsMoreThanConfiguration(Data.FileName)) {
+        request.fileName = deviceFileName(document_.Form.text(Ctl::edtPIR_SerialNumber));
+        request.folder = openSaveDirectory_;
+    } else if (IsHistoryEntry(document_.Data.FileName)) {
+        request.fileName = namePart(document_.Data.FileName);
+        request.folder = openSaveDirectory_;
+    } else if (holdsMoreThanConfiguration(document_.Data.FileName)) {
         // Its own name would be refused: the chooser proposes its folder only.
-        request.folder = folderPart(Data.FileName);
-    } else if (Data.FileName.isEmpty()) {
-        request.folder = OpenSaveDirectory;
+        request.folder = folderPart(document_.Data.FileName);
+    } else if (document_.Data.FileName.isEmpty()) {
+        request.folder = openSaveDirectory_;
     } else {
-        request.fileName = namePart(Data.FileName);
-        request.folder = folderPart(Data.FileName);
+        request.fileName = namePart(document_.Data.FileName);
+        request.folder = folderPart(document_.Data.FileName);
     }
     QString chosen = dialogs_->getSaveFileName(request, this);
     // A name with a wildcard is a pattern, not a file to write: the user is told
@@ -420,13 +421,14 @@ void TfrmEdit::ShowLongFileMessage(const QString& path) {
 // Change default config
 
 void TfrmEdit::mnuFileChangeDefaultConfigClick() {
-    if (!hasValidProductType(Data.Image))
+    if (!hasValidProductType(document_.Data.Image))
         return;
-    QString candidate = DefaultConfigPath;
+    QString candidate = defaultConfigPath_;
     if (!isFile(candidate))
         ShowLocalizedDialog(FileText("MESSAGE-CONFIG_NN_NOT_FOUND_SELECT_NEW_CONFIG", {candidate}),
                             Dialog::KindError, Dialog::ButtonOk);
     bool found = false;
+    quint8 scratch[ProgData::ImageSize];
     for (;;) {
         FileDialogRequest request = FileDialog("TITLE-SELECT_NEW_DEFAULT_CONFIG");
         request.fileName = namePart(candidate);
@@ -442,11 +444,11 @@ void TfrmEdit::mnuFileChangeDefaultConfigClick() {
         }
         if (!found)
             continue;
-        if (!ProgData::ReadConfigFile(candidate, ScratchData.Image)) {
+        if (!ProgData::ReadConfigFile(candidate, scratch)) {
             found = false;
             continue;
         }
-        if (hasValidProductType(ScratchData.Image))
+        if (hasValidProductType(scratch))
             break;
         found = false;
         const int answer = ShowLocalizedDialog(
@@ -456,7 +458,7 @@ void TfrmEdit::mnuFileChangeDefaultConfigClick() {
             break;
     }
     if (found) {
-        DefaultConfigPath = candidate;
+        defaultConfigPath_ = candidate;
         WriteSetting(DetvikSettings::Key::DefaultPirConfig, candidate);
         SetStatusText(FileText("STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN", {namePart(candidate)}));
     } else {

@@ -39,7 +39,8 @@ void TfrmEdit::mnuCommKeepHistoryClick() {
 }
 
 ConfigHistory TfrmEdit::History() const {
-    return ConfigHistory(ConfigHistory::folderIn(ConfigFolder, Switches.simulateKob), options_.historyClock);
+    return ConfigHistory(ConfigHistory::folderIn(configFolder_, switches_.simulateKob),
+                         options_.historyClock);
 }
 
 bool TfrmEdit::IsHistoryEntry(const QString& path) const {
@@ -57,7 +58,7 @@ TfrmHistory& TfrmEdit::HistoryWindow() {
 
 void TfrmEdit::mnuFileHistoryClick() {
     TfrmHistory& window = HistoryWindow();
-    window.Fill(History(), Language);
+    window.Fill(History(), language_);
     PlaceCentred(&window);
     if (window.ShowModal() != QDialog::Accepted)
         return;

@@ -52,20 +52,21 @@ RegisterRecordOutcome recordOffThread(const QString& configFolder, bool training
 
 } // namespace
 
-RegisterRecordOutcome TfrmEdit::RecordOffWindowThread(
-    const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use, bool holdInput) {
+RegisterRecordOutcome
+TfrmEdit::RecordOffWindowThread(const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use,
+                                bool holdInput) {
     const auto offThread = [this, holdInput](const std::function<void()>& work) {
         if (holdInput)
             RunOffWindowThread(work);
         else
             RunOnWorkerThread(work);
     };
-    return recordOffThread(ConfigFolder, Switches.simulateKob, Settings().registerUrl(), offThread, use);
+    return recordOffThread(configFolder_, switches_.simulateKob, Settings().registerUrl(), offThread, use);
 }
 
 void TfrmEdit::RecordTransfer(RegisterEventKind kind, const TransferResult& result, const quint8* image) {
     // The detector asked for names a transfer that kept no entry.
-    const QString asked = frmSelectDevice ? frmSelectDevice->edtSerialNumber->text() : QString();
+    const QString asked = frmSelectDevice_ ? frmSelectDevice_->edtSerialNumber->text() : QString();
     const auto event = TransferRegisterEvent(kind, result, asked, image);
     if (!event)
         return;
@@ -84,7 +85,7 @@ void TfrmEdit::RecordSiteRun(const QList<SiteRow>& rows, const QString& site) {
 
 void TfrmEdit::SendWaitingEvents() {
     RegisterRecorder& recorder =
-        recorderFor(recorder_, ConfigFolder, Switches.simulateKob, Settings().registerUrl());
+        recorderFor(recorder_, configFolder_, switches_.simulateKob, Settings().registerUrl());
     // Only an outbox that holds events is worth a connection: a start without them
     // never waits for a server.
     if (!recorder.hasWaiting())
@@ -105,26 +106,26 @@ void TfrmEdit::ShowRegisterNotice(const RegisterRecordOutcome& outcome) {
         registerNotice_->setObjectName(QStringLiteral("lblRegisterNotice"));
         statusBar()->addPermanentWidget(registerNotice_);
     }
-    QString text = message->text(Language);
+    QString text = message->text(language_);
     registerNotice_->setText(text);
     registerNotice_->setAccessibleName(text);
     // Why the register could not take them, where the user points at the notice.
-    registerNotice_->setToolTip(outcome.problem ? outcome.problem->text(Language) : QString());
+    registerNotice_->setToolTip(outcome.problem ? outcome.problem->text(language_) : QString());
     registerNotice_->setAccessibleDescription(registerNotice_->toolTip());
     registerNotice_->show();
 }
 
 void TfrmEdit::mnuFileRegisterClick() {
     std::optional<LanguageMessage> problem;
-    Register* reg =
-        recorderFor(recorder_, ConfigFolder, Switches.simulateKob, Settings().registerUrl()).reach(&problem);
+    Register* reg = recorderFor(recorder_, configFolder_, switches_.simulateKob, Settings().registerUrl())
+                        .reach(&problem);
     if (!reg) {
-        ShowLocalizedDialog(problem ? problem->text(Language) : QString(), Dialog::KindError,
+        ShowLocalizedDialog(problem ? problem->text(language_) : QString(), Dialog::KindError,
                             Dialog::ButtonOk);
         return;
     }
     TfrmRegister window(this);
-    window.Fill(*reg, Language);
+    window.Fill(*reg, language_);
     PlaceCentred(&window);
     if (window.ShowModal() != QDialog::Accepted)
         return;
@@ -144,10 +145,10 @@ void TfrmEdit::mnuFileRegisterClick() {
         QByteArray(reinterpret_cast<const char*>(kept), ProgData::ImageSize) != configuration) {
         const QString sha =
             QString::fromLatin1(QCryptographicHash::hash(configuration, QCryptographicHash::Sha256).toHex());
-        path = QDir(ConfigFolder)
+        path = QDir(configFolder_)
                    .filePath(QStringLiteral("%1/%2.pir")
-                                 .arg(Switches.simulateKob ? QStringLiteral("Training/Register")
-                                                           : QStringLiteral("Register"),
+                                 .arg(switches_.simulateKob ? QStringLiteral("Training/Register")
+                                                            : QStringLiteral("Register"),
                                       sha.left(16)));
         FileProblem written;
         if (!QFileInfo::exists(path) && (!QDir().mkpath(QFileInfo(path).absolutePath()) ||

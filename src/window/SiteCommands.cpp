@@ -81,7 +81,7 @@ TfrmSite& SiteCommands::Window() {
 
 void SiteCommands::Open() {
     TfrmSite& site = Window();
-    site.ApplyTexts(window_.Language);
+    site.ApplyTexts(window_.Language());
     site.setWindowTitle(listPath_.isEmpty() ? text("TITLE-SITE") : text("TITLE-SITE_NN", {listName()}));
     showRows();
     resetProgress();
@@ -93,11 +93,12 @@ void SiteCommands::Open() {
 }
 
 void SiteCommands::showRows() {
-    site_->ShowRows(rows_, window_.Language);
+    site_->ShowRows(rows_, window_.Language());
 }
 
 void SiteCommands::showError(const QString& message, const QStringList& details) {
-    window_.ShowLocalizedDialog(WithDetails(message, details.join(u'\n')), Dialog::KindError, Dialog::ButtonOk);
+    window_.ShowLocalizedDialog(WithDetails(message, details.join(u'\n')), Dialog::KindError,
+                                Dialog::ButtonOk);
 }
 
 bool SiteCommands::rowsRunnable(const QList<SiteListProblem>& problems, const QString& intro) {
@@ -105,7 +106,7 @@ bool SiteCommands::rowsRunnable(const QList<SiteListProblem>& problems, const QS
         return true;
     QStringList lines;
     for (const SiteListProblem& problem : problems.mid(0, MaxProblemsTold))
-        lines.append(problem.text(window_.Language));
+        lines.append(problem.text(window_.Language()));
     if (problems.size() > MaxProblemsTold)
         lines.append(QStringLiteral("..."));
     showError(intro, lines);
@@ -118,7 +119,7 @@ bool SiteCommands::rowsRunnable(const QList<SiteListProblem>& problems, const QS
 // The rows
 
 void SiteCommands::btnAddClick() {
-    TfrmSelectDevice& dialog = *window_.frmSelectDevice;
+    TfrmSelectDevice& dialog = *window_.SelectDeviceWindow();
     const QString communication = QStringLiteral("COMMUNICATION");
     const QString button = text("BUTTON-ADD_DETECTOR");
     dialog.setWindowTitle(text("TITLE-ADD_DETECTOR"));
@@ -177,7 +178,7 @@ void SiteCommands::btnConfigurationClick() {
     request.filterName =
         window_.LookupText(QStringLiteral("FILE"), QStringLiteral("FILTER-PIR_CONFIGURATION_FILE"));
     request.filterPattern = QStringLiteral("*.pir");
-    request.folder = window_.OpenSaveDirectory;
+    request.folder = window_.OpenSaveDirectory();
     request.locale = window_.DialogLocale();
     const QString picked = window_.Dialogs().getOpenFileName(request, site_);
     if (picked.isEmpty())
@@ -187,7 +188,7 @@ void SiteCommands::btnConfigurationClick() {
     FileProblem problem;
     if (!ProgData::ReadConfigFile(path.isEmpty() ? picked : path, image, &problem)) {
         showError(text("REASON-CONFIGURATION_NN_NOT_READ", {QDir::toNativeSeparators(picked)}),
-                  {problem.reason().text(window_.Language)});
+                  {problem.reason().text(window_.Language())});
         return;
     }
     for (const int row : chosen)
@@ -210,7 +211,7 @@ FileDialogRequest SiteCommands::listFileDialog(const char* titleKey) const {
     request.title = text(titleKey);
     request.filterName = text("FILTER-SITE_LIST");
     request.filterPattern = QStringLiteral("*.txt *.csv");
-    request.folder = listPath_.isEmpty() ? window_.ConfigFolder : QFileInfo(listPath_).absolutePath();
+    request.folder = listPath_.isEmpty() ? window_.ConfigFolder() : QFileInfo(listPath_).absolutePath();
     request.locale = window_.DialogLocale();
     return request;
 }
@@ -224,7 +225,7 @@ void SiteCommands::btnOpenListClick() {
     SiteList list = SiteList::load(path, problems, &problem);
     const QString shown = QDir::toNativeSeparators(path);
     if (problem.kind != FileProblem::Kind::None) {
-        showError(text("MESSAGE-LIST_NN_NOT_READ", {shown}), {problem.reason().text(window_.Language)});
+        showError(text("MESSAGE-LIST_NN_NOT_READ", {shown}), {problem.reason().text(window_.Language())});
         return;
     }
     // A list with a mistake is not taken at all: the table never runs part of a
@@ -264,7 +265,7 @@ void SiteCommands::btnSaveListClick() {
     if (!list.save(path, {text("LABEL-SERIAL_NUMBER"), text("LABEL-LOCATION"), text("LABEL-CONFIGURATION")},
                    &problem)) {
         showError(text("MESSAGE-LIST_NOT_SAVED_NN", {shown}),
-                  {problem.reason(SiteList::ReadOnlyKey).text(window_.Language)});
+                  {problem.reason(SiteList::ReadOnlyKey).text(window_.Language())});
         return;
     }
     listPath_ = path;
@@ -308,10 +309,10 @@ bool SiteCommands::decideUnitId(SiteRunOptions& options, const SiteRun& run) {
 // In the service view, the band chosen in the select-device dialog, which stays
 // chosen from one use to the next; otherwise every transaction asks the KOB.
 quint8 SiteCommands::band() const {
-    if (!window_.ServiceView)
+    if (!window_.ServiceView())
         return 0;
-    return quint8(ListIni::TextToListCode(window_.Lists.FrequencyBands,
-                                          window_.frmSelectDevice->cbbxFrequencyBand->currentText()));
+    return quint8(ListIni::TextToListCode(window_.Document().Lists.FrequencyBands,
+                                          window_.SelectDeviceWindow()->cbbxFrequencyBand->currentText()));
 }
 
 void SiteCommands::run(SiteAction action, const QList<int>& which) {
@@ -322,17 +323,18 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
     if (!rowsRunnable(list.problems(), text("MESSAGE-ROWS_NOT_VALID")))
         return;
     ConfigHistory history = window_.History();
-    SiteRun siteRun({window_.Link, window_.Request, window_.KeepHistory() ? &history : nullptr,
-                     window_.Language, window_.Lists, [&history] { return history.now(); }, &history});
+    SiteRun siteRun({window_.Link(), window_.Request(), window_.KeepHistory() ? &history : nullptr,
+                     window_.Language(), window_.Document().Lists, [&history] { return history.now(); },
+                     &history});
     SiteRunOptions options;
     options.action = action;
     options.band = band();
     if (action == SiteAction::Write) {
         // The report names the window's configuration by the window's caption.
-        if (!rowsRunnable(
-                siteRun.prepareWrite(rows_, which,
-                                     {window_.Data.Image, &window_.Form, QString(), window_.windowTitle()}),
-                text("MESSAGE-ROWS_NOT_VALID")))
+        if (!rowsRunnable(siteRun.prepareWrite(rows_, which,
+                                               {window_.Document().Data.Image, &window_.Document().Form,
+                                                QString(), window_.windowTitle()}),
+                          text("MESSAGE-ROWS_NOT_VALID")))
             return;
         // Each byte behind an optional row is written only while its row is shown,
         // as a single write has it.
@@ -360,7 +362,7 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
         CrossThreadSiteHost toSite(*this, site_);
         RunOnWorkerThread([&] {
             // The run is the latest transfer: Save communication trace saves it.
-            const KobTraceRecording recording(window_.LastTrace, window_.Link.clock(), history.now());
+            const KobTraceRecording recording(window_.LastTrace(), window_.Link().clock(), history.now());
             lastSummary_ = siteRun.run(rows_, which, options, toSite);
         });
     }
@@ -375,9 +377,9 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
         saveReport();
     afterRun();
     if (lastSummary_->end == SiteRunEnd::KobProblem)
-        showError(
-            text("TEXT-RUN_STOPPED_BY_KOB_NN",
-                 {lastSummary_->kobProblem ? lastSummary_->kobProblem->text(window_.Language) : QString()}));
+        showError(text(
+            "TEXT-RUN_STOPPED_BY_KOB_NN",
+            {lastSummary_->kobProblem ? lastSummary_->kobProblem->text(window_.Language()) : QString()}));
 }
 
 void SiteCommands::resetProgress() {
@@ -389,7 +391,7 @@ void SiteCommands::resetProgress() {
     site_->pbSite->setValue(0);
     site_->pbDetector->setRange(0, 1);
     site_->pbDetector->setValue(0);
-    site_->NameIdleProgress(window_.Language);
+    site_->NameIdleProgress(window_.Language());
 }
 
 void SiteCommands::afterRun() {
@@ -401,17 +403,17 @@ void SiteCommands::afterRun() {
 void SiteCommands::showTimes() {
     if (progress_.count == 0)
         return;
-    SiteTimes times = SiteTimesAt(progress_, window_.Link.clock().nowMs());
+    SiteTimes times = SiteTimesAt(progress_, window_.Link().clock().nowMs());
     // A run that ended has nothing left to take, however it ended.
     if (!site_->IsRunning())
         times.remainingMs.reset();
-    site_->lblTimes->setText(SiteTimesText(times, window_.Language));
+    site_->lblTimes->setText(SiteTimesText(times, window_.Language()));
 }
 
 void SiteCommands::detectorStarting(const SiteProgress& progress) {
     progress_ = progress;
     const SiteRow& row = rows_.at(progress.row);
-    site_->lblDetector->setText(SiteDetectorText(progress, row, window_.Language));
+    site_->lblDetector->setText(SiteDetectorText(progress, row, window_.Language()));
     site_->pbSite->setRange(0, progress.count);
     site_->pbSite->setValue(progress.finished);
     site_->pbSite->setAccessibleName(site_->lblDetector->text());
@@ -423,7 +425,7 @@ void SiteCommands::detectorStarting(const SiteProgress& progress) {
 
 void SiteCommands::detectorProgressed(const SiteProgress& progress) {
     progress_ = progress;
-    site_->lblPhase->setText(SitePhaseText(progress, window_.Language));
+    site_->lblPhase->setText(SitePhaseText(progress, window_.Language()));
     // The bar is full only when the detector is done: a plan can still grow.
     site_->pbDetector->setRange(0, qMax(1, progress.transfer.planned));
     site_->pbDetector->setValue(progress.transfer.done);
@@ -434,10 +436,10 @@ void SiteCommands::detectorDone(const SiteProgress& progress, const SiteRow& row
     progress_ = progress;
     site_->pbSite->setValue(progress.finished);
     site_->pbDetector->setValue(site_->pbDetector->maximum());
-    site_->ShowRow(progress.row, row, window_.Language);
+    site_->ShowRow(progress.row, row, window_.Language());
     // The status line tells the last detector's result until the run's end: a
     // notice of its own, so that the next detector's start does not cut it off.
-    site_->lblStatus->setText(SiteDetectorDoneText(progress, row, window_.Language));
+    site_->lblStatus->setText(SiteDetectorDoneText(progress, row, window_.Language()));
     site_->lblStatus->announce();
     showTimes();
 }
@@ -449,12 +451,13 @@ void SiteCommands::saveReport() {
     if (!lastSummary_)
         return;
     const SiteReportInfo info{listName(), VersionResource::Embedded().fileVersion,
-                              LanguageTagOfFile(window_.LanguageFile)};
-    const QString folder = SiteReportFolder(window_.ConfigFolder, window_.Switches.simulateKob);
+                              LanguageTagOfFile(window_.LanguageFile())};
+    const QString folder = SiteReportFolder(window_.ConfigFolder(), window_.Switches().simulateKob);
     FileProblem problem;
-    const auto saved = SaveSiteReport(folder, lastSummary_->started, info.listName,
-                                      SiteReportCsv(rows_, *lastSummary_, info, window_.Language),
-                                      SiteReportHtml(rows_, *lastSummary_, info, window_.Language), &problem);
+    const auto saved =
+        SaveSiteReport(folder, lastSummary_->started, info.listName,
+                       SiteReportCsv(rows_, *lastSummary_, info, window_.Language()),
+                       SiteReportHtml(rows_, *lastSummary_, info, window_.Language()), &problem);
     endedTotals_ = SiteTotalsOf(rows_);
     endedReport_ = saved ? saved->html : QString();
     if (saved)
@@ -466,7 +469,7 @@ void SiteCommands::saveReport() {
                                                              QString::number(endedTotals_->notRun)}));
     if (!saved)
         showError(text("MESSAGE-REPORT_NOT_SAVED_IN_NN", {QDir::toNativeSeparators(folder)}),
-                  {problem.reason(SiteReportReadOnlyKey).text(window_.Language)});
+                  {problem.reason(SiteReportReadOnlyKey).text(window_.Language())});
 }
 
 void SiteCommands::showStatus() {

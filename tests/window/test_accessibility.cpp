@@ -42,10 +42,10 @@ struct ShippedWindow {
 
     // Chooses a language from the Language menu, as the user does.
     void switchTo(const QString& file) {
-        const qsizetype index = window->LanguageFiles.indexOf(file);
+        const qsizetype index = window->LanguageFiles().indexOf(file);
         QVERIFY(index >= 0);
         window->findChild<QAction*>(QStringLiteral("Language_%1").arg(index))->trigger();
-        QCOMPARE(window->LanguageFile, file);
+        QCOMPARE(window->LanguageFile(), file);
     }
 
     QAccessibleInterface* accessible(const QString& control) const {
@@ -193,9 +193,9 @@ void TestAccessibility::descriptions_tellTheDipSwitchAndThePreset() {
     QFETCH(QString, control);
     QFETCH(QString, description);
     ShippedWindow w(QStringLiteral("English-1033.lang"));
-    w.window->Form.setText(Ctl::edtPIR_StaticPowerSaveAlarmDelay_Read, QStringLiteral("45"));
-    w.window->Form.setText(Ctl::edtPIR_ExitCloseDoorTime_Read, QStringLiteral("20"));
-    w.window->Form.setIndex(Ctl::cbbxPIR_ActiveMode_Read, 2);
+    w.window->Document().Form.setText(Ctl::edtPIR_StaticPowerSaveAlarmDelay_Read, QStringLiteral("45"));
+    w.window->Document().Form.setText(Ctl::edtPIR_ExitCloseDoorTime_Read, QStringLiteral("20"));
+    w.window->Document().Form.setIndex(Ctl::cbbxPIR_ActiveMode_Read, 2);
     QCOMPARE(w.description(control), description);
 }
 
@@ -242,7 +242,7 @@ void TestAccessibility::disabledValues_areToldWithTheirPageTab() {
     QFETCH(int, page);
     QFETCH(QString, told);
     ShippedWindow w(QStringLiteral("English-1033.lang"));
-    w.window->Form.setText(control, value);
+    w.window->Document().Form.setText(control, value);
     // The tab's name is its page's title alone, however much is disabled.
     QCOMPARE(w.tabName(page), page == 0 ? QStringLiteral("PIR settings") : QStringLiteral("PIR radio"));
     const QString description = w.tabDescription(page);
@@ -258,16 +258,16 @@ void TestAccessibility::disabledValues_areToldWithTheirPageTab() {
 void TestAccessibility::switchedOffOverrides_areToldWhileSwitchedOff() {
     ShippedWindow w(QStringLiteral("English-1033.lang"));
     TfrmEdit& window = *w.window;
-    window.Form.setText(Ctl::edtPIR_StaticPowerSaveTime, QStringLiteral("300"));
+    window.Document().Form.setText(Ctl::edtPIR_StaticPowerSaveTime, QStringLiteral("300"));
     const QString told = QStringLiteral("Static / power save time (s), Override when DIP1 = on: 300");
-    window.Form.setText(Ctl::edtPIR_StaticPowerSaveTime_Read, QStringLiteral("45"));
+    window.Document().Form.setText(Ctl::edtPIR_StaticPowerSaveTime_Read, QStringLiteral("45"));
     // The preset beside it, which its description tells while it takes the focus.
     const QString preset = QStringLiteral("Static / power save time (s), Read of switches: 45");
-    window.Form.pickItem(Ctl::cbbxPIR_ActiveMode, 3); // door out: the static time is off
+    window.Document().Form.pickItem(Ctl::cbbxPIR_ActiveMode, 3); // door out: the static time is off
     QVERIFY(!window.Control("edtPIR_StaticPowerSaveTime")->isEnabled());
     QVERIFY2(w.tabDescription(0).contains(told), qPrintable(w.tabDescription(0)));
     QVERIFY2(w.tabDescription(0).contains(preset), qPrintable(w.tabDescription(0)));
-    window.Form.pickItem(Ctl::cbbxPIR_ActiveMode, 1); // static: on again
+    window.Document().Form.pickItem(Ctl::cbbxPIR_ActiveMode, 1); // static: on again
     QVERIFY(window.Control("edtPIR_StaticPowerSaveTime")->isEnabled());
     QVERIFY2(!w.tabDescription(0).contains(told), qPrintable(w.tabDescription(0)));
     QVERIFY2(!w.tabDescription(0).contains(preset), qPrintable(w.tabDescription(0)));

@@ -107,7 +107,7 @@ struct CompareWindow {
     }
     QStringList texts() const {
         QStringList all;
-        for (const ControlState& c : window->Form.controls())
+        for (const ControlState& c : window->Document().Form.controls())
             all.append(c.currentText());
         return all;
     }
@@ -169,12 +169,12 @@ void TestCompare::compare_marksTheDifferingControls() {
     CompareWindow w;
     for (const QString& edit : edits) {
         if (edit.contains(u'#'))
-            w.window->Form.pickItem(edit.section(u'#', 0, 0), edit.section(u'#', 1).toInt());
+            w.window->Document().Form.pickItem(edit.section(u'#', 0, 0), edit.section(u'#', 1).toInt());
         else
-            w.window->Form.setText(edit.section(u'=', 0, 0), edit.section(u'=', 1));
+            w.window->Document().Form.setText(edit.section(u'=', 0, 0), edit.section(u'=', 1));
     }
     const QStringList textsBefore = w.texts();
-    const QByteArray imageBefore(reinterpret_cast<const char*>(w.window->Data.Image), 256);
+    const QByteArray imageBefore(reinterpret_cast<const char*>(w.window->Document().Data.Image), 256);
     const QString caption = w.window->windowTitle();
 
     w.compareWith(other);
@@ -196,9 +196,9 @@ void TestCompare::compare_marksTheDifferingControls() {
         QVERIFY2(w.window->Control(name)->toolTip().startsWith(QStringLiteral("In other.pir: ")),
                  qPrintable(name));
     QCOMPARE(w.texts(), textsBefore);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(w.window->Data.Image), 256), imageBefore);
-    QCOMPARE(w.window->ConfigOrigin, qint32(OriginOpened));
-    QCOMPARE(w.window->Data.FileName, w.shownPath);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(w.window->Document().Data.Image), 256), imageBefore);
+    QCOMPARE(w.window->Document().Origin, qint32(OriginOpened));
+    QCOMPARE(w.window->Document().Data.FileName, w.shownPath);
     QCOMPARE(w.window->windowTitle(), caption);
     QCOMPARE(w.dialogs.fileRequests.size(), 1);
     QCOMPARE(w.dialogs.fileRequests[0].request.title, QStringLiteral("Compare title"));
@@ -210,7 +210,7 @@ void TestCompare::compare_marksTheDifferingControls() {
 void TestCompare::marks_stayReadableInEveryState() {
     CompareWindow w;
     // Active mode static: the door group is greyed out.
-    QCOMPARE(w.window->Form.index(Ctl::cbbxPIR_ActiveMode), 1);
+    QCOMPARE(w.window->Document().Form.index(Ctl::cbbxPIR_ActiveMode), 1);
     w.compareWith({{ParamMap::MaxBursts, 9},
                    {ParamMap::StaticPowerSaveTimePreset + 1, 0x2D},
                    {ParamMap::DoorOutPassageTime + 1, 45},
@@ -245,7 +245,7 @@ void TestCompare::marks_stayReadableInEveryState() {
              TfrmEdit::CompareMarkColour(true));
 
     // Door mode switches the door group on: still marked, now as an active edit.
-    w.window->Form.pickItem(Ctl::cbbxPIR_ActiveMode, 3);
+    w.window->Document().Form.pickItem(Ctl::cbbxPIR_ActiveMode, 3);
     QVERIFY(greyed->isEnabled());
     QCOMPARE(greyed->palette().color(QPalette::Active, QPalette::Base), TfrmEdit::CompareMarkColour(false));
     QVERIFY(contrast(greyed->palette().color(QPalette::Active, QPalette::Base),

@@ -191,7 +191,7 @@ struct DeviceWindow {
 
         kob->loadDefaultDetectors();
         watched->duringWait = [this] { sample(); };
-        window->Link.setDriver(watched);
+        window->Link().setDriver(watched);
         selectDevice->setModalHook([this](TfrmSelectDevice& dialog) {
             ++dialogUses;
             dialogTitle = dialog.windowTitle();
@@ -207,12 +207,14 @@ struct DeviceWindow {
     }
 
     void show(const std::array<quint8, 256>& image) {
-        std::copy(image.begin(), image.end(), window->Data.Image);
-        QCOMPARE(ConvertMemoryToForm(window->Data.Image, window->Form, window->Lists), ConvertSuccess);
-        window->Form.cbbxPIR_ActiveMode_ReadChange();
-        window->Form.cbbxPIR_ActiveModeChange();
+        std::copy(image.begin(), image.end(), window->Document().Data.Image);
+        QCOMPARE(ConvertMemoryToForm(window->Document().Data.Image, window->Document().Form,
+                                     window->Document().Lists),
+                 ConvertSuccess);
+        window->Document().Form.cbbxPIR_ActiveMode_ReadChange();
+        window->Document().Form.cbbxPIR_ActiveModeChange();
         // As a file shows it: nothing unsaved that a read would ask about.
-        window->Data.TakeSnapshot();
+        window->Document().Data.TakeSnapshot();
     }
 
     void sample() {
@@ -231,7 +233,7 @@ struct DeviceWindow {
             samples.append(now);
     }
 
-    QString text(const char* control) const { return window->Form.text(QLatin1String(control)); }
+    QString text(const char* control) const { return window->Document().Form.text(QLatin1String(control)); }
     QString status() const { return window->StatusText(); }
 
     QList<Block> blocks() const {
@@ -370,11 +372,12 @@ void TestDeviceCommands::read_showsTheDetectorAndMarksTheOrigin() {
     QCOMPARE(w.text("edtPIR_SerialNumber"), QStringLiteral("1900001234"));
     QCOMPARE(w.window->Edit(QStringLiteral("edtPIR_UnitIdCode"))->text(), QStringLiteral("1234"));
     QCOMPARE(w.status(), QStringLiteral("Device 4660 read"));
-    QCOMPARE(w.window->ConfigOrigin, qint32(OriginDevice));
+    QCOMPARE(w.window->Document().Origin, qint32(OriginDevice));
     QCOMPARE(w.window->windowTitle(), QStringLiteral("EN FORM_CAPTION-READ_FROM_DEVICE - Detvik"));
     QVERIFY(w.dialogs.messages.isEmpty());
     // A configuration from a detector counts as unsaved.
-    QVERIFY(!std::equal(w.window->Data.Image, w.window->Data.Image + 256, w.window->Data.SavedImage));
+    QVERIFY(!std::equal(w.window->Document().Data.Image, w.window->Document().Data.Image + 256,
+                        w.window->Document().Data.SavedImage));
 
     // Four runs read, in a busy window that kept processing events.
     QCOMPARE(w.blocks(), (QList<Block>{{false, 0, 32}, {false, 32, 32}, {false, 64, 3}, {false, 112, 25}}));
@@ -474,12 +477,12 @@ void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere() {
     else if (fault == "in use")
         w.kob->inUse = true;
     else if (fault == "pulled out") // in the second run's first poll
-        w.window->Link.setDriver(std::make_shared<UnpluggingKobDriver>(w.driver, 8 + 4));
+        w.window->Link().setDriver(std::make_shared<UnpluggingKobDriver>(w.driver, 8 + 4));
     w.entry = entry;
     w.dialogs.answerMessage(Dialog::ResultOk);
     const auto before = startImage();
     const QString caption = w.window->windowTitle();
-    const qint32 origin = w.window->ConfigOrigin;
+    const qint32 origin = w.window->Document().Origin;
 
     w.window->mnuCommReadFromDeviceClick();
 
@@ -490,10 +493,10 @@ void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere() {
     QCOMPARE(w.dialogs.messages[0].buttons, quint16(Dialog::ButtonOk));
     // The status bar showed the reading text first; the wait window took it over.
     QCOMPARE(w.wait->lblInformation->text(), QStringLiteral("Reading from ") + entry);
-    QVERIFY(std::equal(before.begin(), before.end(), w.window->Data.Image));
+    QVERIFY(std::equal(before.begin(), before.end(), w.window->Document().Data.Image));
     QCOMPARE(w.text("edtPIR_UnitIdCode"), QStringLiteral("4321"));
     QCOMPARE(w.window->windowTitle(), caption);
-    QCOMPARE(w.window->ConfigOrigin, origin);
+    QCOMPARE(w.window->Document().Origin, origin);
     // Nothing of a read that did not complete is kept.
     QVERIFY(!QDir(w.folders.config() + "History").exists());
     w.verifyIdle();
@@ -518,11 +521,11 @@ void TestDeviceCommands::read_unknownProductTypeChangesNothingButIsKept() {
     QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
     // The status bar tells why, rather than keep saying that the read is going on.
     QCOMPARE(w.status(), QStringLiteral("Unknown product type 10"));
-    QVERIFY(std::equal(before.begin(), before.end(), w.window->Data.Image));
+    QVERIFY(std::equal(before.begin(), before.end(), w.window->Document().Data.Image));
     QCOMPARE(w.text("edtPIR_UnitIdCode"), QStringLiteral("4321"));
     QCOMPARE(w.text("edtPIR_MotionTimeWindow"), QStringLiteral("7"));
-    QCOMPARE(w.window->ConfigOrigin, qint32(OriginOpened));
-    QCOMPARE(w.window->Data.FileName, file);
+    QCOMPARE(w.window->Document().Origin, qint32(OriginOpened));
+    QCOMPARE(w.window->Document().Data.FileName, file);
     QCOMPARE(w.window->windowTitle(), caption);
     QVERIFY(!w.window->IsConfigChanged());
     w.verifyIdle();
@@ -547,9 +550,9 @@ void TestDeviceCommands::read_unknownProductTypeChangesNothingButIsKept() {
     QCOMPARE(w.dialogs.messageTexts(),
              QStringList{QFileInfo(entries[0].path).fileName() + QStringLiteral(" holds product type 10")});
     QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
-    QVERIFY(std::equal(before.begin(), before.end(), w.window->Data.Image));
-    QCOMPARE(w.window->Data.FileName, file);
-    QCOMPARE(w.window->ConfigOrigin, qint32(OriginOpened));
+    QVERIFY(std::equal(before.begin(), before.end(), w.window->Document().Data.Image));
+    QCOMPARE(w.window->Document().Data.FileName, file);
+    QCOMPARE(w.window->Document().Origin, qint32(OriginOpened));
     QCOMPARE(w.window->windowTitle(), caption);
 }
 
@@ -574,7 +577,7 @@ void TestDeviceCommands::save_afterAReadProposesTheDetectorsName() {
 
     QCOMPARE(w.dialogs.fileRequests.size(), 1);
     QCOMPARE(w.dialogs.fileRequests[0].request.fileName, QStringLiteral("1900001234.pir"));
-    QCOMPARE(w.dialogs.fileRequests[0].request.folder, w.window->OpenSaveDirectory);
+    QCOMPARE(w.dialogs.fileRequests[0].request.folder, w.window->OpenSaveDirectory());
     QCOMPARE(w.dialogs.messages.size(), 1);
     QCOMPARE(w.dialogs.messages[0].defaultResult, int(Dialog::ResultNo));
     QFile older(named);
@@ -583,7 +586,7 @@ void TestDeviceCommands::save_afterAReadProposesTheDetectorsName() {
     QFile site(siteA);
     QVERIFY(site.open(QIODevice::ReadOnly));
     QCOMPARE(site.readAll(), siteBytes);
-    QCOMPARE(w.window->ConfigOrigin, qint32(OriginDevice));
+    QCOMPARE(w.window->Document().Origin, qint32(OriginDevice));
 }
 
 void TestDeviceCommands::read_serialNumberEntry_data() {
@@ -602,7 +605,7 @@ void TestDeviceCommands::read_serialNumberEntry() {
     // Whether a detector answers at that number is not the point here.
     w.dialogs.allowUnanswered = true;
     w.window->mnuCommReadFromDeviceClick();
-    QCOMPARE(w.window->Request.serial, quint32(serialDigits.toUInt(nullptr, 16)));
+    QCOMPARE(w.window->Request().serial, quint32(serialDigits.toUInt(nullptr, 16)));
     bool sent = false;
     for (const QByteArray& payload : w.kob->payloads)
         sent = sent || (payload.size() >= 19 && payload.startsWith('Q') && payload.mid(5, 6) == serialDigits);
@@ -615,8 +618,8 @@ void TestDeviceCommands::read_serialNumberEntry() {
 // it is refused without a question, and the read ends as it would have.
 void TestDeviceCommands::read_closingTheWindowWaitsForTheRead() {
     DeviceWindow w;
-    w.window->Data.TakeSnapshot();
-    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("9")); // unsaved
+    w.window->Document().Data.TakeSnapshot();
+    w.window->Document().Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("9")); // unsaved
     int requests = 0;
     w.duringSession = [&] {
         if (requests < 3 && !w.window->close())
@@ -630,7 +633,7 @@ void TestDeviceCommands::read_closingTheWindowWaitsForTheRead() {
     QVERIFY(w.dialogs.messages.isEmpty());
     QCOMPARE(w.status(), QStringLiteral("Device 4660 read"));
     QCOMPARE(w.text("edtPIR_UnitIdCode"), QStringLiteral("1234"));
-    QCOMPARE(w.window->Data.Image[16], quint8(0x12));
+    QCOMPARE(w.window->Document().Data.Image[16], quint8(0x12));
     QVERIFY(w.clock.nowMs() > 4 * KobLink::DtrHighMs); // a session of several runs and polls
     w.verifyIdle();
     // Afterwards closing asks about the unread changes as always.
@@ -653,7 +656,7 @@ void TestDeviceCommands::read_withUnsavedChangesAsksFirst() {
     QFETCH(int, answer);
     QFETCH(bool, read);
     DeviceWindow w;
-    w.window->ConfigOrigin = OriginOpened;
+    w.window->Document().Origin = OriginOpened;
     QLineEdit* bursts = w.window->Edit(QStringLiteral("edtPIR_MaxBursts"));
     bursts->setFocus();
     bursts->selectAll();
@@ -667,7 +670,7 @@ void TestDeviceCommands::read_withUnsavedChangesAsksFirst() {
     QCOMPARE(w.dialogs.messages[0].defaultResult, int(Dialog::ResultYes));
     QCOMPARE(w.dialogUses, read ? 1 : 0);
     QCOMPARE(w.text("edtPIR_MaxBursts") == QLatin1String("42"), !read);
-    QCOMPARE(w.window->ConfigOrigin == OriginDevice, read);
+    QCOMPARE(w.window->Document().Origin == OriginDevice, read);
 }
 
 // A read shown as it came is replaced by the next read without a question;
@@ -678,7 +681,7 @@ void TestDeviceCommands::read_afterAnUnchangedReadAsksNothing() {
     w.window->mnuCommReadFromDeviceClick();
     QCOMPARE(w.dialogUses, 2);
     QVERIFY(w.dialogs.messages.isEmpty());
-    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("42"));
+    w.window->Document().Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("42"));
     w.dialogs.answerMessage(Dialog::ResultCancel);
     w.window->mnuCommReadFromDeviceClick();
     QCOMPARE(w.dialogUses, 2);
@@ -703,12 +706,12 @@ void TestDeviceCommands::read_cancelledInTheDialogDoesNothing() {
 // image of unknown product type says why it does nothing.
 void TestDeviceCommands::commands_withAnUnknownProductType() {
     DeviceWindow w;
-    w.window->Data.Image[ParamMap::ProductType] = 0;
+    w.window->Document().Data.Image[ParamMap::ProductType] = 0;
     w.window->mnuCommReadFromDeviceClick();
     QCOMPARE(w.dialogUses, 1);
     QCOMPARE(w.status(), QStringLiteral("Device 4660 read"));
 
-    w.window->Data.Image[ParamMap::ProductType] = 0;
+    w.window->Document().Data.Image[ParamMap::ProductType] = 0;
     w.kob->payloads.clear();
     w.dialogs.answerMessage(Dialog::ResultOk);
     TraceCapture traces;
@@ -756,7 +759,7 @@ void TestDeviceCommands::prepareSelectDevice_bandChoiceInServiceView() {
     QVERIFY(w.kob->count(SimulatedKob::Command::Band) > 0);
 
     // A band chosen once stays chosen and goes to the KOB without asking.
-    const int band3 = ListIni::CodeToListIndex(w.window->Lists.FrequencyBands, 3);
+    const int band3 = ListIni::CodeToListIndex(w.window->Document().Lists.FrequencyBands, 3);
     d.cbbxFrequencyBand->setCurrentIndex(band3);
     w.kob->payloads.clear();
     w.window->mnuCommReadFromDeviceClick();
@@ -826,7 +829,7 @@ void TestDeviceCommands::transferEnding_returnsTheFocusAndSpeaksTheOutcome() {
     QFETCH(QString, spoken);
     DeviceWindow w;
     TfrmEdit& window = *w.window;
-    window.Form.pickItem(Ctl::cbbxPIR_ActiveMode, 3); // door out: the door times are on
+    window.Document().Form.pickItem(Ctl::cbbxPIR_ActiveMode, 3); // door out: the door times are on
     if (question)
         w.dialogs.answerMessage(question);
     if (!message.isEmpty())
@@ -876,8 +879,8 @@ void TestDeviceCommands::write_unitIdQuestion() {
     QFETCH(QByteArray, detectorCode);
     DeviceWindow w;
     w.window->mnuCommReadFromDeviceClick();
-    w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("ABCD"));
-    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("7"));
+    w.window->Document().Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("ABCD"));
+    w.window->Document().Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("7"));
     w.kob->payloads.clear();
     w.samples.clear();
     w.dialogs.answerMessage(answer);
@@ -981,7 +984,7 @@ void TestDeviceCommands::write_failedFirstReadWritesNothing() {
     QFETCH(QString, status);
     DeviceWindow w;
     w.setChecked("mnuCommKeepHistory", keepHistory);
-    w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("ABCD"));
+    w.window->Document().Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("ABCD"));
     w.entry = QStringLiteral("999");
     w.dialogs.answerMessage(Dialog::ResultOk);
     w.window->mnuCommWriteToDeviceClick();
@@ -998,7 +1001,7 @@ void TestDeviceCommands::write_kobLostAfterTheFirstReadIsReported() {
     DeviceWindow w;
     // The same unit id code as the detector's, so no question comes between the
     // first read and the write; the KOB answers that read and is gone for the write.
-    w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
+    w.window->Document().Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
     w.kob->unplugAfterOpens = 4;
     w.dialogs.answerMessage(Dialog::ResultOk);
     w.window->mnuCommWriteToDeviceClick();
@@ -1021,10 +1024,10 @@ void TestDeviceCommands::write_kobLostAfterTheFirstReadIsReported() {
 // of it: the error says so, asks to write again and names what was kept before.
 void TestDeviceCommands::write_kobPulledOutWhileWriting_saysItMayBePartlyWritten() {
     DeviceWindow w;
-    w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
+    w.window->Document().Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
     // The read before the write (8 + 3 * 7 frames), the first run written, the
     // second run's request lost on the way.
-    w.window->Link.setDriver(std::make_shared<UnpluggingKobDriver>(w.driver, 8 + 3 * 7 + 7 + 5));
+    w.window->Link().setDriver(std::make_shared<UnpluggingKobDriver>(w.driver, 8 + 3 * 7 + 7 + 5));
     w.dialogs.answerMessage(Dialog::ResultOk);
     w.window->mnuCommWriteToDeviceClick();
 
@@ -1042,7 +1045,7 @@ void TestDeviceCommands::write_kobPulledOutWhileWriting_saysItMayBePartlyWritten
 void TestDeviceCommands::write_encodingErrorStopsBeforeTheDialog() {
     DeviceWindow w;
     // A list without a choice cannot be encoded.
-    w.window->Form.setIndex(QStringLiteral("cbbxPIR_IgnoreAck"), -1);
+    w.window->Document().Form.setIndex(QStringLiteral("cbbxPIR_IgnoreAck"), -1);
     w.dialogs.answerMessage(Dialog::ResultOk);
     w.window->mnuCommWriteToDeviceClick();
 
@@ -1069,7 +1072,7 @@ void TestDeviceCommands::transfers_neverCallTheDriverOnTheWindowThread() {
     });
     w.window->mnuCommReadFromDeviceClick();
     QCOMPARE(w.status(), QStringLiteral("Device 4660 read"));
-    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("7"));
+    w.window->Document().Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("7"));
     w.window->mnuCommWriteToDeviceClick();
     QVERIFY2(w.status().startsWith(QStringLiteral("Device 4660 written")), qPrintable(w.status()));
     const int identifications = w.kob->count(SimulatedKob::Command::Version);
@@ -1115,7 +1118,7 @@ void TestDeviceCommands::about_showsTheKobIdentification() {
     // One identification question and no reset pulse before it.
     QCOMPARE(w.kob->count(SimulatedKob::Command::Version), attached ? 1 : 0);
     QVERIFY(w.clock.nowMs() < KobLink::DtrHighMs);
-    QVERIFY(!w.window->Link.handle);
+    QVERIFY(!w.window->Link().handle);
 }
 
 void TestDeviceCommands::trainingMode_usesTheSimulatedKob_data() {
@@ -1133,7 +1136,7 @@ void TestDeviceCommands::serialDriver_takesTheKobPortSetting() {
     writeFile(folders.data() + "English-1033.lang", deviceLanguage());
     writeFile(folders.data() + "Detvik.ini", "[Detvik]\nKobPort=/dev/ttyKOB7\n");
     const auto window = makeWindow(folders, dialogs);
-    auto* driver = dynamic_cast<SerialKobDriver*>(&window->Link.driver());
+    auto* driver = dynamic_cast<SerialKobDriver*>(&window->Link().driver());
     QVERIFY(driver);
     QCOMPARE(driver->portName(), QStringLiteral("/dev/ttyKOB7"));
 }
@@ -1146,7 +1149,7 @@ void TestDeviceCommands::trainingMode_usesTheSimulatedKob() {
     writeFile(folders.data() + "English-1033.lang", deviceLanguage());
     const auto window =
         makeWindow(folders, dialogs, argument.isEmpty() ? QStringList() : QStringList{argument});
-    auto* driver = dynamic_cast<SimulatedKobDriver*>(&window->Link.driver());
+    auto* driver = dynamic_cast<SimulatedKobDriver*>(&window->Link().driver());
     QCOMPARE(driver != nullptr, simulated);
     if (!simulated)
         return;
@@ -1222,7 +1225,7 @@ void TestDeviceCommands::write_detectorOfAnotherProductType() {
 void TestDeviceCommands::write_showsEachStepAndKeepsTheOldConfiguration() {
     DeviceWindow w;
     const auto before = w.kob->detector(0x1234).memory;
-    w.window->Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
+    w.window->Document().Form.setText(QStringLiteral("edtPIR_UnitIdCode"), QStringLiteral("1234"));
     w.window->mnuCommWriteToDeviceClick();
 
     QCOMPARE(w.waitTexts(),
@@ -1277,8 +1280,8 @@ void TestDeviceCommands::write_verifyAfterWrite() {
     for (const auto& message : w.dialogs.messages)
         QCOMPARE(message.kind, int(Dialog::KindError));
     QCOMPARE(w.status(), status);
-    QCOMPARE(w.window->ConfigOrigin, qint32(OriginOpened));
-    QCOMPARE(w.window->Data.FileName, file);
+    QCOMPARE(w.window->Document().Origin, qint32(OriginOpened));
+    QCOMPARE(w.window->Document().Data.FileName, file);
     // The read-back follows the last write, run by run.
     const QList<Block> blocks = w.blocks();
     const QList<Block> readBack{{false, 20, 9}, {false, 32, 30}, {false, 63, 4}};
@@ -1334,7 +1337,7 @@ void TestDeviceCommands::history_openTheOlderEntryAndWriteItBack() {
     DeviceWindow w;
     const auto original = w.kob->detector(0x1234).memory;
     w.window->mnuCommReadFromDeviceClick();
-    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("7"));
+    w.window->Document().Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("7"));
     w.now = FirstSecond.addSecs(60);
     w.window->mnuCommWriteToDeviceClick();
     QCOMPARE(w.kob->detector(0x1234).memory[ParamMap::MaxBursts], quint8(7));
@@ -1359,8 +1362,8 @@ void TestDeviceCommands::history_openTheOlderEntryAndWriteItBack() {
                                    "2026-03-15  10:15:00|read"}));
     // Opened as File Open opens a file.
     const QString older = w.historyEntry("20260315-101500-read.pir");
-    QCOMPARE(w.window->Data.FileName, older);
-    QCOMPARE(w.window->ConfigOrigin, qint32(OriginOpened));
+    QCOMPARE(w.window->Document().Data.FileName, older);
+    QCOMPARE(w.window->Document().Origin, qint32(OriginOpened));
     QCOMPARE(w.window->windowTitle(), QStringLiteral("20260315-101500-read.pir - Detvik"));
     QCOMPARE(w.text("edtPIR_MaxBursts"), QStringLiteral("3"));
     // Save never writes over an entry: it asks where to save instead.
@@ -1368,7 +1371,7 @@ void TestDeviceCommands::history_openTheOlderEntryAndWriteItBack() {
     w.window->mnuFileSaveClick();
     QCOMPARE(w.dialogs.fileRequests.size(), 1);
     QVERIFY(w.dialogs.fileRequests[0].save);
-    QCOMPARE(w.dialogs.fileRequests[0].request.folder, w.window->OpenSaveDirectory);
+    QCOMPARE(w.dialogs.fileRequests[0].request.folder, w.window->OpenSaveDirectory());
 
     w.now = FirstSecond.addSecs(120);
     w.window->mnuCommWriteToDeviceClick();
@@ -1393,7 +1396,7 @@ void TestDeviceCommands::historyWindow_keyboard() {
     w.now = FirstSecond.addSecs(1);
     w.kob->detector(0x1234).memory[ParamMap::MaxBursts] = 9;
     w.window->mnuCommReadFromDeviceClick();
-    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("5"));
+    w.window->Document().Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("5"));
 
     QStringList chain;
     bool escaped = false;
@@ -1418,11 +1421,11 @@ void TestDeviceCommands::historyWindow_keyboard() {
     });
     w.window->mnuFileHistoryClick();
     QCOMPARE(chain, (QStringList{"lvDetectors", "lvEntries", "btnOpen", "btnClose"}));
-    QCOMPARE(w.window->Data.FileName, w.historyEntry("20260315-101500-read.pir"));
+    QCOMPARE(w.window->Document().Data.FileName, w.historyEntry("20260315-101500-read.pir"));
     QCOMPARE(w.text("edtPIR_MaxBursts"), QStringLiteral("3"));
     QVERIFY(!w.window->HistoryWindow().isVisible());
 
-    w.window->Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("6"));
+    w.window->Document().Form.setText(QStringLiteral("edtPIR_MaxBursts"), QStringLiteral("6"));
     w.window->mnuFileHistoryClick();
     QVERIFY(escaped);
     QCOMPARE(w.window->HistoryWindow().result(), int(QDialog::Rejected));

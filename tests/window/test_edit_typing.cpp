@@ -245,7 +245,7 @@ private slots:
             QCOMPARE(dialogs->messages[0].buttons, quint16(Dialog::ButtonOk));
         }
         QCOMPARE(e->text(), text);
-        QCOMPARE(w->Form.text(edit), text);
+        QCOMPARE(w->Document().Form.text(edit), text);
     }
 
     void keyFiltersDropOrChangeTypedCharacters_data() {
@@ -284,14 +284,14 @@ private slots:
         QFETCH(QString, text);
         QLineEdit* e = typeInto(qPrintable(edit), keys);
         QCOMPARE(e->text(), text);
-        QCOMPARE(w->Form.text(edit), text);
+        QCOMPARE(w->Document().Form.text(edit), text);
         QVERIFY(dialogs->messages.isEmpty());
     }
 
     void backspacePassesTheFilter() {
         QLineEdit* e = typeInto("edtPIR_MaxBursts", "12");
         QTest::keyClick(e, Qt::Key_Backspace);
-        QCOMPARE(w->Form.text("edtPIR_MaxBursts"), QStringLiteral("1"));
+        QCOMPARE(w->Document().Form.text("edtPIR_MaxBursts"), QStringLiteral("1"));
     }
 
     void deletingTheMotionWindowDigitGivesNoMessage() {
@@ -383,7 +383,7 @@ private slots:
             QCoreApplication::sendEvent(e, &commit);
         }
         QCOMPARE(e->text(), text);
-        QCOMPARE(w->Form.text(edit), text);
+        QCOMPARE(w->Document().Form.text(edit), text);
         QVERIFY(dialogs->messages.isEmpty());
     }
 
@@ -397,7 +397,7 @@ private slots:
         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(dialogs->messageTexts(), QStringList{"EN between 0001 and FFFE"});
         QCOMPARE(e->text(), QStringLiteral("12AB"));
-        QCOMPARE(w->Form.text("edtPIR_UnitIdCode"), QStringLiteral("12AB"));
+        QCOMPARE(w->Document().Form.text("edtPIR_UnitIdCode"), QStringLiteral("12AB"));
     }
 
     // A text that arrives at once and does not fit the field is refused whole with
@@ -433,11 +433,11 @@ private slots:
         arrive(e, way, input);
         QTRY_COMPARE(dialogs->messageTexts(), QStringList{message});
         QCOMPARE(e->text(), QStringLiteral("7"));
-        QCOMPARE(w->Form.text(edit), QStringLiteral("7"));
+        QCOMPARE(w->Document().Form.text(edit), QStringLiteral("7"));
         // What fits goes in by the same way.
         arrive(e, way, QStringLiteral("1"));
         QTRY_COMPARE(e->text(), QStringLiteral("71"));
-        QCOMPARE(w->Form.text(edit), QStringLiteral("71"));
+        QCOMPARE(w->Document().Form.text(edit), QStringLiteral("71"));
         QCOMPARE(dialogs->messages.size(), 1);
     }
 
@@ -475,7 +475,7 @@ private slots:
         QLineEdit* e = typeInto(qPrintable(edit), "1");
         QTest::keyClick(e, key.at(0).toLatin1(), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(e->text(), text);
-        QCOMPARE(w->Form.text(edit), text);
+        QCOMPARE(w->Document().Form.text(edit), text);
         // Select all with Ctrl+A is the field's own command and still works.
         QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(e->selectedText(), text);
@@ -493,15 +493,15 @@ private slots:
         QTRY_VERIFY(file->isVisible());
         file->hide();
         QCOMPARE(e->text(), QStringLiteral("30"));
-        QCOMPARE(w->Form.text("edtPIR_StaticPowerSaveTime"), QStringLiteral("30"));
+        QCOMPARE(w->Document().Form.text("edtPIR_StaticPowerSaveTime"), QStringLiteral("30"));
     }
 
     // A text the program sets is shown as it is, whatever the filter would say;
     // a change the user makes must give a text the filter lets in.
     void programTextIsShownAsItIs() {
-        w->Form.IsDecoding = true; // without the range check
-        w->Form.setText("edtPIR_StaticPowerSaveTime", QStringLiteral("-5"));
-        w->Form.IsDecoding = false;
+        w->Document().Form.IsDecoding = true; // without the range check
+        w->Document().Form.setText("edtPIR_StaticPowerSaveTime", QStringLiteral("-5"));
+        w->Document().Form.IsDecoding = false;
         QLineEdit* e = w->Edit("edtPIR_StaticPowerSaveTime");
         QCOMPARE(e->text(), QStringLiteral("-5"));
         e->setFocus();
@@ -511,11 +511,11 @@ private slots:
         e->selectAll();
         QTest::keyClick(e, '7');
         QCOMPARE(e->text(), QStringLiteral("7"));
-        QCOMPARE(w->Form.text("edtPIR_StaticPowerSaveTime"), QStringLiteral("7"));
+        QCOMPARE(w->Document().Form.text("edtPIR_StaticPowerSaveTime"), QStringLiteral("7"));
     }
 
     void unitsPickChangesTheTypingLimit() {
-        w->Form.setText("edtPIR_InactivityTime", QString());
+        w->Document().Form.setText("edtPIR_InactivityTime", QString());
         pick("cbbxPIR_InactivityTimeUnits", 1); // hours
         QCOMPARE(w->Edit("edtPIR_InactivityTime")->maxLength(), 4);
         QLineEdit* e = typeInto("edtPIR_InactivityTime", "99999");
@@ -556,8 +556,8 @@ private slots:
         // The preset column is only painted; it stays disabled, and where the mode
         // does not grey it out it has the read-only look of the other presets
         // (the lists of the column), not the white of a field one can change.
-        w->Form.setIndex("cbbxPIR_ActiveMode_Read", position);
-        w->Form.cbbxPIR_ActiveMode_ReadChange();
+        w->Document().Form.setIndex("cbbxPIR_ActiveMode_Read", position);
+        w->Document().Form.cbbxPIR_ActiveMode_ReadChange();
         const QColor readOnly =
             w->Combo("cbbxPIR_PulseCount_Read")->palette().color(QPalette::Disabled, QPalette::Base);
         QVERIFY(readOnly != normal);

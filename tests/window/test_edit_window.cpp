@@ -434,7 +434,7 @@ private slots:
         Folders folders;
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs, arguments);
-        QCOMPARE(w->ServiceView, service);
+        QCOMPARE(w->ServiceView(), service);
         for (const QString& name : kServiceRows)
             QVERIFY2(w->IsControlShown(name) == service, qPrintable(name));
         for (const QString& name : kExternalRow)
@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(dialogs.platformMessages[0].text,
                  QStringLiteral("No language files (*.lang) was found in COMMON APPDATA folder.\n\r"
                                 "Try re-install Detvik or contact TARV Electronics."));
-        QVERIFY(w->LanguageFile.isEmpty());
+        QVERIFY(w->LanguageFile().isEmpty());
         QVERIFY(iniValue(folders, DetvikSettings::Key::Language).isEmpty());
         // The window still shows, with undefined texts.
         w->show();
@@ -505,7 +505,7 @@ private slots:
             DetvikSettings(folders.data()).setValue(DetvikSettings::Key::Language, setting);
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs, {}, [installCode] { return installCode; });
-        QCOMPARE(w->LanguageFile, chosen);
+        QCOMPARE(w->LanguageFile(), chosen);
         QCOMPARE(iniValue(folders, DetvikSettings::Key::Language), chosen);
         if (message.isEmpty()) {
             QVERIFY(dialogs.platformMessages.isEmpty());
@@ -523,7 +523,7 @@ private slots:
         DetvikSettings(folders.data()).setValue(DetvikSettings::Key::Language, "English-1033.lang");
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs);
-        QCOMPARE(w->LanguageFiles,
+        QCOMPARE(w->LanguageFiles(),
                  QStringList({"Deutsch-1031.lang", "English-1033.lang", "Svenska-1053.lang"}));
         QMenu* menu = w->findChild<QMenu*>("mnuFileLanguage");
         QVERIFY(w->MenuAction("mnuFileLanguage")->isEnabled());
@@ -562,9 +562,9 @@ private slots:
                  QStringList({"EN TEXT-MINUTES", "EN TEXT-HOURS"}));
         QCOMPARE(items(w->Combo("cbbxPIR_ConfigFrequencyBand")).value(0), QStringLiteral(" KOB Standard"));
         QCOMPARE(w->Combo("cbbxPIR_AlarmFrequencyBand")->count(), 7);
-        QCOMPARE(w->Lists.RadioProtocols,
+        QCOMPARE(w->Document().Lists.RadioProtocols,
                  QStringList({"1=QARL", "2=DUVOK", "3=QARL+DUVOK", "4=FOLV", "5=ZENTA"}));
-        QCOMPARE(w->Lists.ProductTypes, QStringList({"9=BQT540", "25=PIR"}));
+        QCOMPARE(w->Document().Lists.ProductTypes, QStringList({"9=BQT540", "25=PIR"}));
         // The service view's rows speak the language as the others do.
         QCOMPARE(text(*w, "lblPIR_WatchdogReset"), QStringLiteral("EN LABEL-WATCHDOG_RESET_COUNTER"));
         QCOMPARE(text(*w, "lblPIR_LowBatteryThreshold"), QStringLiteral("EN LABEL-LOW_BATTERY_THRESHOLD"));
@@ -580,7 +580,7 @@ private slots:
                     })->caption));
         QCOMPARE(iniValue(folders, DetvikSettings::Key::DefaultPirConfig),
                  folders.config() + "Default_PIR.pir");
-        QCOMPARE(w->DefaultConfigPath, folders.config() + "Default_PIR.pir");
+        QCOMPARE(w->DefaultConfigPath(), folders.config() + "Default_PIR.pir");
     }
 
     // Qt's own texts (the file choosers' "Look in:", their buttons and columns)
@@ -611,11 +611,11 @@ private slots:
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs, {"-svcdetails"});
         w->show();
-        w->Form.setIndex("cbbxPIR_ActiveMode", 3);
-        w->Form.setIndex("cbbxPIR_LedAfterAlarm", 1);
-        w->Form.setIndex("cbbxPIR_InactivityTimeUnits", 1);
-        w->Form.setText("edtPIR_UnitIdCode", "1A2B");
-        w->ConfigOrigin = OriginDefault;
+        w->Document().Form.setIndex("cbbxPIR_ActiveMode", 3);
+        w->Document().Form.setIndex("cbbxPIR_LedAfterAlarm", 1);
+        w->Document().Form.setIndex("cbbxPIR_InactivityTimeUnits", 1);
+        w->Document().Form.setText("edtPIR_UnitIdCode", "1A2B");
+        w->Document().Origin = OriginDefault;
         w->UpdateCaption();
         QCOMPARE(w->windowTitle(), QStringLiteral("EN FORM_CAPTION-DEFAULT - Detvik"));
 
@@ -623,7 +623,7 @@ private slots:
 
         QVERIFY(w->findChild<QAction*>("Language_2")->isChecked());
         QVERIFY(!w->findChild<QAction*>("Language_1")->isChecked());
-        QCOMPARE(w->LanguageFile, QStringLiteral("Svenska-1053.lang"));
+        QCOMPARE(w->LanguageFile(), QStringLiteral("Svenska-1053.lang"));
         QCOMPARE(iniValue(folders, DetvikSettings::Key::Language), QStringLiteral("Svenska-1053.lang"));
         QCOMPARE(w->StatusText(), QStringLiteral("SV language Svenska"));
         QCOMPARE(w->windowTitle(), QStringLiteral("SV FORM_CAPTION-DEFAULT - Detvik"));
@@ -646,7 +646,7 @@ private slots:
         QCOMPARE(w->Combo("cbbxPIR_InactivityTimeUnits")->currentText(), QStringLiteral("SV TEXT-HOURS"));
         QCOMPARE(w->Combo("cbbxPIR_AlarmFrequencyBand")->count(), 7);
         QCOMPARE(w->Edit("edtPIR_UnitIdCode")->text(), QStringLiteral("1A2B"));
-        QCOMPARE(w->Form.text("cbbxPIR_LedAfterAlarm"), QStringLiteral("Ja"));
+        QCOMPARE(w->Document().Form.text("cbbxPIR_LedAfterAlarm"), QStringLiteral("Ja"));
         // Visible states are untouched.
         QVERIFY(w->IsControlShown("edtPIR_RadioXtalError"));
 
@@ -669,13 +669,13 @@ private slots:
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs);
         w->RefillCombo("cbbxPIR_PulseCount", {"a", "b", "c", "d", "e"});
-        w->Form.setIndex("cbbxPIR_PulseCount", 3);
+        w->Document().Form.setIndex("cbbxPIR_PulseCount", 3);
         QStringList texts;
         for (int i = 0; i < count; ++i)
             texts.append(QString::number(i));
         w->RefillCombo("cbbxPIR_PulseCount", texts);
         QCOMPARE(w->Combo("cbbxPIR_PulseCount")->currentIndex(), expected);
-        QCOMPARE(w->Form.index("cbbxPIR_PulseCount"), expected);
+        QCOMPARE(w->Document().Form.index("cbbxPIR_PulseCount"), expected);
         QCOMPARE(items(w->Combo("cbbxPIR_PulseCount")), texts);
     }
 
@@ -703,8 +703,8 @@ private slots:
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs);
         w->ApplyLanguage(folders.data() + "English-1033.lang");
-        w->ConfigOrigin = origin;
-        w->Data.FileName = fileName;
+        w->Document().Origin = origin;
+        w->Document().Data.FileName = fileName;
         w->UpdateCaption();
         QCOMPARE(w->windowTitle(), caption);
     }
@@ -723,27 +723,27 @@ private slots:
         ScriptedDialogs dialogs;
         auto w = makeWindow(folders, dialogs);
         // A text set by the program is never cut to the typing limit.
-        w->Form.setText("edtPIR_LowBatteryThreshold", "10.0");
+        w->Document().Form.setText("edtPIR_LowBatteryThreshold", "10.0");
         QCOMPARE(w->Edit("edtPIR_LowBatteryThreshold")->text(), QStringLiteral("10.0"));
-        w->Form.setText("edtPIR_LowBatteryThreshold", "3.6");
+        w->Document().Form.setText("edtPIR_LowBatteryThreshold", "3.6");
         QCOMPARE(w->Edit("edtPIR_LowBatteryThreshold")->maxLength(), 3);
-        w->Form.setMaxLength(Ctl::edtPIR_InactivityTime, 4);
+        w->Document().Form.setMaxLength(Ctl::edtPIR_InactivityTime, 4);
         QCOMPARE(w->Edit("edtPIR_InactivityTime")->maxLength(), 4);
-        w->Form.setEnabled(Ctl::edtPIR_DoorOutPassageTime, false);
+        w->Document().Form.setEnabled(Ctl::edtPIR_DoorOutPassageTime, false);
         QVERIFY(!w->Edit("edtPIR_DoorOutPassageTime")->isEnabled());
         // Colours: the inactive caption colour, then the normal base colour again.
         QLineEdit* edit = w->Edit("edtPIR_ExitCloseDoorTime");
         const QColor normal = edit->palette().color(QPalette::Base);
-        w->Form.setColour(Ctl::edtPIR_ExitCloseDoorTime, ColourRole::InactiveCaption);
+        w->Document().Form.setColour(Ctl::edtPIR_ExitCloseDoorTime, ColourRole::InactiveCaption);
         QCOMPARE(edit->palette().color(QPalette::Base), TfrmEdit::InactiveCaptionColour());
         QCOMPARE(edit->palette().color(QPalette::Disabled, QPalette::Base),
                  TfrmEdit::InactiveCaptionColour());
         QVERIFY(normal != TfrmEdit::InactiveCaptionColour());
-        w->Form.setColour(Ctl::edtPIR_ExitCloseDoorTime, ColourRole::Window);
+        w->Document().Form.setColour(Ctl::edtPIR_ExitCloseDoorTime, ColourRole::Window);
         QCOMPARE(edit->palette().color(QPalette::Base), normal);
         // Combo boxes: items and position.
-        w->Form.refillCombo("cbbxPIR_IgnoreAck", {"no", "yes"});
-        w->Form.setIndex("cbbxPIR_IgnoreAck", 1);
+        w->Document().Form.refillCombo("cbbxPIR_IgnoreAck", {"no", "yes"});
+        w->Document().Form.setIndex("cbbxPIR_IgnoreAck", 1);
         QCOMPARE(w->Combo("cbbxPIR_IgnoreAck")->currentText(), QStringLiteral("yes"));
     }
 
@@ -755,15 +755,15 @@ private slots:
         QLineEdit* edit = w->Edit("edtPIR_MovementTimeFrame");
         edit->setFocus();
         QTest::keyClicks(edit, "12");
-        QCOMPARE(w->Form.text("edtPIR_MovementTimeFrame"), QStringLiteral("12"));
+        QCOMPARE(w->Document().Form.text("edtPIR_MovementTimeFrame"), QStringLiteral("12"));
         QTest::keyClick(edit, Qt::Key_Backspace);
-        QCOMPARE(w->Form.text("edtPIR_MovementTimeFrame"), QStringLiteral("1"));
+        QCOMPARE(w->Document().Form.text("edtPIR_MovementTimeFrame"), QStringLiteral("1"));
 
-        w->Form.refillCombo("cbbxPIR_IgnoreAck", {"no", "yes"});
+        w->Document().Form.refillCombo("cbbxPIR_IgnoreAck", {"no", "yes"});
         QComboBox* combo = w->Combo("cbbxPIR_IgnoreAck");
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Down);
-        QCOMPARE(w->Form.index("cbbxPIR_IgnoreAck"), combo->currentIndex());
+        QCOMPARE(w->Document().Form.index("cbbxPIR_IgnoreAck"), combo->currentIndex());
         QVERIFY(combo->currentIndex() >= 0);
     }
 
@@ -794,7 +794,7 @@ private slots:
         }
         // Start-up went on: the texts were applied and the default path fixed.
         QCOMPARE(text(*w, "lblPIR_ActiveMode"), QStringLiteral("EN LABEL-ACTIVE_MODE"));
-        QCOMPARE(w->DefaultConfigPath, folders.config() + "Default_PIR.pir");
+        QCOMPARE(w->DefaultConfigPath(), folders.config() + "Default_PIR.pir");
     }
 
     // A Detvik.ini the program must not write is reported in the language's words
@@ -881,7 +881,7 @@ private slots:
         QCOMPARE(w->pos(), QPoint(screen.left() + (screen.width() - outer.width()) / 2,
                                   screen.top() + (screen.height() - outer.height()) / 2));
         QVERIFY(w->acceptDrops());
-        QVERIFY(w->ConfigOrigin == OriginNone);
+        QVERIFY(w->Document().Origin == OriginNone);
     }
 
     // The values a technician reads off disabled controls (identification, switch
@@ -897,11 +897,11 @@ private slots:
         auto w = makeWindow(folders, dialogs, {"-svcdetails"});
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+        QCOMPARE(w->Document().Origin, qint32(OriginDefault));
         const QColor white = QApplication::palette().color(QPalette::Active, QPalette::Base);
         int disabled = 0;
         int switchedOff = 0;
-        for (const ControlState& state : w->Form.controls()) {
+        for (const ControlState& state : w->Document().Form.controls()) {
             const QWidget* widget = w->Control(state.name);
             if (widget->isEnabled())
                 continue;

@@ -62,8 +62,8 @@ private:
     }
     // An edit the user makes: a different number of bursts.
     void edit() {
-        const QString now = w->Form.text("edtPIR_MaxBursts");
-        w->Form.setText("edtPIR_MaxBursts", now == "7" ? "8" : "7");
+        const QString now = w->Document().Form.text("edtPIR_MaxBursts");
+        w->Document().Form.setText("edtPIR_MaxBursts", now == "7" ? "8" : "7");
     }
 
 private slots:
@@ -83,8 +83,8 @@ private slots:
     void startLoadsTheDefaultConfiguration() {
         start();
         QVERIFY(dialogs->messages.isEmpty());
-        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
-        QVERIFY(w->Data.FileName.isEmpty());
+        QCOMPARE(w->Document().Origin, qint32(OriginDefault));
+        QVERIFY(w->Document().Data.FileName.isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("EN FORM_CAPTION-DEFAULT - Detvik"));
         QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_LOADED(Default_PIR.pir)"));
         QCOMPARE(w->Edit("edtPIR_MaxBursts")->text(), QStringLiteral("3"));
@@ -109,8 +109,8 @@ private slots:
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
             QCOMPARE(readAll(configPath("Default_PIR.pir")), start == 0 ? shippedImage() : usersOwn);
-            QCOMPARE(w->Data.Image[122], quint8(start == 0 ? 25 : 9));
-            QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+            QCOMPARE(w->Document().Data.Image[122], quint8(start == 0 ? 25 : 9));
+            QCOMPARE(w->Document().Origin, qint32(OriginDefault));
             QVERIFY(dialogs->messages.isEmpty());
             // The user changes the copy; the next start keeps it.
             writeFile(configPath("Default_PIR.pir"), usersOwn);
@@ -136,7 +136,7 @@ private slots:
         QVERIFY2(dialogs->messages[0].text.startsWith("[FILE] 'MESSAGE-COULD_NOT_COPY_DEFAULT_CONFIG_NN_NN'"),
                  qPrintable(dialogs->messages[0].text));
         QCOMPARE(dialogs->messages[0].kind, int(KindError));
-        QCOMPARE(w->ConfigOrigin, qint32(OriginNone));
+        QCOMPARE(w->Document().Origin, qint32(OriginNone));
         QVERIFY(w->isVisible());
     }
 
@@ -144,7 +144,7 @@ private slots:
         start(false);
         QVERIFY(dialogs->messages.isEmpty());
         QVERIFY(dialogs->fileRequests.isEmpty());
-        QCOMPARE(w->ConfigOrigin, qint32(OriginNone));
+        QCOMPARE(w->Document().Origin, qint32(OriginNone));
         QCOMPARE(w->windowTitle(), QStringLiteral(" - Detvik"));
         // Save acts as Save as, which reports the image's invalid product type.
         dialogs->answerMessage(ResultOk);
@@ -168,9 +168,9 @@ private slots:
         QCOMPARE(dialogs->fileRequests[0].request.title, QStringLiteral("TITLE-SELECT_NEW_DEFAULT_CONFIG"));
         QCOMPARE(dialogs->fileRequests[0].request.fileName, QStringLiteral("Default_PIR.pir"));
         QCOMPARE(dialogs->fileRequests[0].request.folder + "/", folders->config());
-        QCOMPARE(w->DefaultConfigPath, other);
+        QCOMPARE(w->DefaultConfigPath(), other);
         QCOMPARE(iniValue(*folders, DetvikSettings::Key::DefaultPirConfig), other);
-        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+        QCOMPARE(w->Document().Origin, qint32(OriginDefault));
         QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_LOADED(other.pir)"));
     }
 
@@ -196,14 +196,14 @@ private slots:
     void newStopsWhenTheSaveItAskedForDoesNotHappen() {
         start();
         edit();
-        const QString edited = w->Form.text("edtPIR_MaxBursts");
+        const QString edited = w->Document().Form.text("edtPIR_MaxBursts");
         dialogs->answerMessage(ResultYes);
         dialogs->answerFile(QString());
         w->MenuAction("mnuFileNew")->trigger();
         QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-CONFIG_NOT_SAVED_SAVE_IT_BEFORE_LOADING_NEW"});
         QCOMPARE(dialogs->fileRequests.size(), 1);
         QVERIFY(dialogs->fileRequests[0].save);
-        QCOMPARE(w->Form.text("edtPIR_MaxBursts"), edited);
+        QCOMPARE(w->Document().Form.text("edtPIR_MaxBursts"), edited);
         QVERIFY(w->IsConfigChanged());
     }
 
@@ -219,8 +219,8 @@ private slots:
         QCOMPARE(r.filterPattern, QStringLiteral("*.pir"));
         QCOMPARE(r.fileName, QString());
         QCOMPARE(r.folder, folders->config()); // OpenSaveDirectory
-        QCOMPARE(w->Data.FileName, unit7);
-        QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
+        QCOMPARE(w->Document().Data.FileName, unit7);
+        QCOMPARE(w->Document().Origin, qint32(OriginOpened));
         QCOMPARE(w->windowTitle(), QStringLiteral("unit7.pir - Detvik"));
         QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_LOADED(unit7.pir)"));
         QCOMPARE(w->Edit("edtPIR_ProductName")->text(), QStringLiteral("BQT540"));
@@ -235,7 +235,7 @@ private slots:
         w->MenuAction("mnuFileOpen")->trigger();
         QCOMPARE(dialogs->fileRequests.size(), 2);
         QCOMPARE(dialogs->fileRequests[1].request.fileName, QStringLiteral("missing.pir"));
-        QCOMPARE(w->Data.FileName, unit);
+        QCOMPARE(w->Document().Data.FileName, unit);
         // The next Open starts at the open file.
         dialogs->clear();
         dialogs->answerFile(QString());
@@ -249,15 +249,15 @@ private slots:
         const QString long300 = put("long.pir", imageOfType(9, 300));
         dialogs->answerFile(long300);
         w->MenuAction("mnuFileOpen")->trigger();
-        QCOMPARE(w->Data.FileName, long300);
-        QCOMPARE(w->Data.Image[122], quint8(9));
+        QCOMPARE(w->Document().Data.FileName, long300);
+        QCOMPARE(w->Document().Data.Image[122], quint8(9));
 
         dialogs->clear();
         dialogs->answerMessage(ResultOk);
         const QString other = put("long2.pir", imageOfType(25, 300));
         w->HandleDroppedFiles({other});
         QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-DROPPED_FILE_IS_NOT_A_PIR_CONFIG_FILE"});
-        QCOMPARE(w->Data.FileName, long300);
+        QCOMPARE(w->Document().Data.FileName, long300);
     }
 
     // A 1024-byte file is opened, but a save over it would cut it to 256 bytes:
@@ -268,7 +268,7 @@ private slots:
         const QString big = put("big.pir", bytes);
         dialogs->answerFile(big);
         w->MenuAction("mnuFileOpen")->trigger();
-        QCOMPARE(w->Data.FileName, big);
+        QCOMPARE(w->Document().Data.FileName, big);
         edit();
         dialogs->clear();
         const QString message = QStringLiteral("MESSAGE-FILE_NN_HOLDS_NN_BYTES_SAVE_AS(big.pir,1024)");
@@ -293,21 +293,21 @@ private slots:
         w->MenuAction("mnuFileSave")->trigger();
         QCOMPARE(readAll(configPath("small.pir")).size(), 256);
         QCOMPARE(readAll(big), bytes);
-        QCOMPARE(w->Data.FileName, configPath("small.pir"));
+        QCOMPARE(w->Document().Data.FileName, configPath("small.pir"));
         QVERIFY(!w->IsConfigChanged());
     }
 
     void shortFileCannotBeLoadedAndNothingChanges() {
         start();
-        const QByteArray before(reinterpret_cast<const char*>(w->Data.Image), 256);
+        const QByteArray before(reinterpret_cast<const char*>(w->Document().Data.Image), 256);
         dialogs->answerFile(put("short.pir", imageOfType(9, 100)));
         dialogs->answerMessage(ResultOk);
         w->MenuAction("mnuFileOpen")->trigger();
         QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-COULD_NOT_LOAD_SELECTED_CONFIGURATION\n\n" +
                                                       QDir::toNativeSeparators(configPath("short.pir")) +
                                                       ": REASON-FILE_TOO_SHORT_NN(100)"});
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->Data.Image), 256), before);
-        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->Document().Data.Image), 256), before);
+        QCOMPARE(w->Document().Origin, qint32(OriginDefault));
     }
 
     void droppedFileOf1024BytesWithCapitalExtensionIsLoaded() {
@@ -328,12 +328,12 @@ private slots:
         QVERIFY(drop.isAccepted());
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
         // Loaded once the drop has completed, not inside it.
-        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+        QCOMPARE(w->Document().Origin, qint32(OriginDefault));
         QCoreApplication::processEvents();
         QVERIFY(dialogs->messages.isEmpty());
-        QCOMPARE(w->Data.FileName, big);
-        QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
-        QCOMPARE(w->Data.Image[122], quint8(9));
+        QCOMPARE(w->Document().Data.FileName, big);
+        QCOMPARE(w->Document().Origin, qint32(OriginOpened));
+        QCOMPARE(w->Document().Data.Image[122], quint8(9));
         QCOMPARE(w->windowTitle(), QStringLiteral("BIG.PIR - Detvik"));
         QVERIFY(!w->IsConfigChanged());
     }
@@ -341,7 +341,7 @@ private slots:
     // Only the window takes files: the edits and lists leave the drop to it.
     void parameterControlsRefuseDrops() {
         start();
-        for (const ControlState& state : w->Form.controls())
+        for (const ControlState& state : w->Document().Form.controls())
             QVERIFY2(!w->Control(state.name)->acceptDrops(), qPrintable(state.name));
         // A source that only moves files gets no drop at all.
         QMimeData mime;
@@ -392,13 +392,13 @@ private slots:
         QDir::setCurrent(before);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTRY_COMPARE(w->ConfigOrigin, qint32(message.isEmpty() ? OriginOpened : OriginDefault));
+        QTRY_COMPARE(w->Document().Origin, qint32(message.isEmpty() ? OriginOpened : OriginDefault));
         QTRY_COMPARE(dialogs->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!opened.isEmpty()) {
-            QCOMPARE(w->Data.FileName, configPath(opened));
+            QCOMPARE(w->Document().Data.FileName, configPath(opened));
             QCOMPARE(w->windowTitle(), opened + " - Detvik");
         }
-        QCOMPARE(w->ServiceView, arguments.contains("-svcdetails"));
+        QCOMPARE(w->ServiceView(), arguments.contains("-svcdetails"));
     }
 
     void twoDroppedFilesAreRefused() {
@@ -406,7 +406,7 @@ private slots:
         dialogs->answerMessage(ResultOk);
         w->HandleDroppedFiles({put("a.pir", imageOfType(9)), put("b.pir", imageOfType(9))});
         QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-CANNOT_DRAG_DROP_MORE_THAN_ONE_CONFIG_FILE"});
-        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+        QCOMPARE(w->Document().Origin, qint32(OriginDefault));
     }
 
     void droppedFileWithInvalidTypeStaysLoadedAndIsReported() {
@@ -417,8 +417,8 @@ private slots:
         QCOMPARE(dialogs->messageTexts(),
                  QStringList{"[COMMON] 'MESSAGE-INVALID_PRODUCT_TYPE_NN' IS UNDEFINED"});
         QCOMPARE(dialogs->messages[0].kind, int(KindError));
-        QCOMPARE(w->Data.FileName, bad);
-        QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
+        QCOMPARE(w->Document().Data.FileName, bad);
+        QCOMPARE(w->Document().Origin, qint32(OriginOpened));
     }
 
     void saveAsWritesAndSaveThenWritesToTheSameFile() {
@@ -431,17 +431,18 @@ private slots:
         QCOMPARE(r.title, QStringLiteral("TITLE-SAVE_AS"));
         QCOMPARE(r.fileName, QString()); // no file yet: no name proposed
         QCOMPARE(r.filterPattern, QStringLiteral("*.pir"));
-        QCOMPARE(w->Data.FileName, target + ".pir");
-        QCOMPARE(w->ConfigOrigin, qint32(OriginSaved));
+        QCOMPARE(w->Document().Data.FileName, target + ".pir");
+        QCOMPARE(w->Document().Origin, qint32(OriginSaved));
         QCOMPARE(w->windowTitle(), QStringLiteral("unit7.pir - Detvik"));
         QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_SAVED(unit7.pir)"));
-        QCOMPARE(readAll(target + ".pir"), QByteArray(reinterpret_cast<const char*>(w->Data.Image), 256));
+        QCOMPARE(readAll(target + ".pir"),
+                 QByteArray(reinterpret_cast<const char*>(w->Document().Data.Image), 256));
         QVERIFY(!w->IsConfigChanged());
 
         edit();
         w->MenuAction("mnuFileSave")->trigger();
         QCOMPARE(dialogs->fileRequests.size(), 1); // no chooser for Save
-        QCOMPARE(readAll(target + ".pir").at(21), char(w->Form.text("edtPIR_MaxBursts").toInt()));
+        QCOMPARE(readAll(target + ".pir").at(21), char(w->Document().Form.text("edtPIR_MaxBursts").toInt()));
         QVERIFY(!w->IsConfigChanged());
     }
 
@@ -532,9 +533,9 @@ private slots:
             QCOMPARE(field->text(), QString());
             w->findChild<QTabWidget*>("pgcEdit")->setCurrentIndex(0);
         } else {
-            w->Form.IsDecoding = true;
-            w->Form.setText(edit, text);
-            w->Form.IsDecoding = false;
+            w->Document().Form.IsDecoding = true;
+            w->Document().Form.setText(edit, text);
+            w->Document().Form.IsDecoding = false;
         }
         dialogs->clear();
         dialogs->answerMessage(ResultOk);
@@ -542,7 +543,7 @@ private slots:
         QCOMPARE(dialogs->messageTexts(), QStringList{message});
         QVERIFY(dialogs->fileRequests.isEmpty());
         QCOMPARE(readAll(unit), shippedImage());
-        QCOMPARE(w->Form.text(edit), text);
+        QCOMPARE(w->Document().Form.text(edit), text);
         QCOMPARE(w->focusWidget(), w->Control(edit));
         QVERIFY(w->findChild<QTabWidget*>("pgcEdit")->currentWidget()->isAncestorOf(w->Control(edit)));
     }
@@ -599,14 +600,14 @@ private slots:
         edit();
         dialogs->answerFile(configPath(typed));
         w->MenuAction("mnuFileSaveAs")->trigger();
-        QCOMPARE(w->Data.FileName, configPath(saved));
+        QCOMPARE(w->Document().Data.FileName, configPath(saved));
         QCOMPARE(QDir(folders->config()).entryList(QDir::Files).contains(saved), true);
         QCOMPARE(QDir(folders->config()).entryList(QDir::Files).size(), 2);
         w->MenuAction("mnuFileNew")->trigger();
         dialogs->answerFile(configPath(typed));
         w->MenuAction("mnuFileOpen")->trigger();
-        QCOMPARE(w->Data.FileName, configPath(saved));
-        QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
+        QCOMPARE(w->Document().Data.FileName, configPath(saved));
+        QCOMPARE(w->Document().Origin, qint32(OriginOpened));
     }
 
     void saveAsOntoAnExistingFileAnsweredNoWritesNothing() {
@@ -627,11 +628,11 @@ private slots:
         // Enter keeps the file: No is the default.
         QCOMPARE(dialogs->messages[0].defaultResult, int(ResultNo));
         QCOMPARE(readAll(other), existing);
-        QCOMPARE(w->Data.FileName, opened);
+        QCOMPARE(w->Document().Data.FileName, opened);
         QCOMPARE(w->windowTitle(), QStringLiteral("opened.pir - Detvik"));
         // Save writes to the file that was open before.
         w->MenuAction("mnuFileSave")->trigger();
-        QCOMPARE(readAll(opened).at(21), char(w->Form.text("edtPIR_MaxBursts").toInt()));
+        QCOMPARE(readAll(opened).at(21), char(w->Document().Form.text("edtPIR_MaxBursts").toInt()));
     }
 
     void saveAsOntoAReadOnlyFileWritesNothing() {
@@ -645,7 +646,7 @@ private slots:
         QCOMPARE(dialogs->messageTexts(), QStringList{"MESSAGE-FILE_IS_READ_ONLY_COULD_NOT_SAVE"});
         QCOMPARE(dialogs->messages[0].kind, int(KindInformation));
         QCOMPARE(readAll(locked), existing);
-        QCOMPARE(w->ConfigOrigin, qint32(OriginDefault));
+        QCOMPARE(w->Document().Origin, qint32(OriginDefault));
     }
 
     // A failed save keeps the configuration counted as changed, so Exit still asks.
@@ -664,7 +665,7 @@ private slots:
                  QStringList{"MESSAGE-COULD_NOT_SAVE_CONFIGURATION\n\n" + QDir::toNativeSeparators(inGone) +
                              ": No such file or directory"});
         QVERIFY(w->IsConfigChanged());
-        QCOMPARE(w->ConfigOrigin, qint32(OriginOpened));
+        QCOMPARE(w->Document().Origin, qint32(OriginOpened));
     }
 
     // A file command that fails shows its fixed message with the file and the
@@ -700,8 +701,8 @@ private slots:
             QVERIFY(QDir(folders->config() + "gone").removeRecursively());
         }
         edit();
-        const QByteArray shown(reinterpret_cast<const char*>(w->Data.Image), 256);
-        const QString fileBefore = w->Data.FileName;
+        const QByteArray shown(reinterpret_cast<const char*>(w->Document().Data.Image), 256);
+        const QString fileBefore = w->Document().Data.FileName;
         if (command == "new")
             put("Default_PIR.pir", imageOfType(25, 100));
         dialogs->clear();
@@ -724,8 +725,8 @@ private slots:
         QCOMPARE(dialogs->messages.last().kind, int(KindError));
         // A failed load leaves the image as it was (a save has encoded the edit into it).
         if (command == "new" || command == "open")
-            QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->Data.Image), 256), shown);
-        QCOMPARE(w->Data.FileName, fileBefore);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->Document().Data.Image), 256), shown);
+        QCOMPARE(w->Document().Data.FileName, fileBefore);
         QVERIFY(w->IsConfigChanged());
     }
 
@@ -802,11 +803,11 @@ private slots:
         dialogs->answerFile(type9);
         w->MenuAction("mnuFileChangeDefaultConfig")->trigger();
         QVERIFY(dialogs->messages.isEmpty()); // the current default exists
-        QCOMPARE(w->DefaultConfigPath, type9);
+        QCOMPARE(w->DefaultConfigPath(), type9);
         QCOMPARE(iniValue(*folders, DetvikSettings::Key::DefaultPirConfig), type9);
         QCOMPARE(w->StatusText(), QStringLiteral("STATUS-NEW_DEFAULT_CONFIG_IS_NOW_NN(type9.pir)"));
         // Not loaded by this command.
-        QCOMPARE(w->Data.Image[122], quint8(25));
+        QCOMPARE(w->Document().Data.Image[122], quint8(25));
     }
 
     // A changed default serves every New of this run; the next start goes back
@@ -817,14 +818,14 @@ private slots:
         dialogs->answerFile(type9);
         w->MenuAction("mnuFileChangeDefaultConfig")->trigger();
         w->MenuAction("mnuFileNew")->trigger();
-        QCOMPARE(w->Data.Image[122], quint8(9));
+        QCOMPARE(w->Document().Data.Image[122], quint8(9));
         QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_LOADED(type9.pir)"));
 
         w.reset();
         start();
-        QCOMPARE(w->DefaultConfigPath, configPath("Default_PIR.pir"));
+        QCOMPARE(w->DefaultConfigPath(), configPath("Default_PIR.pir"));
         QCOMPARE(iniValue(*folders, DetvikSettings::Key::DefaultPirConfig), configPath("Default_PIR.pir"));
-        QCOMPARE(w->Data.Image[122], quint8(25));
+        QCOMPARE(w->Document().Data.Image[122], quint8(25));
         QCOMPARE(w->StatusText(), QStringLiteral("STATUS-CONFIGURATION_NN_LOADED(Default_PIR.pir)"));
     }
 
@@ -838,7 +839,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(int, choosers);
         start();
-        const QString before = w->DefaultConfigPath;
+        const QString before = w->DefaultConfigPath();
         dialogs->answerFile(put("type7.pir", imageOfType(7)));
         dialogs->answerMessage(answer);
         if (choosers == 2)
@@ -850,19 +851,19 @@ private slots:
         QCOMPARE(dialogs->messages[0].kind, int(KindError));
         QCOMPARE(dialogs->messages[0].buttons, quint16(ButtonYes | ButtonCancel));
         QCOMPARE(dialogs->fileRequests.size(), choosers);
-        QCOMPARE(w->DefaultConfigPath, before);
+        QCOMPARE(w->DefaultConfigPath(), before);
         QCOMPARE(w->StatusText(), QString());
     }
 
     void changeDefaultConfigWithAShortFileThenCancel() {
         start();
-        const QString before = w->DefaultConfigPath;
+        const QString before = w->DefaultConfigPath();
         dialogs->answerFile(put("short.pir", imageOfType(9, 100)));
         dialogs->answerFile(QString());
         w->MenuAction("mnuFileChangeDefaultConfig")->trigger();
         QCOMPARE(dialogs->fileRequests.size(), 2); // the chooser came again, then was cancelled
         QCOMPARE(dialogs->fileRequests[1].request.fileName, QStringLiteral("short.pir"));
-        QCOMPARE(w->DefaultConfigPath, before);
+        QCOMPARE(w->DefaultConfigPath(), before);
     }
 
     void changeDefaultConfigDoesNothingWithAnInvalidImage() {

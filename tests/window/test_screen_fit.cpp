@@ -320,7 +320,7 @@ void TestScreenFit::choosersAndMessages_openInsideTheArea() {
     else
         inspectModal(
             [&] {
-                dialogs.showMessage(w.window->Language,
+                dialogs.showMessage(w.window->Language(),
                                     QStringLiteral("The configuration could not be saved. ").repeated(20),
                                     Dialog::KindInformation, Dialog::ButtonYes | Dialog::ButtonNo,
                                     w.window.get(), Dialog::ResultNo);

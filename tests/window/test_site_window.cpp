@@ -61,7 +61,7 @@ struct SiteWindow {
             if (duringRun)
                 duringRun();
         };
-        window->Link.setDriver(watched);
+        window->Link().setDriver(watched);
         selectDevice->setModalHook([this](TfrmSelectDevice& dialog) {
             dialog.edtSerialNumber->setText(entry);
             dialog.btnWriteOrReadClick();
@@ -73,9 +73,9 @@ struct SiteWindow {
         };
         // The typical configuration shown, with five bursts where the site's detectors have three.
         const auto typical = SimulatedKob::typicalMemory(0x1234, 25);
-        std::copy(typical.begin(), typical.end(), window->Data.Image);
-        ShowImageInForm(window->Data.Image, window->Form, window->Lists);
-        window->Form.setText(Ctl::edtPIR_MaxBursts, QStringLiteral("5"));
+        std::copy(typical.begin(), typical.end(), window->Document().Data.Image);
+        ShowImageInForm(window->Document().Data.Image, window->Document().Form, window->Document().Lists);
+        window->Document().Form.setText(Ctl::edtPIR_MaxBursts, QStringLiteral("5"));
     }
     ~SiteWindow() {
         about.reset();
@@ -269,15 +269,15 @@ private slots:
             }
             site.btnReadAll->click();
         });
-        QCOMPARE(w.window->LastTrace.transfer, QStringLiteral("Site read, 2 detectors"));
+        QCOMPARE(w.window->LastTrace().transfer, QStringLiteral("Site read, 2 detectors"));
         QStringList headings;
-        for (const KobTraceLog::Line& line : w.window->LastTrace.lines())
+        for (const KobTraceLog::Line& line : w.window->LastTrace().lines())
             if (line.text.startsWith(QLatin1String("====")))
                 headings.append(line.text);
         QCOMPARE(headings, (QStringList{"==== Site detector 1 of 2: 8193 (read)",
                                         "==== Site detector 2 of 2: 16385 (read)",
                                         "==== Site run ended: 2 of 2 detectors tried"}));
-        QCOMPARE(w.window->LastTrace.identification, QStringLiteral("17-1 SIMKOB"));
+        QCOMPARE(w.window->LastTrace().identification, QStringLiteral("17-1 SIMKOB"));
     }
 
     // A run stopped early shows the rows it did not reach as not run, not with the
