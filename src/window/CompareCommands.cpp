@@ -65,20 +65,20 @@ QString TfrmEdit::CompareText(const char* key, const QStringList& values) const 
 }
 
 void TfrmEdit::mnuFileCompareClick() {
-    FileDialogRequest request = FileDialog("TITLE-COMPARE_WITH_FILE");
-    request.folder = document_.Data.FileName.isEmpty() ? openSaveDirectory_
+    FileDialogRequest request = files_.FileDialog("TITLE-COMPARE_WITH_FILE");
+    request.folder = document_.Data.FileName.isEmpty() ? files_.OpenSaveDirectory()
                                                        : QFileInfo(document_.Data.FileName).absolutePath();
     const QString chosen = dialogs_->getOpenFileName(request, this);
     if (chosen.isEmpty())
         return;
     // A name that names no file is still tried, so that the message says why.
-    const QString found = ChosenConfigFile(chosen);
+    const QString found = FileCommands::ChosenConfigFile(chosen);
     const QString path = found.isEmpty() ? chosen : found;
 
     quint8 image[ProgData::ImageSize];
     FileProblem problem;
     if (!ProgData::ReadConfigFile(path, image, &problem)) {
-        ShowLoadFailure(path, problem);
+        files_.ShowLoadFailure(path, problem);
         return;
     }
     CompareWithConfiguration(QFileInfo(path).fileName(), image);

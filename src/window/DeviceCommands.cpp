@@ -321,7 +321,7 @@ void TfrmEdit::ShowTransferResult(const TransferResult& result) {
 void TfrmEdit::mnuCommReadFromDeviceClick() {
     // Changes typed into the window are offered for saving first; a read shown as
     // it came asks nothing, so that detector after detector can be read.
-    if (!ShowsReadAsItCame() && !UnsavedChangesSettled())
+    if (!ShowsReadAsItCame() && !files_.UnsavedChangesSettled())
         return;
     ReadFromDevice();
 }
@@ -373,7 +373,7 @@ void TfrmEdit::ReadFromDevice() {
 }
 
 void TfrmEdit::WriteToDevice() {
-    if (!EntriesAccepted())
+    if (!files_.EntriesAccepted())
         return;
     const TransferGuard guard(*this);
     // Each byte behind an optional row is written only while its row is shown; a
@@ -432,7 +432,7 @@ void TfrmEdit::mnuHelpSaveTraceClick() {
     request.title = LookupText(Communication, QStringLiteral("TITLE-SAVE_TRACE"));
     request.filterName = LookupText(Communication, QStringLiteral("FILTER-TRACE_FILE"));
     request.filterPattern = QStringLiteral("*.txt");
-    request.folder = openSaveDirectory_;
+    request.folder = files_.OpenSaveDirectory();
     request.fileName = QStringLiteral("detvik-trace-%1.txt")
                            .arg(lastTrace_.startedAt().toString(QStringLiteral("yyyyMMdd-hhmmss")));
     const QString chosen = dialogs_->getSaveFileName(request, this);

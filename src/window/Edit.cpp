@@ -9,10 +9,12 @@
 #include "dialogs/ReadableText.h"
 #include "dialogs/UserDialogs.h"
 #include "dialogs/WindowPlacement.h"
+#include "lang/TextFormat.h"
 #include "register/RegisterRecorder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -107,7 +109,7 @@ void TfrmEdit::FormCreate() {
     RemoveStaleTemporaryFilesOf(dataFolder_, configFolder_);
     settings_ = std::make_unique<DetvikSettings>(dataFolder_);
     ApplyTransferSettings();
-    openSaveDirectory_ = settings_->openSaveDirectory(configFolder_);
+    files_.SetOpenSaveDirectory(settings_->openSaveDirectory(configFolder_));
 
     shippedFolders_ = options_.shippedFolders ? *options_.shippedFolders : ShippedDataFolders();
     language_.SetEnglishFallback(LoadShippedEnglish(shippedFolders_));
@@ -218,7 +220,7 @@ void TfrmEdit::showEvent(QShowEvent* event) {
 
 void TfrmEdit::FormShow() {
     ApplyLanguage(language_.PathOf(languageFile_));
-    ResetDefaultConfig();
+    files_.ResetDefaultConfig(configFolder_, shippedFolders_);
     document_.Lists.FillFrequencyBands();
     RefillCombo(QStringLiteral("cbbxPIR_AlarmFrequencyBand"),
                 ListIni::ListTexts(document_.Lists.FrequencyBands));
@@ -226,24 +228,12 @@ void TfrmEdit::FormShow() {
                 ListIni::ListTexts(document_.Lists.FrequencyBands));
     pgcEdit_->setCurrentIndex(0);
     UpdateCaption();
-    FileNewAtStartUp();
+    files_.NewAtStartUp();
     // A file named on the command line (a .pir file opened from the desktop) is
     // opened once the window is up.
     if (!switches_.files.isEmpty())
         QMetaObject::invokeMethod(
-            this, [this] { OpenStartFiles(switches_.files); }, Qt::QueuedConnection);
-}
-
-void TfrmEdit::ResetDefaultConfig() {
-    defaultConfigPath_ = configFolder_ + QLatin1String(DefaultConfigFileName);
-    WriteSetting(DetvikSettings::Key::DefaultPirConfig, defaultConfigPath_);
-    // The first start puts the shipped default where the user keeps it, so that
-    // New shows a real configuration; a default already there is the user's.
-    const ShippedDefaultCopy copy = CopyShippedDefault(configFolder_, shippedFolders_);
-    if (copy.outcome == ShippedDefaultCopy::Outcome::Failed)
-        ShowLocalizedDialog(FileText("MESSAGE-COULD_NOT_COPY_DEFAULT_CONFIG_NN_NN",
-                                     {QDir::toNativeSeparators(copy.target), copy.reason}),
-                            Dialog::KindError, Dialog::ButtonOk);
+            this, [this] { files_.OpenStartFiles(switches_.files); }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------
@@ -259,9 +249,10 @@ bool TfrmEdit::WriteSetting(DetvikSettings::Key key, const QString& value) {
     const QString path = QDir::toNativeSeparators(settings_->filePath());
     dialogs_->showPlatformMessage(
         UserDialogs::PlatformKind::Error,
-        WithDetails(FileText("MESSAGE-SETTING_NN_NOT_SAVED", {DetvikSettings::name(key)}),
-                    path + QStringLiteral(": ") +
-                        problem.reason(DetvikSettings::ReadOnlyKey).text(language_)),
+        WithDetails(
+            FormatText(LookupText(QStringLiteral("FILE"), QStringLiteral("MESSAGE-SETTING_NN_NOT_SAVED")),
+                       {DetvikSettings::name(key)}),
+            path + QStringLiteral(": ") + problem.reason(DetvikSettings::ReadOnlyKey).text(language_)),
         this);
     return false;
 }
@@ -514,4 +505,53 @@ void TfrmEdit::EndTransfer() {
 
 void TfrmEdit::PlaceCentred(QWidget* window) const {
     PlaceCentredInside(window, this);
+}
+
+// ---------------------------------------------------------------------------
+// Exit and closing the window
+
+void TfrmEdit::mnuFileExitClick() {
+    if (!FormClose())
+        return;
+    // Decided already: closing must not ask a second time.
+    quitting_ = true;
+    close();
+}
+
+void TfrmEdit::closeEvent(QCloseEvent* event) {
+    // A transfer runs to its end and shows its result; the window manager's close
+    // button and Alt+F4 reach a disabled window too.
+    if (transferring_) {
+        event->ignore();
+        return;
+    }
+    if (quitting_ || FormClose()) {
+        quitting_ = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What the commands ask of the window
+
+// Another file's name, when it exists, is replaced only on a Yes; No is what
+// Enter presses, so Enter, Enter never writes over a file.
+bool TfrmEdit::ConfirmReplaceFile(const QString& shownName) {
+    return ShowLocalizedDialog(
+               FormatText(LookupText(QStringLiteral("FILE"),
+                                     QStringLiteral("MESSAGE-FILE_NN_EXISTS_DO_YOU_WANT_TO_OVERWRITE")),
+                          {shownName}),
+               Dialog::KindConfirmation, Dialog::ButtonYes | Dialog::ButtonNo,
+               Dialog::ResultNo) == Dialog::ResultYes;
+}
+
+void TfrmEdit::ShowRefusedEntry(Ctl id) {
+    QWidget* edit = Control(ParamControls::nameOf(id));
+    for (QWidget* page = edit; page; page = page->parentWidget())
+        if (pgcEdit_->indexOf(page) >= 0)
+            pgcEdit_->setCurrentWidget(page);
+    ShowLocalizedDialog(ParamForm::rangeMessage(id).text(language_), Dialog::KindError, Dialog::ButtonOk);
+    edit->setFocus();
 }

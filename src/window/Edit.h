@@ -18,7 +18,9 @@
 #include "transfer/ConfigHistory.h"
 #include "transfer/TransferResult.h"
 #include "window/ConfigDocument.h"
+#include "window/FileCommands.h"
 #include "window/QtTranslations.h"
+#include "window/WindowMessages.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -76,7 +78,7 @@ struct StartOptions {
 // image, the language, the code/text lists behind the combo boxes, the settings
 // file and the form state of every parameter control (`Form`), which its widgets
 // mirror in both directions.
-class TfrmEdit : public QMainWindow {
+class TfrmEdit : public QMainWindow, public WindowMessages, private FileCommands::Window {
     Q_OBJECT
 public:
     explicit TfrmEdit(const StartOptions& options = {}, QWidget* parent = nullptr);
@@ -86,19 +88,18 @@ public:
     // The configuration shown, which the commands work on.
     ConfigDocument& Document() { return document_; }
     const ConfigDocument& Document() const { return document_; }
-    const ListIni& Language() const { return language_; }
+    const ListIni& Language() const override { return language_; }
     // The language files offered in the Language menu, and the one in use.
     const QStringList& LanguageFiles() const { return languageFiles_; }
     const QString& LanguageFile() const { return languageFile_; }
     const QString& ConfigFolder() const { return configFolder_; }
-    const QString& OpenSaveDirectory() const { return openSaveDirectory_; }
-    const QString& DefaultConfigPath() const { return defaultConfigPath_; }
+    const QString& OpenSaveDirectory() const { return files_.OpenSaveDirectory(); }
+    const QString& DefaultConfigPath() const { return files_.DefaultConfigPath(); }
     bool ServiceView() const { return serviceView_; }
     const CommandLineSwitches& Switches() const { return switches_; }
 
     bool IsDecoding() const { return document_.IsDecoding(); }
     DetvikSettings& Settings() const { return *settings_; }
-    UserDialogs& Dialogs() const { return *dialogs_; }
 
     // The select-device dialog, wait window and About box, created once after the
     // main window and reused; null until the process entry hands them over.
@@ -112,56 +113,43 @@ public:
     bool HasBeenShown() const { return shown_; }
 
     // --- texts ---
-    void UpdateCaption();
+    void UpdateCaption() override;
     void ApplyLanguage(const QString& path);
     void RefillCombo(const QString& comboName, const QStringList& texts);
     void LanguageItemClick(QObject* sender);
-    QString LookupText(const QString& section, const QString& key) const {
-        return language_.LookupText(section, key);
-    }
 
-    // The one modal message dialog of the running program; returns the result
-    // number of the button pressed (Dialog::Result). `defaultResult` names the
-    // button Enter presses, where it is not the usual one.
+    // WindowMessages
     int ShowLocalizedDialog(const QString& text, int kind, quint16 buttons,
-                            int defaultResult = Dialog::ResultNone);
-    // Asks whether an existing file may be replaced; No is the default.
-    bool ConfirmReplaceFile(const QString& shownName);
-
-    void SetStatusText(const QString& text);
-    QString StatusText() const;
-    // Has a screen reader speak the status text once the window is active again.
-    void AnnounceStatusText();
+                            int defaultResult = Dialog::ResultNone) override;
+    bool ConfirmReplaceFile(const QString& shownName) override;
+    void SetStatusText(const QString& text) override;
+    QString StatusText() const override;
+    void AnnounceStatusText() override;
+    UserDialogs& Dialogs() const override { return *dialogs_; }
+    QWidget* DialogParent() override { return this; }
+    QLocale DialogLocale() const override { return qtTranslations_.locale(); }
+    void PlaceCentred(QWidget* window) const override;
 
     // Writes one value of section "Detvik" of Detvik.ini at once. A value that
     // cannot be written is reported naming the file; the caller goes on.
-    bool WriteSetting(DetvikSettings::Key key, const QString& value);
+    bool WriteSetting(DetvikSettings::Key key, const QString& value) override;
 
-    // --- file commands ---
-    void mnuFileNewClick();
-    void mnuFileOpenClick();
-    void mnuFileSaveClick();
-    void mnuFileSaveAsClick();
-    void mnuFileChangeDefaultConfigClick();
+    // --- file commands (FileCommands) ---
+    FileCommands& Files() { return files_; }
+    void mnuFileNewClick() { files_.New(); }
+    void mnuFileOpenClick() { files_.Open(); }
+    void mnuFileSaveClick() { files_.Save(); }
+    void mnuFileSaveAsClick() { files_.SaveAs(); }
+    void mnuFileChangeDefaultConfigClick() { files_.ChangeDefaultConfig(); }
     void mnuFileExitClick();
-    bool IsConfigChanged();
-    // Reads a file into the image and shows it; false when the read failed.
-    bool LoadConfigFile(const QString& path, bool repaintBeforeDecoding = false);
-    void ReportDecodeResult(int result, const quint8* image, const QString& fileName);
-    void ReportConversionResult(int result);
-    void HandleDroppedFiles(const QStringList& paths);
+    bool IsConfigChanged() { return document_.IsChanged(); }
+    bool LoadConfigFile(const QString& path) { return files_.LoadConfigFile(path); }
+    bool OpenConfigFile(const QString& path) { return files_.OpenConfigFile(path); }
+    void HandleDroppedFiles(const QStringList& paths) { files_.HandleDroppedFiles(paths); }
     // Loads dropped files once the drop is over (and any transfer has ended).
     void QueueDroppedFiles(const QStringList& paths);
-    // The files named on the command line, opened once the window is up: one, as
-    // File Open opens it.
-    void OpenStartFiles(const QStringList& paths);
-    // Loads a file as File Open does, with its messages, caption and the
-    // active-mode handlers; false when the file could not be read.
-    bool OpenConfigFile(const QString& path);
     // The question before the window closes (Exit or the close box); true when it may close.
-    bool FormClose();
-    // New as the last step of the first show: a missing default file is passed over.
-    void FileNewAtStartUp();
+    bool FormClose() { return files_.SettledBeforeClose(); }
 
     // --- the communication and help commands (bound to the menu) ---
     void mnuCommReadFromDeviceClick();
@@ -216,7 +204,7 @@ public:
     // marks of controls not among them go.
     void MarkDifferences(const ConfigComparison& comparison, const QString& otherName);
     // Ends the comparison: no marks, and edits no longer compare.
-    void ClearCompareMarks();
+    void ClearCompareMarks() override;
     // Compares again after an edit: the marks and the count of differences follow.
     void UpdateComparison();
     // Shows the control's page, scrolled to it, with the focus on it (or, when it
@@ -271,17 +259,6 @@ public:
     // Whether a control is shown on its page (the page itself may be behind the other).
     bool IsControlShown(const QString& name) const;
 
-    // The language and formats a file chooser is prepared with: those of the
-    // language in use.
-    QLocale DialogLocale() const { return qtTranslations_.locale(); }
-    // The file a name chosen in a file dialog means, as File Open finds it: the file
-    // itself, or for a name without a suffix the .pir file of that name; empty when
-    // neither exists.
-    static QString ChosenConfigFile(const QString& chosen);
-    // Places a window of the main window's over its middle, sized and moved to lie
-    // inside the screen's available area.
-    void PlaceCentred(QWidget* window) const;
-
     // Marks a transfer for as long as it lives: close and quit wait for its end, and
     // the focus goes back where it was.
     struct TransferGuard {
@@ -326,36 +303,9 @@ private:
     void BuildLanguageMenu();
     void ApplyCommandLine();
     void ChooseStartLanguage();
-    void ResetDefaultConfig();
     void WatchKobPresence();
-    void FileNew(bool atStartUp);
-    // Offers unsaved changes for saving before the configuration is replaced;
-    // false when the command must not go on.
-    bool UnsavedChangesSettled();
-    bool OfferToSave(const char* questionKey);
     // Whether the window shows the last read's configuration with nothing changed.
     bool ShowsReadAsItCame();
-    // Whether every edit holds a text its key filter lets in. When one does not,
-    // its range message is shown and the edit brought into view: such a text is
-    // never encoded.
-    bool EntriesAccepted();
-    bool Save();
-    // Save as; true when the configuration was written.
-    bool SaveAs();
-    // The save chooser, with the name it proposes; the path chosen, empty when cancelled.
-    QString ChooseSaveTarget();
-    // Tells that a file longer than a configuration is not saved over, naming its size.
-    void ShowLongFileMessage(const QString& path);
-    void WriteOpenSaveDirectory();
-    void ShowDecodeReport(int result, const quint8* image);
-    QString FileText(const char* key, const QStringList& values = {}) const;
-    FileDialogRequest FileDialog(const char* titleKey) const;
-    void RunActiveModeHandlers();
-    bool ReadIntoImage(const QString& path, FileProblem* problem = nullptr);
-    // The message of a configuration file that could not be read: the file and why.
-    void ShowLoadFailure(const QString& path, const FileProblem& problem);
-    void ShowSaveFailure(const QString& path, const FileProblem& problem);
-    void ShowFileProblem(const char* messageKey, const QString& path, const FileProblem& problem);
 
     // What assistive technology is told of the parameter controls: each is named by
     // its row's label (and column), and described by the row's DIP switch tag, the
@@ -406,16 +356,14 @@ private:
     ShownComparison CompareWithOther() const;
     // Shows the mark's colour on the tab of every page with marked controls.
     void ShowMarkedPages();
-    bool IsHistoryEntry(const QString& path) const;
+    bool IsHistoryEntry(const QString& path) const override;
 
     ConfigDocument document_;
     ListIni language_;
     QStringList languageFiles_;
     QString dataFolder_;
     QString configFolder_;
-    QString openSaveDirectory_;
     QString languageFile_;
-    QString defaultConfigPath_;
     QStringList shippedFolders_;
     bool serviceView_ = false;
     CommandLineSwitches switches_;
@@ -425,6 +373,11 @@ private:
     KobLink link_;
     TransferRequest request_;
     KobTraceLog lastTrace_;
+
+    FileCommands files_{document_, *this, *this};
+
+    // FileCommands::Window
+    void ShowRefusedEntry(Ctl id) override;
 
     QtTranslations qtTranslations_;
     std::unique_ptr<UserDialogs> ownedDialogs_;

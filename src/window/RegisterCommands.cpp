@@ -153,7 +153,7 @@ void TfrmEdit::mnuFileRegisterClick() {
         FileProblem written;
         if (!QFileInfo::exists(path) && (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
                                          !ProgData::WriteConfigFile(path, image, &written))) {
-            ShowLoadFailure(path, written);
+            files_.ShowLoadFailure(path, written);
             return;
         }
     }

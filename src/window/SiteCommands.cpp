@@ -183,7 +183,7 @@ void SiteCommands::btnConfigurationClick() {
     const QString picked = window_.Dialogs().getOpenFileName(request, site_);
     if (picked.isEmpty())
         return;
-    const QString path = TfrmEdit::ChosenConfigFile(picked);
+    const QString path = FileCommands::ChosenConfigFile(picked);
     quint8 image[ProgData::ImageSize];
     FileProblem problem;
     if (!ProgData::ReadConfigFile(path.isEmpty() ? picked : path, image, &problem)) {
