@@ -142,6 +142,7 @@ void TfrmEdit::WatchKobPresence() {
 void TfrmEdit::ApplyCommandLine() {
     switches_ = ParseCommandLine(options_.arguments);
     serviceView_ = switches_.serviceView;
+    history_.SetPlace(configFolder_, switches_.simulateKob);
     // Every optional row is shown or hidden explicitly, whatever the design left visible.
     for (const ParamControl& c : ParamControls::all()) {
         if (c.shown == RowShown::Always)

@@ -19,6 +19,7 @@
 #include "transfer/TransferResult.h"
 #include "window/ConfigDocument.h"
 #include "window/FileCommands.h"
+#include "window/HistoryCommands.h"
 #include "window/QtTranslations.h"
 #include "window/WindowMessages.h"
 
@@ -159,7 +160,7 @@ public:
     void mnuHelpSaveTraceClick();
 
     // --- the history and verification (HistoryCommands.cpp) ---
-    void mnuFileHistoryClick();
+    void mnuFileHistoryClick() { history_.ShowHistory(); }
     void mnuCommVerifyAfterWriteClick();
     void mnuCommKeepHistoryClick();
     // The two settings as the Communication menu shows them.
@@ -167,10 +168,10 @@ public:
     bool KeepHistory() const;
     // The history in "History/" of the configuration folder; in training mode in
     // "Training/History/", apart from what real detectors held.
-    ConfigHistory History() const;
+    ConfigHistory History() const { return history_.History(); }
     // The history and compare windows: made at their first use, children of the
     // main window.
-    TfrmHistory& HistoryWindow();
+    TfrmHistory& HistoryWindow() { return history_.Window(); }
     TfrmCompare& CompareWindow();
 
     // --- the register (RegisterCommands.cpp) ---
@@ -356,7 +357,7 @@ private:
     ShownComparison CompareWithOther() const;
     // Shows the mark's colour on the tab of every page with marked controls.
     void ShowMarkedPages();
-    bool IsHistoryEntry(const QString& path) const override;
+    bool IsHistoryEntry(const QString& path) const override { return history_.IsHistoryEntry(path); }
 
     ConfigDocument document_;
     ListIni language_;
@@ -374,8 +375,6 @@ private:
     TransferRequest request_;
     KobTraceLog lastTrace_;
 
-    FileCommands files_{document_, *this, *this};
-
     // FileCommands::Window
     void ShowRefusedEntry(Ctl id) override;
 
@@ -384,6 +383,9 @@ private:
     UserDialogs* dialogs_ = nullptr;
     std::unique_ptr<DetvikSettings> settings_;
     StartOptions options_;
+    // The commands, each with what it works on; declared after what they are given.
+    FileCommands files_{document_, *this, *this};
+    HistoryCommands history_{*this, files_, options_.historyClock};
 
     QTabWidget* pgcEdit_ = nullptr;
     StatusNotice* statusText_ = nullptr;
@@ -399,7 +401,6 @@ private:
     std::optional<CompareOther> compareOther_;
     QString compareStatus_; // the count of differences as the status bar last showed it
     QHash<QWidget*, class CompareMarkFrame*> markFrames_;
-    TfrmHistory* frmHistory_ = nullptr;
     TfrmCompare* frmCompare_ = nullptr;
     std::unique_ptr<SiteCommands> site_;
     std::unique_ptr<RegisterRecorder> recorder_;

@@ -1,7 +1,10 @@
 // The history of configurations: File > History..., the two settings of the
 // Communication menu (verify after write, keep history) and their place in Detvik.ini.
+#include "HistoryCommands.h"
 #include "Edit.h"
+#include "FileCommands.h"
 #include "History.h"
+#include "WindowMessages.h"
 
 #include "lang/TextFormat.h"
 #include "params/ParamMap.h"
@@ -38,28 +41,37 @@ void TfrmEdit::mnuCommKeepHistoryClick() {
     WriteSetting(DetvikSettings::Key::KeepHistory, DetvikSettings::switchText(KeepHistory()));
 }
 
-ConfigHistory TfrmEdit::History() const {
-    return ConfigHistory(ConfigHistory::folderIn(configFolder_, switches_.simulateKob),
-                         options_.historyClock);
+HistoryCommands::HistoryCommands(WindowMessages& messages, FileCommands& files,
+                                 std::function<QDateTime()> clock)
+    : messages_(messages), files_(files), clock_(std::move(clock)) {
 }
 
-bool TfrmEdit::IsHistoryEntry(const QString& path) const {
+void HistoryCommands::SetPlace(const QString& configFolder, bool training) {
+    configFolder_ = configFolder;
+    training_ = training;
+}
+
+ConfigHistory HistoryCommands::History() const {
+    return ConfigHistory(ConfigHistory::folderIn(configFolder_, training_), clock_);
+}
+
+bool HistoryCommands::IsHistoryEntry(const QString& path) const {
     if (path.isEmpty())
         return false;
     const QString folder = QDir(History().folder()).absolutePath() + u'/';
     return QFileInfo(path).absoluteFilePath().startsWith(folder);
 }
 
-TfrmHistory& TfrmEdit::HistoryWindow() {
-    if (!frmHistory_)
-        frmHistory_ = new TfrmHistory(this);
-    return *frmHistory_;
+TfrmHistory& HistoryCommands::Window() {
+    if (!window_)
+        window_ = new TfrmHistory(messages_.DialogParent());
+    return *window_;
 }
 
-void TfrmEdit::mnuFileHistoryClick() {
-    TfrmHistory& window = HistoryWindow();
-    window.Fill(History(), language_);
-    PlaceCentred(&window);
+void HistoryCommands::ShowHistory() {
+    TfrmHistory& window = Window();
+    window.Fill(History(), messages_.Language());
+    messages_.PlaceCentred(&window);
     if (window.ShowModal() != QDialog::Accepted)
         return;
     const QString path = window.SelectedPath();
@@ -68,13 +80,13 @@ void TfrmEdit::mnuFileHistoryClick() {
     quint8 image[ProgData::ImageSize];
     if (ProgData::ReadConfigFile(path, image) &&
         !ParamMap::IsKnownProductType(image[ParamMap::ProductType])) {
-        ShowLocalizedDialog(
-            FormatText(LookupText(QStringLiteral("HISTORY"),
-                                  QStringLiteral("MESSAGE-CANNOT_SHOW_NN_OF_PRODUCT_TYPE_NN")),
+        messages_.ShowLocalizedDialog(
+            FormatText(messages_.LookupText(QStringLiteral("HISTORY"),
+                                            QStringLiteral("MESSAGE-CANNOT_SHOW_NN_OF_PRODUCT_TYPE_NN")),
                        {QFileInfo(path).fileName(), QString::number(image[ParamMap::ProductType])}),
             Dialog::KindError, Dialog::ButtonOk);
         return;
     }
     // An entry is opened as any file is; a write from there puts it back.
-    OpenConfigFile(path);
+    files_.OpenConfigFile(path);
 }
