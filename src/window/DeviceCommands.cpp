@@ -1,6 +1,9 @@
-// The commands that talk to the KOB: Read from device, Write to device, Help About
-// and Save communication trace, and the KOB's presence as the window shows it.
-#include "Edit.h"
+#include "DeviceCommands.h"
+#include "ConfigDocument.h"
+#include "FileCommands.h"
+#include "HistoryCommands.h"
+#include "TransferRunner.h"
+#include "WindowMessages.h"
 
 #include "about/About.h"
 #include "comm/KobDrivers.h"
@@ -47,145 +50,6 @@ quint8 ChosenBand(const TfrmSelectDevice& dialog, const QStringList& bands) {
 } // namespace
 
 // ---------------------------------------------------------------------------
-// The link and the two small windows
-
-void TfrmEdit::SetUpKobLink() {
-    link_.setDriver(MakeKobDriver({switches_.simulateKob, Settings().kobPort()}));
-}
-
-void TfrmEdit::PrepareSelectDevice(bool writing) {
-    TfrmSelectDevice& dialog = *frmSelectDevice_;
-    dialog.setWindowTitle(LookupText(Communication, writing ? QStringLiteral("TITLE-WRITE_TO_DEVICE")
-                                                            : QStringLiteral("TITLE-READ_FROM_DEVICE")));
-    dialog.gbSelectDeviceInfo->setTitle(
-        LookupText(Communication, QStringLiteral("GROUP-DEVICE_INFORMATION")));
-    dialog.lblSerialNumber->setText(LookupText(Communication, QStringLiteral("LABEL-DEVICE_SERIAL_NUMBER")));
-
-    const QString button =
-        LookupText(Communication, writing ? QStringLiteral("BUTTON-WRITE") : QStringLiteral("BUTTON-READ"));
-    dialog.mmoInstructions->clear();
-    const QString instructions =
-        FormatText(LookupText(Communication, QStringLiteral("MEMO-INSTRUCTIONS")), {button});
-    for (const QString& line : ListIni::SplitLines(instructions))
-        dialog.mmoInstructions->appendPlainText(line);
-
-    dialog.lblFrequencyBand->setVisible(serviceView_);
-    dialog.cbbxFrequencyBand->setVisible(serviceView_);
-    // The band chosen once stays chosen; the first use starts on the first band.
-    const int position = qMax(dialog.cbbxFrequencyBand->currentIndex(), 0);
-    dialog.cbbxFrequencyBand->clear();
-    dialog.cbbxFrequencyBand->addItems(ListIni::ListTexts(document_.Lists.FrequencyBands));
-    dialog.cbbxFrequencyBand->setCurrentIndex(position);
-
-    dialog.btnWriteOrRead->setText(button);
-    dialog.btnCancel->setText(LookupText(Common, QStringLiteral("BUTTON-CANCEL")));
-    // What the last look found, and a fresh look whose answer the dialog shows as
-    // soon as it comes.
-    ShowKobPresence();
-    kobWatch_->lookNow();
-    dialog.FitInto(RoomInside(AvailableArea(this), WindowFrame(&dialog, this)));
-    PlaceCentred(&dialog);
-}
-
-void TfrmEdit::ShowKobPresence() {
-    if (!kobWatch_)
-        return;
-    const KobPresence presence = kobWatch_->presence();
-    QString text;
-    switch (presence.state) {
-    case KobPresence::State::Unknown:
-        break;
-    case KobPresence::State::Absent:
-        text = LookupText(Communication, QStringLiteral("STATUS-NO_KOB_CONNECTED"));
-        break;
-    case KobPresence::State::Present:
-        // The training KOB is always there; the label says what it is.
-        text = switches_.simulateKob ? LookupText(Communication, QStringLiteral("STATUS-KOB_SIMULATED"))
-               : presence.port.isEmpty()
-                   ? LookupText(Communication, QStringLiteral("STATUS-KOB_CONNECTED"))
-                   : FormatText(LookupText(Communication, QStringLiteral("STATUS-KOB_CONNECTED_AT_NN")),
-                                {QDir::toNativeSeparators(presence.port)});
-        break;
-    }
-    kobPresence_->setText(text);
-    kobPresence_->setVisible(!text.isEmpty());
-    if (frmSelectDevice_) {
-        frmSelectDevice_->lblNoKob->setText(
-            LookupText(Communication, QStringLiteral("LABEL-NO_KOB_CONNECTED")));
-        frmSelectDevice_->lblNoKob->setVisible(presence.state == KobPresence::State::Absent);
-    }
-}
-
-void TfrmEdit::EnterBusyState() {
-    if (!cursorBusy_)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    cursorBusy_ = true;
-    busy_ = true;
-    setEnabled(false);
-    // Disabling the main window disables its child windows too; the wait window
-    // keeps its normal look.
-    frmWait_->setEnabled(true);
-    frmWait_->lblInformation->setText(StatusText());
-    frmWait_->FitWidth(AvailableArea(this).width());
-    PlaceCentred(frmWait_);
-    frmWait_->show();
-    // Over the main window also after a question dialog between two sessions.
-    frmWait_->raise();
-    frmWait_->AnnounceInformation();
-}
-
-void TfrmEdit::ShowTransferProgress(const TransferProgress& progress) {
-    frmWait_->ShowProgress(TransferProgressText(progress, language_), progress.done, progress.planned);
-}
-
-void TfrmEdit::RunOffWindowThread(const std::function<void()>& work) {
-    // Disabled rather than blocked by a modal window: a key pressed meanwhile is
-    // dropped, not run once the transfer has ended. The questions enable it while
-    // they are asked (see WindowTransferHost::chooseDevice).
-    setEnabled(false);
-    RunOnWorkerThread(work);
-    if (busy_)
-        LeaveBusyState();
-    else
-        setEnabled(true);
-}
-
-std::function<void(const std::function<void()>&)> TfrmEdit::OnWindowThread() {
-    return [this](const std::function<void()>& step) { CallOnThreadOf(this, step); };
-}
-
-void TfrmEdit::RestoreCursor() {
-    if (cursorBusy_)
-        QApplication::restoreOverrideCursor();
-    cursorBusy_ = false;
-}
-
-void TfrmEdit::LeaveBusyState() {
-    frmWait_->close();
-    setEnabled(true);
-    RestoreCursor();
-    busy_ = false;
-    activateWindow();
-}
-
-void TfrmEdit::RememberFocusBeforeTransfer() {
-    focusBeforeTransfer_ = focusWidget();
-    pageBeforeTransfer_ = pgcEdit_->currentIndex();
-}
-
-// Disabling the window for the transfer took the focus from its control; without
-// this it would land on the page tab, or after a question on nothing at all. A
-// control that the read switched off hands it to the first control of its page.
-void TfrmEdit::RestoreFocusAfterTransfer() {
-    pgcEdit_->setCurrentIndex(pageBeforeTransfer_);
-    QWidget* control = focusBeforeTransfer_;
-    if (control && control->isEnabled() && control->isVisibleTo(this))
-        control->setFocus(Qt::OtherFocusReason);
-    else
-        FocusFirstControlOf(pgcEdit_->currentWidget());
-}
-
-// ---------------------------------------------------------------------------
 // Read from device and Write to device: the workflows of the transfer library,
 // with the window answering their questions.
 
@@ -196,32 +60,35 @@ namespace {
 class WindowTransferHost : public TransferHost {
 public:
     // `verifyFollows`: a read-back follows the write session.
-    explicit WindowTransferHost(TfrmEdit& window) : window_(window) { window_.WaitWindow()->ClearProgress(); }
+    WindowTransferHost(WindowMessages& messages, TransferRunner& runner, const ParamLists& lists)
+        : messages_(messages), runner_(runner), lists_(lists) {
+        runner_.WaitWindow().ClearProgress();
+    }
 
     std::optional<DeviceChoice> chooseDevice(bool writing) override {
-        window_.PrepareSelectDevice(writing);
-        TfrmSelectDevice& dialog = *window_.SelectDeviceWindow();
+        runner_.PrepareSelectDevice(writing);
+        TfrmSelectDevice& dialog = runner_.SelectDeviceWindow();
         // The window behind the dialog looks as it does without a transfer; the
         // dialog is modal, and the window holds input again once it has closed.
-        window_.setEnabled(true);
+        runner_.HoldInput(false);
         const bool accepted = dialog.ShowModal() == QDialog::Accepted;
-        window_.setEnabled(false);
+        runner_.HoldInput(true);
         if (!accepted)
             return std::nullopt;
         entry_ = dialog.edtSerialNumber->text();
-        return DeviceChoice{entry_, ChosenBand(dialog, window_.Document().Lists.FrequencyBands)};
+        return DeviceChoice{entry_, ChosenBand(dialog, lists_.FrequencyBands)};
     }
 
     UnitIdAnswer confirmUnitIdChange(const LanguageMessage& question) override {
         // While the question waits, the status bar and the wait window behind it
         // name what it is about rather than the reading that came before.
         const QString waiting = FormatText(
-            window_.LookupText(Communication, QStringLiteral("STATUS-UNIT_ID_CODE_QUESTION_NN")), {entry_});
-        window_.SetStatusText(waiting);
-        window_.WaitWindow()->lblInformation->setText(waiting);
+            messages_.LookupText(Communication, QStringLiteral("STATUS-UNIT_ID_CODE_QUESTION_NN")), {entry_});
+        messages_.SetStatusText(waiting);
+        runner_.WaitWindow().lblInformation->setText(waiting);
         const int answer =
-            window_.ShowLocalizedDialog(question.text(window_.Language()), Dialog::KindConfirmation,
-                                        Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel);
+            messages_.ShowLocalizedDialog(question.text(messages_.Language()), Dialog::KindConfirmation,
+                                          Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel);
         if (answer == Dialog::ResultYes)
             return UnitIdAnswer::Yes;
         if (answer == Dialog::ResultNo)
@@ -230,11 +97,11 @@ public:
     }
 
     void sessionStarting(SessionKind, const LanguageMessage& status, const ProgData&) override {
-        window_.SetStatusText(status.text(window_.Language()));
-        window_.EnterBusyState();
+        messages_.SetStatusText(status.text(messages_.Language()));
+        runner_.EnterBusyState();
     }
 
-    void progressed(const TransferProgress& progress) override { window_.ShowTransferProgress(progress); }
+    void progressed(const TransferProgress& progress) override { runner_.ShowTransferProgress(progress); }
 
     // After the reads that precede a write the wait window stays and the main
     // window stays disabled: only the cursor is the user's again while the unit id
@@ -242,11 +109,13 @@ public:
     // brought is shown (RunOffWindowThread).
     void sessionEnded(SessionKind kind) override {
         if (kind == SessionKind::BackupRead || kind == SessionKind::UnitIdCheck)
-            window_.RestoreCursor();
+            runner_.RestoreCursor();
     }
 
 private:
-    TfrmEdit& window_;
+    WindowMessages& messages_;
+    TransferRunner& runner_;
+    const ParamLists& lists_;
     QString entry_; // the serial number entry as typed
 };
 
@@ -281,44 +150,54 @@ private:
 
 } // namespace
 
-TransferResult TfrmEdit::RunTransfer(TransferHost& host,
-                                     const std::function<TransferResult(TransferHost&)>& work) {
-    CrossThreadTransferHost toWindow(host, this);
-    const ConfigHistory history = History();
+DeviceCommands::DeviceCommands(ConfigDocument& document, WindowMessages& messages, TransferRunner& runner,
+                               FileCommands& files, HistoryCommands& history, Window& window)
+    : document_(document), messages_(messages), runner_(runner), files_(files), history_(history),
+      window_(window) {
+}
+
+void DeviceCommands::SetUpLink(bool training, const QString& port) {
+    link_.setDriver(MakeKobDriver({training, port}));
+}
+
+TransferResult DeviceCommands::RunTransfer(TransferHost& host,
+                                           const std::function<TransferResult(TransferHost&)>& work) {
+    CrossThreadTransferHost toWindow(host, runner_.WindowThreadObject());
+    const ConfigHistory history = history_.History();
     TransferResult result;
-    RunOffWindowThread([&] {
+    runner_.RunOffWindowThread([&] {
         TraceRecordingHost recorded(toWindow, lastTrace_, link_.clock(), history);
         result = work(recorded);
     });
     return result;
 }
 
-void TfrmEdit::ShowCommandError(const QString& text, const QString& details) {
+void DeviceCommands::ShowCommandError(const QString& text, const QString& details) {
     if (text.isEmpty())
         return;
-    SetStatusText(text);
-    ShowLocalizedDialog(WithDetails(text, details), Dialog::KindError, Dialog::ButtonOk);
+    messages_.SetStatusText(text);
+    messages_.ShowLocalizedDialog(WithDetails(text, details), Dialog::KindError, Dialog::ButtonOk);
 }
 
-void TfrmEdit::ShowTransferResult(const TransferResult& result) {
+void DeviceCommands::ShowTransferResult(const TransferResult& result) {
     // A write that ended early leaves the window as every other ending does.
-    if (busy_)
-        LeaveBusyState();
+    if (runner_.IsBusy())
+        runner_.LeaveBusyState();
     if (result.status)
-        SetStatusText(result.status->text(language_));
+        messages_.SetStatusText(result.status->text(messages_.Language()));
     if (result.error) {
         QStringList details;
         for (const LanguageMessage& detail : result.details)
-            details.append(detail.text(language_));
-        ShowCommandError(result.error->text(language_), details.join(u'\n'));
+            details.append(detail.text(messages_.Language()));
+        ShowCommandError(result.error->text(messages_.Language()), details.join(u'\n'));
     } else if (result.status) {
         // An error is spoken with its message box; a success only shows in the status bar.
-        AnnounceStatusText();
+        messages_.AnnounceStatusText();
     }
 }
 
 // A read replaces the image, so it runs whatever the image holds now.
-void TfrmEdit::mnuCommReadFromDeviceClick() {
+void DeviceCommands::Read() {
     // Changes typed into the window are offered for saving first; a read shown as
     // it came asks nothing, so that detector after detector can be read.
     if (!ShowsReadAsItCame() && !files_.UnsavedChangesSettled())
@@ -326,7 +205,7 @@ void TfrmEdit::mnuCommReadFromDeviceClick() {
     ReadFromDevice();
 }
 
-bool TfrmEdit::ShowsReadAsItCame() {
+bool DeviceCommands::ShowsReadAsItCame() {
     if (document_.Origin != OriginDevice)
         return false;
     std::array<quint8, ProgData::ImageSize> now = readAsShown_;
@@ -334,17 +213,17 @@ bool TfrmEdit::ShowsReadAsItCame() {
     return now == readAsShown_;
 }
 
-void TfrmEdit::mnuCommWriteToDeviceClick() {
+void DeviceCommands::Write() {
     if (!ParamMap::IsKnownProductType(document_.Data.Image[ParamMap::ProductType]))
         KobTrace(QStringLiteral("mnuCommWriteToDevice(): Invalid product type"));
     WriteToDevice();
 }
 
-void TfrmEdit::ReadFromDevice() {
-    const TransferGuard guard(*this);
-    WindowTransferHost host(*this);
-    ConfigHistory history = History();
-    ConfigHistory* kept = KeepHistory() ? &history : nullptr;
+void DeviceCommands::ReadFromDevice() {
+    const TransferRunner::Guard guard(runner_);
+    WindowTransferHost host(messages_, runner_, document_.Lists);
+    ConfigHistory history = history_.History();
+    ConfigHistory* kept = window_.KeepHistory() ? &history : nullptr;
     // Read beside the image: a configuration the window cannot show (a product type
     // it does not know) leaves the window wholly as it was; the history keeps it.
     ProgData read;
@@ -352,10 +231,10 @@ void TfrmEdit::ReadFromDevice() {
     const TransferResult result = RunTransfer(host, [&](TransferHost& workerHost) {
         TransferContext context(link_, request_, workerHost, kept);
         context.writeMarks = &history;
-        context.onFaceThread = OnWindowThread();
+        context.onFaceThread = runner_.OnWindowThread();
         return RunReadWorkflow(read, document_.Form, document_.Lists, context);
     });
-    RecordTransfer(RegisterEventKind::Read, result, read.Image);
+    window_.RecordTransfer(RegisterEventKind::Read, result, read.Image);
     // No snapshot: a configuration read from a detector counts as unsaved.
     if (result.imageShown) {
         std::memcpy(document_.Data.Image, read.Image, ProgData::ImageSize);
@@ -365,26 +244,26 @@ void TfrmEdit::ReadFromDevice() {
         // The read as the window stores it back, to tell later edits from it.
         std::memcpy(readAsShown_.data(), read.Image, ProgData::ImageSize);
         ConvertFormToMemory(readAsShown_.data(), document_.Form, document_.Lists);
-        ClearCompareMarks();
+        window_.ClearCompareMarks();
     }
     if (result.outcome != TransferOutcome::Cancelled)
-        UpdateCaption();
+        window_.UpdateCaption();
     ShowTransferResult(result);
 }
 
-void TfrmEdit::WriteToDevice() {
+void DeviceCommands::WriteToDevice() {
     if (!files_.EntriesAccepted())
         return;
-    const TransferGuard guard(*this);
+    const TransferRunner::Guard guard(runner_);
     // Each byte behind an optional row is written only while its row is shown; a
     // hidden row leaves the detector's byte as it is.
     WriteOptions options;
-    options.batteryThresholds = IsControlShown(QStringLiteral("edtPIR_LowBatteryThreshold"));
-    options.externalTransmitter = IsControlShown(QStringLiteral("cbbxPIR_ExternalTransmitter"));
-    options.verify = VerifyAfterWrite();
-    WindowTransferHost host(*this);
-    ConfigHistory history = History();
-    ConfigHistory* kept = KeepHistory() ? &history : nullptr;
+    options.batteryThresholds = window_.IsControlShown(QStringLiteral("edtPIR_LowBatteryThreshold"));
+    options.externalTransmitter = window_.IsControlShown(QStringLiteral("cbbxPIR_ExternalTransmitter"));
+    options.verify = window_.VerifyAfterWrite();
+    WindowTransferHost host(messages_, runner_, document_.Lists);
+    ConfigHistory history = history_.History();
+    ConfigHistory* kept = window_.KeepHistory() ? &history : nullptr;
     // The window's own last read stands for the read before the write while the
     // configuration shown is the one that read brought.
     const ReadReuse reuse = document_.Origin == OriginDevice ? ReadReuse::OwnRead : ReadReuse::None;
@@ -392,65 +271,67 @@ void TfrmEdit::WriteToDevice() {
         // Also without keeping the history, a write ends what the reads kept there stand for.
         TransferContext context(link_, request_, workerHost, kept, reuse, lastReadEntry_);
         context.writeMarks = &history;
-        context.onFaceThread = OnWindowThread();
+        context.onFaceThread = runner_.OnWindowThread();
         return RunWriteWorkflow(document_.Data, document_.Form, document_.Lists, options, context);
     });
-    RecordTransfer(RegisterEventKind::Write, result, document_.Data.Image);
+    window_.RecordTransfer(RegisterEventKind::Write, result, document_.Data.Image);
     ShowTransferResult(result);
 }
 
 // ---------------------------------------------------------------------------
 // Help About
 
-void TfrmEdit::mnuHelpAboutClick() {
+void DeviceCommands::About() {
     const VersionResource resource = VersionResource::Embedded();
-    const AboutVersion version = TfrmAbout::VersionTexts(&resource, language_);
+    const AboutVersion version = TfrmAbout::VersionTexts(&resource, messages_.Language());
 
     KobIdentification identification;
     {
-        const TransferGuard guard(*this);
-        RunOffWindowThread([&] { identification = IdentifyKob(link_); });
+        const TransferRunner::Guard guard(runner_);
+        runner_.RunOffWindowThread([&] { identification = IdentifyKob(link_); });
     }
     const QString kob =
-        identification.text.isEmpty() ? TfrmAbout::NotFoundText(language_) : identification.text;
+        identification.text.isEmpty() ? TfrmAbout::NotFoundText(messages_.Language()) : identification.text;
 
-    frmAbout_->FillTexts(language_, version, kob);
-    PlaceCentred(frmAbout_);
-    frmAbout_->ShowModal();
+    window_.AboutWindow().FillTexts(messages_.Language(), version, kob);
+    messages_.PlaceCentred(&window_.AboutWindow());
+    window_.AboutWindow().ShowModal();
 }
 
 // ---------------------------------------------------------------------------
 // Help Save communication trace
 
-void TfrmEdit::mnuHelpSaveTraceClick() {
+void DeviceCommands::SaveTrace() {
     if (!lastTrace_.hasStarted()) {
-        ShowLocalizedDialog(LookupText(Communication, QStringLiteral("MESSAGE-NO_TRACE_YET")),
-                            Dialog::KindInformation, Dialog::ButtonOk);
+        messages_.ShowLocalizedDialog(
+            messages_.LookupText(Communication, QStringLiteral("MESSAGE-NO_TRACE_YET")),
+            Dialog::KindInformation, Dialog::ButtonOk);
         return;
     }
     FileDialogRequest request;
-    request.title = LookupText(Communication, QStringLiteral("TITLE-SAVE_TRACE"));
-    request.filterName = LookupText(Communication, QStringLiteral("FILTER-TRACE_FILE"));
+    request.title = messages_.LookupText(Communication, QStringLiteral("TITLE-SAVE_TRACE"));
+    request.filterName = messages_.LookupText(Communication, QStringLiteral("FILTER-TRACE_FILE"));
     request.filterPattern = QStringLiteral("*.txt");
     request.folder = files_.OpenSaveDirectory();
     request.fileName = QStringLiteral("detvik-trace-%1.txt")
                            .arg(lastTrace_.startedAt().toString(QStringLiteral("yyyyMMdd-hhmmss")));
-    const QString chosen = dialogs_->getSaveFileName(request, this);
+    const QString chosen = messages_.Dialogs().getSaveFileName(request, messages_.DialogParent());
     if (chosen.isEmpty())
         return;
     const QString target = QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".txt") : chosen;
     // A file that may not be written is not asked about: the save tells why.
     if (QFileInfo(target).isFile() && !IsReadOnlyFile(target) &&
-        !ConfirmReplaceFile(QFileInfo(target).fileName()))
+        !messages_.ConfirmReplaceFile(QFileInfo(target).fileName()))
         return;
     const QString shown = QDir::toNativeSeparators(target);
     FileProblem problem;
     if (lastTrace_.save(target, VersionResource::Embedded().nameAndVersion(), &problem)) {
-        SetStatusText(
-            FormatText(LookupText(Communication, QStringLiteral("STATUS-TRACE_SAVED_NN")), {shown}));
+        messages_.SetStatusText(FormatText(
+            messages_.LookupText(Communication, QStringLiteral("STATUS-TRACE_SAVED_NN")), {shown}));
         return;
     }
     ShowCommandError(
-        FormatText(LookupText(Communication, QStringLiteral("MESSAGE-TRACE_NOT_SAVED_NN")), {shown}),
-        problem.reason(KobTraceLog::ReadOnlyKey).text(language_));
+        FormatText(messages_.LookupText(Communication, QStringLiteral("MESSAGE-TRACE_NOT_SAVED_NN")),
+                   {shown}),
+        problem.reason(KobTraceLog::ReadOnlyKey).text(messages_.Language()));
 }

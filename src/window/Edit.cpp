@@ -123,19 +123,19 @@ void TfrmEdit::FormCreate() {
     // 10-12.
     ChooseStartLanguage();
     ApplyCommandLine();
-    SetUpKobLink();
+    device_.SetUpLink(switches_.simulateKob, Settings().kobPort());
     WatchKobPresence();
     setAcceptDrops(true);
 }
 
 void TfrmEdit::WatchKobPresence() {
-    kobWatch_ = std::make_unique<KobPresenceWatch>([this] { return link_.sharedDriver(); });
+    kobWatch_ = std::make_unique<KobPresenceWatch>([this] { return device_.Link().sharedDriver(); });
     if (options_.presenceRunner)
         kobWatch_->setRunner(options_.presenceRunner);
     // A transfer's sessions hold the KOB and learn of its going soon enough;
     // afterwards a look tells at once (EndTransfer). The questions before them
     // (the select-device dialog) are no reason to stop looking.
-    kobWatch_->setBusy([this] { return busy_ || link_.isOpen(); });
+    kobWatch_->setBusy([this] { return busy_ || device_.Link().isOpen(); });
     connect(kobWatch_.get(), &KobPresenceWatch::changed, this, &TfrmEdit::ShowKobPresence);
 }
 

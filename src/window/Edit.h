@@ -18,9 +18,11 @@
 #include "transfer/ConfigHistory.h"
 #include "transfer/TransferResult.h"
 #include "window/ConfigDocument.h"
+#include "window/DeviceCommands.h"
 #include "window/FileCommands.h"
 #include "window/HistoryCommands.h"
 #include "window/QtTranslations.h"
+#include "window/TransferRunner.h"
 #include "window/WindowMessages.h"
 
 #include <QDateTime>
@@ -79,7 +81,11 @@ struct StartOptions {
 // image, the language, the code/text lists behind the combo boxes, the settings
 // file and the form state of every parameter control (`Form`), which its widgets
 // mirror in both directions.
-class TfrmEdit : public QMainWindow, public WindowMessages, private FileCommands::Window {
+class TfrmEdit : public QMainWindow,
+                 public WindowMessages,
+                 public TransferRunner,
+                 private FileCommands::Window,
+                 private DeviceCommands::Window {
     Q_OBJECT
 public:
     explicit TfrmEdit(const StartOptions& options = {}, QWidget* parent = nullptr);
@@ -105,8 +111,6 @@ public:
     // The select-device dialog, wait window and About box, created once after the
     // main window and reused; null until the process entry hands them over.
     void SetCompanionWindows(TfrmSelectDevice* selectDevice, TfrmWait* wait, TfrmAbout* about);
-    TfrmSelectDevice* SelectDeviceWindow() const { return frmSelectDevice_; }
-    TfrmWait* WaitWindow() const { return frmWait_; }
 
     // --- start-up ---
     void FormCreate();
@@ -152,20 +156,20 @@ public:
     // The question before the window closes (Exit or the close box); true when it may close.
     bool FormClose() { return files_.SettledBeforeClose(); }
 
-    // --- the communication and help commands (bound to the menu) ---
-    void mnuCommReadFromDeviceClick();
-    void mnuCommWriteToDeviceClick();
-    void mnuHelpAboutClick();
-    // Help > Save communication trace...: the trace of the last transfer to a file.
-    void mnuHelpSaveTraceClick();
+    // --- the communication and help commands (DeviceCommands) ---
+    DeviceCommands& Device() { return device_; }
+    void mnuCommReadFromDeviceClick() { device_.Read(); }
+    void mnuCommWriteToDeviceClick() { device_.Write(); }
+    void mnuHelpAboutClick() { device_.About(); }
+    void mnuHelpSaveTraceClick() { device_.SaveTrace(); }
 
     // --- the history and verification (HistoryCommands.cpp) ---
     void mnuFileHistoryClick() { history_.ShowHistory(); }
     void mnuCommVerifyAfterWriteClick();
     void mnuCommKeepHistoryClick();
     // The two settings as the Communication menu shows them.
-    bool VerifyAfterWrite() const;
-    bool KeepHistory() const;
+    bool VerifyAfterWrite() const override;
+    bool KeepHistory() const override;
     // The history in "History/" of the configuration folder; in training mode in
     // "Training/History/", apart from what real detectors held.
     ConfigHistory History() const { return history_.History(); }
@@ -178,7 +182,7 @@ public:
     // Records a transfer's event from what it returned (`image`: the bytes read, or
     // written), or a site run's; a register that cannot take them keeps them in
     // the outbox, and the status bar says how many wait. Never changes the result.
-    void RecordTransfer(RegisterEventKind kind, const TransferResult& result, const quint8* image);
+    void RecordTransfer(RegisterEventKind kind, const TransferResult& result, const quint8* image) override;
     void RecordSiteRun(const QList<SiteRow>& rows, const QString& site);
     // Sends the events waiting in the outbox (at start, when there are any).
     void SendWaitingEvents();
@@ -218,39 +222,32 @@ public:
     // The text of a marked control, readable on either background.
     static QColor CompareMarkTextColour(bool enabled);
 
-    // --- the KOB and the device commands (DeviceCommands.cpp) ---
-    KobLink& Link() { return link_; }
-    TransferRequest& Request() { return request_; }
-    // Training mode's simulated KOB, or the serial driver (on the "KobPort" setting when given).
-    void SetUpKobLink();
+    // --- the KOB and a transfer's side in the window (WindowTransfers.cpp) ---
+    KobLink& Link() { return device_.Link(); }
+    TransferRequest& Request() { return device_.Request(); }
     // The trace of the last Read from device or Write to device, for support.
-    KobTraceLog& LastTrace() { return lastTrace_; }
-    const KobTraceLog& LastTrace() const { return lastTrace_; }
+    KobTraceLog& LastTrace() { return device_.LastTrace(); }
+    const KobTraceLog& LastTrace() const { return device_.LastTrace(); }
     // Watches whether a KOB is connected; the status bar and the select-device
     // dialog show what it found.
     KobPresenceWatch& KobWatch() const { return *kobWatch_; }
     void ShowKobPresence();
-    // Sets the select-device dialog's texts for reading or writing and places it.
-    void PrepareSelectDevice(bool writing);
-    void ReadFromDevice();
-    void WriteToDevice();
-    // The busy state around a transfer: hourglass, main window disabled, the wait
-    // window showing the status text over it.
-    void EnterBusyState();
-    void RestoreCursor();
-    void LeaveBusyState();
-    // Shows the phase of a transfer and how far it has come in the wait window.
-    void ShowTransferProgress(const TransferProgress& progress);
-    // Runs `work` on a worker thread, which owns the link for its length: the
-    // window keeps painting and speaking meanwhile but takes no input other than
-    // the answers to the questions the work asks (its dialogs are windows of their
-    // own). The window's thread never calls the KOB's driver.
-    void RunOffWindowThread(const std::function<void()>& work);
-    // A transfer run so: `work` talks to the host it is given, whose calls reach
-    // `host` on the window's thread; its first session starts the transfer's trace.
-    TransferResult RunTransfer(TransferHost& host, const std::function<TransferResult(TransferHost&)>& work);
-    // How a workflow on the worker runs a step that touches the form.
-    std::function<void(const std::function<void()>&)> OnWindowThread();
+
+    // TransferRunner
+    void RunOffWindowThread(const std::function<void()>& work) override;
+    std::function<void(const std::function<void()>&)> OnWindowThread() override;
+    QObject* WindowThreadObject() override { return this; }
+    void EnterBusyState() override;
+    void LeaveBusyState() override;
+    bool IsBusy() const override { return busy_; }
+    void RestoreCursor() override;
+    void HoldInput(bool hold) override;
+    void ShowTransferProgress(const TransferProgress& progress) override;
+    void PrepareSelectDevice(bool writing) override;
+    TfrmSelectDevice& SelectDeviceWindow() override { return *frmSelectDevice_; }
+    TfrmWait& WaitWindow() override { return *frmWait_; }
+    void BeginTransfer() override;
+    void EndTransfer() override;
 
     // The controls by their names.
     QWidget* Control(const QString& name) const;
@@ -258,18 +255,7 @@ public:
     QComboBox* Combo(const QString& name) const;
     QAction* MenuAction(const QString& name) const;
     // Whether a control is shown on its page (the page itself may be behind the other).
-    bool IsControlShown(const QString& name) const;
-
-    // Marks a transfer for as long as it lives: close and quit wait for its end, and
-    // the focus goes back where it was.
-    struct TransferGuard {
-        explicit TransferGuard(TfrmEdit& window) : window_(window) {
-            window_.transferring_ = true;
-            window_.RememberFocusBeforeTransfer();
-        }
-        ~TransferGuard() { window_.EndTransfer(); }
-        TfrmEdit& window_;
-    };
+    bool IsControlShown(const QString& name) const override;
 
     // The colour an edit of the active-mode groups is painted in when switched off.
     static QColor InactiveCaptionColour();
@@ -305,8 +291,6 @@ private:
     void ApplyCommandLine();
     void ChooseStartLanguage();
     void WatchKobPresence();
-    // Whether the window shows the last read's configuration with nothing changed.
-    bool ShowsReadAsItCame();
 
     // What assistive technology is told of the parameter controls: each is named by
     // its row's label (and column), and described by the row's DIP switch tag, the
@@ -336,8 +320,6 @@ private:
     QList<SettingsRowParts> settingsRows_;
     bool pageNamesPending_ = false;
 
-    void ShowCommandError(const QString& text, const QString& details = QString());
-    void ShowTransferResult(const TransferResult& result);
     void ApplyTransferSettings();
     void PaintComboMark(QComboBox* combo, bool marked);
     // The frame around a marked control.
@@ -371,12 +353,11 @@ private:
     TfrmSelectDevice* frmSelectDevice_ = nullptr;
     TfrmWait* frmWait_ = nullptr;
     TfrmAbout* frmAbout_ = nullptr;
-    KobLink link_;
-    TransferRequest request_;
-    KobTraceLog lastTrace_;
 
     // FileCommands::Window
     void ShowRefusedEntry(Ctl id) override;
+    // DeviceCommands::Window
+    TfrmAbout& AboutWindow() override { return *frmAbout_; }
 
     QtTranslations qtTranslations_;
     std::unique_ptr<UserDialogs> ownedDialogs_;
@@ -386,6 +367,7 @@ private:
     // The commands, each with what it works on; declared after what they are given.
     FileCommands files_{document_, *this, *this};
     HistoryCommands history_{*this, files_, options_.historyClock};
+    DeviceCommands device_{document_, *this, *this, files_, history_, *this};
 
     QTabWidget* pgcEdit_ = nullptr;
     StatusNotice* statusText_ = nullptr;
@@ -413,7 +395,6 @@ private:
     bool quitting_ = false;
     bool busy_ = false;
     bool transferring_ = false;
-    void EndTransfer();
     // However a transfer ends, the focus goes back to the control that had it, on
     // its page, rather than to wherever disabling the window left it.
     void RememberFocusBeforeTransfer();
@@ -423,8 +404,4 @@ private:
     bool AcceptAsCopy(QDropEvent* event);
     QStringList deferredDrop_;
     bool cursorBusy_ = false;
-    // The history entry the last complete read kept; empty when it kept none.
-    QString lastReadEntry_;
-    // The last read's configuration as the encoder stores it from the window.
-    std::array<quint8, ProgData::ImageSize> readAsShown_{};
 };

@@ -90,7 +90,7 @@ void TfrmEdit::SendWaitingEvents() {
     // never waits for a server.
     if (!recorder.hasWaiting())
         return;
-    const TransferGuard guard(*this);
+    const TransferRunner::Guard guard(*this);
     ShowRegisterNotice(RecordOffWindowThread([](RegisterRecorder& offThread) { return offThread.sync(); }));
 }
 

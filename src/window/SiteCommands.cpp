@@ -119,7 +119,7 @@ bool SiteCommands::rowsRunnable(const QList<SiteListProblem>& problems, const QS
 // The rows
 
 void SiteCommands::btnAddClick() {
-    TfrmSelectDevice& dialog = *window_.SelectDeviceWindow();
+    TfrmSelectDevice& dialog = window_.SelectDeviceWindow();
     const QString communication = QStringLiteral("COMMUNICATION");
     const QString button = text("BUTTON-ADD_DETECTOR");
     dialog.setWindowTitle(text("TITLE-ADD_DETECTOR"));
@@ -312,7 +312,7 @@ quint8 SiteCommands::band() const {
     if (!window_.ServiceView())
         return 0;
     return quint8(ListIni::TextToListCode(window_.Document().Lists.FrequencyBands,
-                                          window_.SelectDeviceWindow()->cbbxFrequencyBand->currentText()));
+                                          window_.SelectDeviceWindow().cbbxFrequencyBand->currentText()));
 }
 
 void SiteCommands::run(SiteAction action, const QList<int>& which) {
@@ -347,7 +347,7 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
             return;
     }
 
-    const TfrmEdit::TransferGuard guard(window_);
+    const TransferRunner::Guard guard(window_);
     stop_ = false;
     lastAction_ = action;
     resetProgress();
