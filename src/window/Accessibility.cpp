@@ -91,7 +91,7 @@ QString TfrmEdit::AccessibleControlDescription(Ctl id) const {
     }
     // The other file's value, which only a tool tip shows otherwise.
     if (IsMarked(id))
-        parts.append(compareMarks_.value(id));
+        parts.append(compare_.Marks().value(id));
     return JoinedParts(parts);
 }
 

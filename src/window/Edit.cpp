@@ -367,14 +367,14 @@ void TfrmEdit::WireParamControls() {
                 if (mirroring_)
                     return;
                 document_.Form.setText(id, text);
-                UpdateComparison();
+                compare_.Update();
             });
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             connect(combo, &QComboBox::activated, this, [this, id](int index) {
                 if (mirroring_)
                     return;
                 document_.Form.pickItem(id, index);
-                UpdateComparison();
+                compare_.Update();
             });
         }
         MirrorControl(id);

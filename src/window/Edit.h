@@ -17,6 +17,7 @@
 #include "startup/LanguageChoice.h"
 #include "transfer/ConfigHistory.h"
 #include "transfer/TransferResult.h"
+#include "window/CompareCommands.h"
 #include "window/ConfigDocument.h"
 #include "window/DeviceCommands.h"
 #include "window/FileCommands.h"
@@ -85,7 +86,8 @@ class TfrmEdit : public QMainWindow,
                  public WindowMessages,
                  public TransferRunner,
                  private FileCommands::Window,
-                 private DeviceCommands::Window {
+                 private DeviceCommands::Window,
+                 private CompareCommands::Window {
     Q_OBJECT
 public:
     explicit TfrmEdit(const StartOptions& options = {}, QWidget* parent = nullptr);
@@ -175,8 +177,7 @@ public:
     ConfigHistory History() const { return history_.History(); }
     // The history and compare windows: made at their first use, children of the
     // main window.
-    TfrmHistory& HistoryWindow() { return history_.Window(); }
-    TfrmCompare& CompareWindow();
+    TfrmHistory& HistoryWindow() { return history_.HistoryWindow(); }
 
     // --- the register (RegisterCommands.cpp) ---
     // Records a transfer's event from what it returned (`image`: the bytes read, or
@@ -200,22 +201,21 @@ public:
     // The site window's commands and the list they work on, made at their first use.
     SiteCommands& Site();
 
-    // --- Compare with file (CompareCommands.cpp) ---
-    void mnuFileCompareClick();
-    // Compares the configuration shown with another, named `name` (Compare with file,
-    // and a configuration of the register).
-    void CompareWithConfiguration(const QString& name, const quint8* image);
-    // Marks the differing controls, each with the other value as its tool tip; the
-    // marks of controls not among them go.
-    void MarkDifferences(const ConfigComparison& comparison, const QString& otherName);
-    // Ends the comparison: no marks, and edits no longer compare.
-    void ClearCompareMarks() override;
-    // Compares again after an edit: the marks and the count of differences follow.
-    void UpdateComparison();
+    // --- Compare with file (CompareCommands; the marks painted in EditCompareMarks.cpp) ---
+    CompareCommands& Compare() { return compare_; }
+    void mnuFileCompareClick() { compare_.CompareWithFile(); }
+    void CompareWithConfiguration(const QString& name, const quint8* image) {
+        compare_.CompareWithConfiguration(name, image);
+    }
+    void MarkDifferences(const ConfigComparison& comparison, const QString& otherName) {
+        compare_.MarkDifferences(comparison, otherName);
+    }
+    void ClearCompareMarks() override { compare_.Clear(); }
     // Shows the control's page, scrolled to it, with the focus on it (or, when it
     // takes none, on the next control that does).
     void GoToControl(QWidget* control);
-    bool IsMarked(Ctl id) const { return compareMarks_.contains(id); }
+    bool IsMarked(Ctl id) const { return compare_.IsMarked(id); }
+    TfrmCompare& CompareWindow() { return compare_.CompareWindow(); }
     // The background of a marked control; an edit that the active mode greys out
     // keeps a greyer one, so both states stay visible.
     static QColor CompareMarkColour(bool inactive);
@@ -307,7 +307,7 @@ private:
     QString AccessiblePageDescription(int index) const;
     QString RowLabelText(Ctl id) const;
     QString JoinedParts(QStringList parts) const;
-    QString LabelledValue(const QString& label, const QString& value) const;
+    QString LabelledValue(const QString& label, const QString& value) const override;
     bool PageHoldsMarks(int index) const;
     // A row of the settings group: its DIP label (null: none), the switch preset and
     // the override value beside it.
@@ -324,21 +324,10 @@ private:
     void PaintComboMark(QComboBox* combo, bool marked);
     // The frame around a marked control.
     void PaintMarkFrame(QWidget* control, bool marked);
-    QString CompareText(const char* key, const QStringList& values = {}) const;
-    // The file compared with, kept while the comparison lasts.
-    struct CompareOther {
-        QString name;
-        std::array<quint8, ProgData::ImageSize> image{};
-    };
-    // The differences in the rows this view shows, and how many more lie in hidden rows.
-    struct ShownComparison {
-        ConfigComparison shown;
-        int hidden = 0;
-        int count() const { return int(shown.parameters.size() + shown.bytes.size()) + hidden; }
-    };
-    ShownComparison CompareWithOther() const;
-    // Shows the mark's colour on the tab of every page with marked controls.
-    void ShowMarkedPages();
+    // CompareCommands::Window
+    void ShowCompareMark(Ctl id, const QString& tip) override;
+    void ShowMarkedPages() override;
+    void GoToControl(const QString& name) override;
     bool IsHistoryEntry(const QString& path) const override { return history_.IsHistoryEntry(path); }
 
     ConfigDocument document_;
@@ -368,6 +357,7 @@ private:
     FileCommands files_{document_, *this, *this};
     HistoryCommands history_{*this, files_, options_.historyClock};
     DeviceCommands device_{document_, *this, *this, files_, history_, *this};
+    CompareCommands compare_{document_, *this, files_, *this};
 
     QTabWidget* pgcEdit_ = nullptr;
     StatusNotice* statusText_ = nullptr;
@@ -379,11 +369,7 @@ private:
     QHash<QString, QWidget*> controls_;
     QHash<QString, QAction*> actions_;
     QHash<QObject*, Ctl> paramIds_;
-    QMap<Ctl, QString> compareMarks_; // the marked controls and their tool tips
-    std::optional<CompareOther> compareOther_;
-    QString compareStatus_; // the count of differences as the status bar last showed it
     QHash<QWidget*, class CompareMarkFrame*> markFrames_;
-    TfrmCompare* frmCompare_ = nullptr;
     std::unique_ptr<SiteCommands> site_;
     std::unique_ptr<RegisterRecorder> recorder_;
     QLabel* registerNotice_ = nullptr; // shown while events wait in the outbox

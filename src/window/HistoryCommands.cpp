@@ -62,14 +62,14 @@ bool HistoryCommands::IsHistoryEntry(const QString& path) const {
     return QFileInfo(path).absoluteFilePath().startsWith(folder);
 }
 
-TfrmHistory& HistoryCommands::Window() {
+TfrmHistory& HistoryCommands::HistoryWindow() {
     if (!window_)
         window_ = new TfrmHistory(messages_.DialogParent());
     return *window_;
 }
 
 void HistoryCommands::ShowHistory() {
-    TfrmHistory& window = Window();
+    TfrmHistory& window = HistoryWindow();
     window.Fill(History(), messages_.Language());
     messages_.PlaceCentred(&window);
     if (window.ShowModal() != QDialog::Accepted)

@@ -27,7 +27,7 @@ public:
     bool IsHistoryEntry(const QString& path) const;
 
     // The history window, made at its first use as a child of the main window.
-    TfrmHistory& Window();
+    TfrmHistory& HistoryWindow();
     // File > History...
     void ShowHistory();
 
