@@ -243,6 +243,8 @@ const Key Keys[] = {
     {"REGISTER", "TEXT-NOTHING_FOUND", 0},
     {"REGISTER", "TEXT-NN_DETECTORS_FOUND", 1}, // how many
     {"REGISTER", "TEXT-NO_CONFIGURATION", 0},
+    {"REGISTER", "MESSAGE-SWITCH_REFUSED", 0},
+    {"REGISTER", "MESSAGE-SWITCH_NEEDS_URL", 0},
 
     {"SITE", "TITLE-SITE", 0},
     {"SITE", "TITLE-SITE_NN", 1}, // the list's name
