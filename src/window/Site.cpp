@@ -139,8 +139,9 @@ TfrmSite::TfrmSite(QWidget* parent)
     left->addWidget(lblStatus);
 
     // The buttons in a column beside the table, grouped by what they work on: the
-    // rows, the list (its file, the register), the run, its report. On a small screen or with a large
-    // scale factor the column scrolls, and the focus brings its button into view.
+    // rows, the list (its file, the register), the run, its report. On a small
+    // screen or with a large scale factor the column scrolls, and the focus brings
+    // its button into view.
     auto* buttonPanel = new QWidget;
     buttonPanel->setObjectName(QStringLiteral("pnlSiteButtons"));
     auto* right = new QVBoxLayout(buttonPanel);
