@@ -185,7 +185,8 @@ public:
     // the outbox, and the status bar says how many wait. Never changes the result.
     void RecordTransfer(RegisterEventKind kind, const TransferResult& result, const quint8* image) override;
     void RecordSiteRun(const QList<SiteRow>& rows, const QString& site);
-    // Sends the events waiting in the outbox (at start, when there are any).
+    // At start, once the window is up: tells why a register --register names cannot
+    // be used, and sends the events waiting in the outbox (when there are any).
     void SendWaitingEvents();
     void ShowRegisterNotice(const RegisterRecordOutcome& outcome);
     // Runs `use` with a recorder made, used and dropped on a worker thread; with

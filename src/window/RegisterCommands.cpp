@@ -5,8 +5,11 @@
 // the thread that opened them): a server that cannot be reached takes its
 // connection time-out there, while the window keeps painting and speaking. The
 // register window searches with the window's own recorder.
+#include "RegisterCommands.h"
+
 #include "Edit.h"
 #include "RegisterWindow.h"
+#include "dialogs/LocalizedDialog.h"
 #include "dialogs/SelectDevice.h"
 #include "dialogs/WindowPlacement.h"
 #include "register/RegisterRecorder.h"
@@ -21,27 +24,37 @@
 
 namespace {
 
-// The recorder of the register the settings name now: training mode's own, apart
-// from real detectors; otherwise the one RegisterUrl names, or the file in the
-// configuration folder. A changed setting takes effect with the next event.
-RegisterRecorder& recorderFor(std::unique_ptr<RegisterRecorder>& recorder, const QString& configFolder,
-                              bool training, const QString& setting) {
-    const QString url = training ? QString() : setting;
+const QString Section = QStringLiteral("REGISTER");
+
+// The URL of the register the window uses (WindowRegisterLocation), as given.
+QString registerUrlOf(const TfrmEdit& window) {
+    if (window.Switches().registerUrl)
+        return *window.Switches().registerUrl;
+    return window.Switches().simulateKob ? QString() : window.Settings().registerUrl();
+}
+
+QString outboxFileOf(const TfrmEdit& window) {
+    return RegisterOutboxFile(window.ConfigFolder(), window.Switches().simulateKob);
+}
+
+// The recorder of the register the window uses now. A changed setting takes
+// effect with the next event.
+RegisterRecorder& recorderFor(std::unique_ptr<RegisterRecorder>& recorder, const TfrmEdit& window) {
+    const QString url = registerUrlOf(window);
     if (!recorder || recorder->source() != url)
-        recorder = std::make_unique<RegisterRecorder>(
-            ParseRegisterLocation(url, RegisterDefaultFile(configFolder, training)),
-            RegisterOutboxFile(configFolder, training), url);
+        recorder =
+            std::make_unique<RegisterRecorder>(WindowRegisterLocation(window), outboxFileOf(window), url);
     return *recorder;
 }
 
-// Runs `use` with a recorder of the register the settings name now, made, used
-// and dropped on a worker thread while the window waits without stalling.
-RegisterRecordOutcome recordOffThread(const QString& configFolder, bool training, const QString& setting,
+// Runs `use` with a recorder of the register the window uses now, made, used and
+// dropped on a worker thread while the window waits without stalling.
+RegisterRecordOutcome recordOffThread(const TfrmEdit& window,
                                       const std::function<void(const std::function<void()>&)>& offThread,
                                       const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use) {
-    const QString url = training ? QString() : setting;
-    const auto where = ParseRegisterLocation(url, RegisterDefaultFile(configFolder, training));
-    const QString outbox = RegisterOutboxFile(configFolder, training);
+    const auto where = WindowRegisterLocation(window);
+    const QString outbox = outboxFileOf(window);
+    const QString url = registerUrlOf(window);
     RegisterRecordOutcome outcome;
     offThread([&] {
         RegisterRecorder recorder(where, outbox, url);
@@ -50,7 +63,29 @@ RegisterRecordOutcome recordOffThread(const QString& configFolder, bool training
     return outcome;
 }
 
+// A register named for this run that cannot be used is told once the window is
+// up, before anything would be recorded; no other register stands in for it.
+void tellRefusedSwitch(TfrmEdit& window) {
+    if (!window.Switches().registerUrl)
+        return;
+    const auto where = WindowRegisterLocation(window);
+    if (const auto* refusal = std::get_if<LanguageMessage>(&where))
+        window.ShowLocalizedDialog(
+            WithDetails(window.LookupText(Section, QStringLiteral("MESSAGE-SWITCH_REFUSED")),
+                        refusal->text(window.Language())),
+            Dialog::KindError, Dialog::ButtonOk);
+}
+
 } // namespace
+
+std::variant<RegisterLocation, LanguageMessage> WindowRegisterLocation(const TfrmEdit& window) {
+    const QString url = registerUrlOf(window);
+    // An empty URL is the default file; one given with the switch is a mistake.
+    if (window.Switches().registerUrl && url.trimmed().isEmpty())
+        return LanguageMessage{Section, QStringLiteral("MESSAGE-SWITCH_NEEDS_URL"), {}, {}};
+    return ParseRegisterLocation(url,
+                                 RegisterDefaultFile(window.ConfigFolder(), window.Switches().simulateKob));
+}
 
 RegisterRecordOutcome
 TfrmEdit::RecordOffWindowThread(const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use,
@@ -61,7 +96,7 @@ TfrmEdit::RecordOffWindowThread(const std::function<RegisterRecordOutcome(Regist
         else
             RunOnWorkerThread(work);
     };
-    return recordOffThread(configFolder_, switches_.simulateKob, Settings().registerUrl(), offThread, use);
+    return recordOffThread(*this, offThread, use);
 }
 
 void TfrmEdit::RecordTransfer(RegisterEventKind kind, const TransferResult& result, const quint8* image) {
@@ -84,8 +119,8 @@ void TfrmEdit::RecordSiteRun(const QList<SiteRow>& rows, const QString& site) {
 }
 
 void TfrmEdit::SendWaitingEvents() {
-    RegisterRecorder& recorder =
-        recorderFor(recorder_, configFolder_, switches_.simulateKob, Settings().registerUrl());
+    tellRefusedSwitch(*this);
+    RegisterRecorder& recorder = recorderFor(recorder_, *this);
     // Only an outbox that holds events is worth a connection: a start without them
     // never waits for a server.
     if (!recorder.hasWaiting())
@@ -117,8 +152,7 @@ void TfrmEdit::ShowRegisterNotice(const RegisterRecordOutcome& outcome) {
 
 void TfrmEdit::mnuFileRegisterClick() {
     std::optional<LanguageMessage> problem;
-    Register* reg = recorderFor(recorder_, configFolder_, switches_.simulateKob, Settings().registerUrl())
-                        .reach(&problem);
+    Register* reg = recorderFor(recorder_, *this).reach(&problem);
     if (!reg) {
         ShowLocalizedDialog(problem ? problem->text(language_) : QString(), Dialog::KindError,
                             Dialog::ButtonOk);

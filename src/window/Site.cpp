@@ -77,7 +77,7 @@ void colourResult(QTableWidgetItem* item, SiteRowState state) {
 
 TfrmSite::TfrmSite(QWidget* parent)
     : ModalDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
+                              Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
     setObjectName(QStringLiteral("frmSite"));
     setSizeGripEnabled(true);
     resize(1000, 560);
@@ -106,6 +106,8 @@ TfrmSite::TfrmSite(QWidget* parent)
     btnShownConfiguration = makeButton(this, "btnShownConfiguration");
     btnOpenList = makeButton(this, "btnOpenList");
     btnSaveList = makeButton(this, "btnSaveList");
+    btnLoadFromRegister = makeButton(this, "btnLoadFromRegister");
+    btnSaveToRegister = makeButton(this, "btnSaveToRegister");
     btnReadAll = makeButton(this, "btnReadAll");
     btnWriteAll = makeButton(this, "btnWriteAll");
     btnStop = makeButton(this, "btnStop");
@@ -137,16 +139,18 @@ TfrmSite::TfrmSite(QWidget* parent)
     left->addWidget(lblStatus);
 
     // The buttons in a column beside the table, grouped by what they work on: the
-    // rows, the list file, the run, its report. On a small screen or with a large
-    // scale factor the column scrolls, and the focus brings its button into view.
+    // rows, the list (its file, the register), the run, its report. On a small
+    // screen or with a large scale factor the column scrolls, and the focus brings
+    // its button into view.
     auto* buttonPanel = new QWidget;
     buttonPanel->setObjectName(QStringLiteral("pnlSiteButtons"));
     auto* right = new QVBoxLayout(buttonPanel);
     right->setContentsMargins(0, 0, 0, 0);
-    const QList<QList<QPushButton*>> groups = {{btnAdd, btnRemove, btnConfiguration, btnShownConfiguration},
-                                               {btnOpenList, btnSaveList},
-                                               {btnReadAll, btnWriteAll, btnStop, btnRetryFailed},
-                                               {btnSaveReport, btnOpenReport}};
+    const QList<QList<QPushButton*>> groups = {
+        {btnAdd, btnRemove, btnConfiguration, btnShownConfiguration},
+        {btnOpenList, btnSaveList, btnLoadFromRegister, btnSaveToRegister},
+        {btnReadAll, btnWriteAll, btnStop, btnRetryFailed},
+        {btnSaveReport, btnOpenReport}};
     for (const QList<QPushButton*>& group : groups) {
         for (QPushButton* button : group)
             right->addWidget(button);
@@ -210,6 +214,8 @@ void TfrmSite::ApplyTexts(const ListIni& language) {
     btnShownConfiguration->setText(text("BUTTON-SHOWN_CONFIGURATION"));
     btnOpenList->setText(text("BUTTON-OPEN_LIST"));
     btnSaveList->setText(text("BUTTON-SAVE_LIST"));
+    btnLoadFromRegister->setText(text("BUTTON-LOAD_FROM_REGISTER"));
+    btnSaveToRegister->setText(text("BUTTON-SAVE_TO_REGISTER"));
     btnReadAll->setText(text("BUTTON-READ_ALL"));
     btnWriteAll->setText(text("BUTTON-WRITE_ALL"));
     btnStop->setText(text("BUTTON-STOP"));
@@ -295,7 +301,8 @@ void TfrmSite::SetRunning(bool running) {
     running_ = running;
     for (QWidget* control :
          QList<QWidget*>{btnAdd, btnRemove, btnConfiguration, btnShownConfiguration, btnOpenList, btnSaveList,
-                         btnReadAll, btnWriteAll, btnRetryFailed, btnSaveReport, btnOpenReport, btnClose})
+                         btnLoadFromRegister, btnSaveToRegister, btnReadAll, btnWriteAll, btnRetryFailed,
+                         btnSaveReport, btnOpenReport, btnClose})
         control->setEnabled(!running);
     tblSite->setEditTriggers(running ? QAbstractItemView::NoEditTriggers
                                      : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -318,6 +325,7 @@ void TfrmSite::SetAvailable(bool retry, bool saveReport, bool openReport) {
     btnReadAll->setEnabled(!running_ && rows);
     btnWriteAll->setEnabled(!running_ && rows);
     btnSaveList->setEnabled(!running_ && rows);
+    btnSaveToRegister->setEnabled(!running_ && rows);
 }
 
 void TfrmSite::reject() {

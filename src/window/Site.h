@@ -45,6 +45,8 @@ public:
     QPushButton* btnShownConfiguration = nullptr;
     QPushButton* btnOpenList = nullptr;
     QPushButton* btnSaveList = nullptr;
+    QPushButton* btnLoadFromRegister = nullptr;
+    QPushButton* btnSaveToRegister = nullptr;
     StatusNotice* lblDetector = nullptr; // "Detector 3 of 12: ..."
     QProgressBar* pbSite = nullptr;
     QLabel* lblPhase = nullptr; // what the current detector's transfer does

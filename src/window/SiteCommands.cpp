@@ -3,6 +3,7 @@
 #include "SiteCommands.h"
 
 #include "Edit.h"
+#include "RegisterCommands.h"
 #include "Site.h"
 #include "accessibility/StatusNotice.h"
 #include "dialogs/LocalizedDialog.h"
@@ -24,9 +25,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,8 @@ QString SiteCommands::text(const char* key, const QStringList& values) const {
 }
 
 QString SiteCommands::listName() const {
+    if (!siteName_.isEmpty())
+        return siteName_;
     return listPath_.isEmpty() ? text("TEXT-UNNAMED_LIST") : SiteList::nameOf(listPath_);
 }
 
@@ -63,6 +68,8 @@ TfrmSite& SiteCommands::Window() {
         {site_->btnShownConfiguration, &SiteCommands::btnShownConfigurationClick},
         {site_->btnOpenList, &SiteCommands::btnOpenListClick},
         {site_->btnSaveList, &SiteCommands::btnSaveListClick},
+        {site_->btnLoadFromRegister, &SiteCommands::btnLoadFromRegisterClick},
+        {site_->btnSaveToRegister, &SiteCommands::btnSaveToRegisterClick},
         {site_->btnReadAll, &SiteCommands::btnReadAllClick},
         {site_->btnWriteAll, &SiteCommands::btnWriteAllClick},
         {site_->btnStop, &SiteCommands::btnStopClick},
@@ -232,8 +239,13 @@ void SiteCommands::btnOpenListClick() {
     // list as if it were the whole.
     if (!rowsRunnable(problems, text("MESSAGE-LIST_NN_NOT_VALID", {shown})))
         return;
-    rows_ = list.rows;
     listPath_ = path;
+    siteName_.clear();
+    takeList(list.rows, text("STATUS-LIST_OPENED_NN_NN", {listName(), QString::number(list.rows.size())}));
+}
+
+void SiteCommands::takeList(const QList<SiteRow>& rows, const QString& status) {
+    rows_ = rows;
     lastSummary_.reset();
     lastReport_.reset();
     endedTotals_.reset();
@@ -242,7 +254,7 @@ void SiteCommands::btnOpenListClick() {
     showRows();
     afterRun();
     // The table changed under the focus: what came is said.
-    site_->lblStatus->setText(text("STATUS-LIST_OPENED_NN_NN", {listName(), QString::number(rows_.size())}));
+    site_->lblStatus->setText(status);
     site_->lblStatus->announce();
 }
 
@@ -270,6 +282,129 @@ void SiteCommands::btnSaveListClick() {
     }
     listPath_ = path;
     site_->setWindowTitle(text("TITLE-SITE_NN", {listName()}));
+}
+
+// ---------------------------------------------------------------------------
+// The register's sites
+
+TfrmRegisterSites& SiteCommands::RegisterSitesWindow() {
+    if (!sitesChooser_)
+        sitesChooser_ = new TfrmRegisterSites(&Window());
+    return *sitesChooser_;
+}
+
+bool SiteCommands::useRegister(const std::function<bool(Register&)>& use, LanguageMessage& problem) {
+    const auto where = WindowRegisterLocation(window_);
+    if (const auto* refusal = std::get_if<LanguageMessage>(&where)) {
+        problem = *refusal;
+        return false;
+    }
+    const RegisterLocation location = std::get<RegisterLocation>(where);
+    // Both windows take no input meanwhile (a server that does not answer takes its
+    // time-out on the worker); the focus goes back where it was.
+    const QPointer<QWidget> focus = site_->focusWidget();
+    bool done = false;
+    window_.RunOffWindowThread([&] {
+        Register reg;
+        done = reg.open(location) && use(reg);
+        if (!done)
+            problem = reg.error();
+    });
+    if (focus && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
+    return done;
+}
+
+std::optional<QList<RegisterSite>> SiteCommands::registerSites() {
+    std::optional<QList<RegisterSite>> sites;
+    LanguageMessage problem;
+    if (!useRegister(
+            [&sites](Register& reg) {
+                sites = reg.sites();
+                return sites.has_value();
+            },
+            problem)) {
+        showError(text("MESSAGE-REGISTER_SITES_NOT_READ"), {problem.text(window_.Language())});
+        return std::nullopt;
+    }
+    return sites;
+}
+
+QString SiteCommands::chooseRegisterSite(TfrmRegisterSites::Purpose purpose, const QList<RegisterSite>& sites,
+                                         const QString& name) {
+    TfrmRegisterSites& chooser = RegisterSitesWindow();
+    chooser.Fill(purpose, sites, name, window_.Language());
+    PlaceCentredInside(&chooser, site_);
+    return chooser.ShowModal() == QDialog::Accepted ? chooser.ChosenSite() : QString();
+}
+
+void SiteCommands::btnLoadFromRegisterClick() {
+    const auto sites = registerSites();
+    if (!sites)
+        return;
+    const QString name = chooseRegisterSite(TfrmRegisterSites::Purpose::Load, *sites, QString());
+    if (name.isEmpty())
+        return;
+    std::optional<QList<RegisterSiteRow>> stored;
+    LanguageMessage problem;
+    if (!useRegister(
+            [&stored, &name](Register& reg) {
+                stored = reg.siteRows(name);
+                return stored.has_value();
+            },
+            problem)) {
+        showError(text("MESSAGE-SITE_NN_NOT_LOADED", {name}), {problem.text(window_.Language())});
+        return;
+    }
+    // A site the register knows from runs alone has no list to take.
+    if (stored->isEmpty()) {
+        window_.ShowLocalizedDialog(text("MESSAGE-SITE_NN_HAS_NO_LIST", {name}), Dialog::KindInformation,
+                                    Dialog::ButtonOk);
+        return;
+    }
+    QList<SiteRow> rows;
+    for (const RegisterSiteRow& row : *stored)
+        rows.append(SiteRow{row.serial, row.location, row.configuration, 0, {}});
+    listPath_.clear();
+    siteName_ = name;
+    takeList(rows, text("STATUS-SITE_NN_LOADED_NN", {name, QString::number(rows.size())}));
+    // The list is taken as the register keeps it, also where a row cannot run here
+    // (a configuration file on another technician's machine): the user mends it.
+    SiteList list;
+    list.rows = rows_;
+    rowsRunnable(list.problems(), text("MESSAGE-SITE_NN_LOADED_ROWS_NOT_VALID", {name}));
+}
+
+void SiteCommands::btnSaveToRegisterClick() {
+    if (rows_.isEmpty())
+        return;
+    const auto sites = registerSites();
+    if (!sites)
+        return;
+    // A list of its own name proposes it; an unnamed one proposes none.
+    const QString proposed = siteName_.isEmpty() && listPath_.isEmpty() ? QString() : listName();
+    const QString name = chooseRegisterSite(TfrmRegisterSites::Purpose::Save, *sites, proposed);
+    if (name.isEmpty())
+        return;
+    const bool known = std::any_of(sites->cbegin(), sites->cend(),
+                                   [&name](const RegisterSite& site) { return site.name == name; });
+    // No is the default: the list kept there may be another technician's.
+    if (known && window_.ShowLocalizedDialog(text("MESSAGE-REPLACE_SITE_NN", {name}),
+                                             Dialog::KindConfirmation, Dialog::ButtonYes | Dialog::ButtonNo,
+                                             Dialog::ResultNo) != Dialog::ResultYes)
+        return;
+    QList<RegisterSiteRow> rows;
+    for (const SiteRow& row : rows_)
+        rows.append({row.serial, row.location, row.configuration});
+    LanguageMessage problem;
+    if (!useRegister([&name, &rows](Register& reg) { return reg.saveSite(name, rows); }, problem)) {
+        showError(text("MESSAGE-SITE_NN_NOT_SAVED", {name}), {problem.text(window_.Language())});
+        return;
+    }
+    siteName_ = name;
+    site_->setWindowTitle(text("TITLE-SITE_NN", {listName()}));
+    site_->lblStatus->setText(text("STATUS-SITE_NN_SAVED_NN", {name, QString::number(rows.size())}));
+    site_->lblStatus->announce();
 }
 
 // ---------------------------------------------------------------------------

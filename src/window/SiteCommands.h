@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RegisterSites.h"
 #include "dialogs/UserDialogs.h"
 #include "site/SiteList.h"
 #include "site/SiteReport.h"
@@ -7,6 +8,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 class TfrmEdit;
@@ -26,6 +28,9 @@ public:
     TfrmSite& Window();
     // Shows the site window over the main window until the user closes it.
     void Open();
+    // The chooser of the register's sites, made at its first use as a child of the
+    // site window.
+    TfrmRegisterSites& RegisterSitesWindow();
 
     const QList<SiteRow>& Rows() const { return rows_; }
     // The files of the last report saved; none before the first.
@@ -38,6 +43,8 @@ public:
     void btnShownConfigurationClick();
     void btnOpenListClick();
     void btnSaveListClick();
+    void btnLoadFromRegisterClick();
+    void btnSaveToRegisterClick();
     void btnReadAllClick();
     void btnWriteAllClick();
     void btnStopClick();
@@ -64,6 +71,18 @@ private:
     void showRows();
     void showTimes();
     void resetProgress();
+    // Shows rows that came whole (a list file, a site of the register) in place of
+    // the list before, without the last run's results, and says what came.
+    void takeList(const QList<SiteRow>& rows, const QString& status);
+    // Runs `use` on a worker thread with the window's register opened there (and
+    // closed there again); false, with why in `problem`, when the register could
+    // not be opened or `use` failed.
+    bool useRegister(const std::function<bool(Register&)>& use, LanguageMessage& problem);
+    // The register's sites; none, once the user is told why, when they cannot be read.
+    std::optional<QList<RegisterSite>> registerSites();
+    // The site the user chose in the chooser; empty when cancelled.
+    QString chooseRegisterSite(TfrmRegisterSites::Purpose purpose, const QList<RegisterSite>& sites,
+                               const QString& name);
     void afterRun();
     void showError(const QString& text, const QStringList& details = {});
     QString text(const char* key, const QStringList& values = {}) const;
@@ -72,8 +91,12 @@ private:
 
     TfrmEdit& window_;
     TfrmSite* site_ = nullptr;
+    TfrmRegisterSites* sitesChooser_ = nullptr;
     QList<SiteRow> rows_;
     QString listPath_;
+    // The register's site the list was loaded from or saved as: the list's name
+    // from then on, so that a run's events are the site's; empty for a file's list.
+    QString siteName_;
     SiteAction lastAction_ = SiteAction::Read;
     std::optional<SiteRunSummary> lastSummary_;
     std::optional<SiteReportFiles> lastReport_;

@@ -243,6 +243,8 @@ const Key Keys[] = {
     {"REGISTER", "TEXT-NOTHING_FOUND", 0},
     {"REGISTER", "TEXT-NN_DETECTORS_FOUND", 1}, // how many
     {"REGISTER", "TEXT-NO_CONFIGURATION", 0},
+    {"REGISTER", "MESSAGE-SWITCH_REFUSED", 0},
+    {"REGISTER", "MESSAGE-SWITCH_NEEDS_URL", 0},
 
     {"SITE", "TITLE-SITE", 0},
     {"SITE", "TITLE-SITE_NN", 1}, // the list's name
@@ -348,6 +350,27 @@ const Key Keys[] = {
     {"SITE", "MESSAGE-REPORT_NOT_SAVED_IN_NN", 1}, // reports folder
     {"SITE", "STATUS-RUN_ENDED_NN_NN_NN", 3},      // succeeded, failed, not run
     {"SITE", "STATUS-REPORT_SAVED_NN", 1},         // report file
+    {"SITE", "BUTTON-LOAD_FROM_REGISTER", 0},
+    {"SITE", "BUTTON-SAVE_TO_REGISTER", 0},
+    {"SITE", "TITLE-LOAD_FROM_REGISTER", 0},
+    {"SITE", "TITLE-SAVE_TO_REGISTER", 0},
+    {"SITE", "LABEL-NAME_CONTAINS", 0},
+    {"SITE", "LABEL-SITE_NAME", 0},
+    {"SITE", "LABEL-REGISTER_SITES", 0},
+    {"SITE", "LABEL-ADDRESS", 0},
+    {"SITE", "LABEL-DETECTORS_RECORDED", 0},
+    {"SITE", "BUTTON-LOAD", 0},
+    {"SITE", "BUTTON-SAVE", 0},
+    {"SITE", "TEXT-REGISTER_HOLDS_NO_SITES", 0},
+    {"SITE", "TEXT-NO_SITE_NAME_CONTAINS_NN", 1}, // the text searched for
+    {"SITE", "MESSAGE-REGISTER_SITES_NOT_READ", 0},
+    {"SITE", "MESSAGE-SITE_NN_NOT_LOADED", 1},            // site
+    {"SITE", "MESSAGE-SITE_NN_HAS_NO_LIST", 1},           // site
+    {"SITE", "MESSAGE-SITE_NN_LOADED_ROWS_NOT_VALID", 1}, // site
+    {"SITE", "STATUS-SITE_NN_LOADED_NN", 2},              // site, detectors
+    {"SITE", "MESSAGE-REPLACE_SITE_NN", 1},               // site
+    {"SITE", "MESSAGE-SITE_NN_NOT_SAVED", 1},             // site
+    {"SITE", "STATUS-SITE_NN_SAVED_NN", 2},               // site, detectors
 
     {"TAB_1", "TAB-SETTINGS", 0},
     {"TAB_1", "GROUP-SETTINGS", 0},
@@ -662,7 +685,10 @@ private slots:
              {"LABEL-DETECTORS", "BUTTON-ADD", "BUTTON-REMOVE", "BUTTON-CONFIGURATION",
               "BUTTON-SHOWN_CONFIGURATION", "BUTTON-OPEN_LIST", "BUTTON-SAVE_LIST", "BUTTON-READ_ALL",
               "BUTTON-WRITE_ALL", "BUTTON-STOP", "BUTTON-RETRY_FAILED", "BUTTON-SAVE_REPORT",
-              "BUTTON-OPEN_REPORT"}},
+              "BUTTON-OPEN_REPORT", "BUTTON-LOAD_FROM_REGISTER", "BUTTON-SAVE_TO_REGISTER"}},
+            // The register's sites, to load one and to save the list as one.
+            {"SITE", {"LABEL-NAME_CONTAINS", "LABEL-REGISTER_SITES", "BUTTON-LOAD"}},
+            {"SITE", {"LABEL-SITE_NAME", "LABEL-REGISTER_SITES", "BUTTON-SAVE"}},
         };
         for (const auto& [section, keys] : windows) {
             QSet<QChar> used;

@@ -5,6 +5,7 @@
 #include "ShippedLanguages.h"
 #include "lang/Listini.h"
 #include "register/Register.h"
+#include "window/RegisterSites.h"
 #include "window/RegisterWindow.h"
 
 #include <QAccessible>
@@ -43,6 +44,31 @@ QStringList column(const QTreeWidget* list, int c) {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         texts.append(list->topLevelItem(i)->text(c));
     return texts;
+}
+
+// Fails the test when two of the texts share a mnemonic letter; with `everyOne`,
+// also when one has none.
+void verifyOwnMnemonics(const QStringList& texts, const QString& file, bool everyOne) {
+    QSet<QChar> mnemonics;
+    for (const QString& text : texts) {
+        const qsizetype at = text.indexOf(u'&');
+        const bool has = at >= 0 && at + 1 < text.size();
+        QVERIFY2(has || !everyOne, qPrintable(file + QStringLiteral(": ") + text));
+        if (!has)
+            continue;
+        const QChar letter = text.at(at + 1).toLower();
+        QVERIFY2(!mnemonics.contains(letter), qPrintable(file + QStringLiteral(": ") + text));
+        mnemonics.insert(letter);
+    }
+}
+
+// Within a 1024x768 screen, a taskbar and the window's frame left.
+void verifyFitsTheSmallScreen(const QWidget& window) {
+    QVERIFY2(window.minimumSizeHint().width() <= 1000 && window.minimumSizeHint().height() <= 680,
+             qPrintable(QStringLiteral("%1x%2")
+                            .arg(window.minimumSizeHint().width())
+                            .arg(window.minimumSizeHint().height())));
+    QVERIFY(window.width() <= 1000 && window.height() <= 680);
 }
 
 } // namespace
@@ -151,25 +177,62 @@ private slots:
                      qPrintable(control->objectName()));
         }
         // Each label's mnemonic letter is its own in the dialog.
-        QSet<QChar> mnemonics;
-        for (const QString& text :
-             {window.lblSerial->text(), window.lblSite->text(), window.lblLocation->text(),
-              window.lblProductType->text(), window.lblFirmware->text(), window.btnSearch->text(),
-              window.lblDetectors->text(), window.lblEvents->text(), window.btnOpen->text(),
-              window.btnCompare->text(), window.btnClose->text()}) {
-            const qsizetype at = text.indexOf(u'&');
-            if (at < 0 || at + 1 >= text.size())
-                continue;
-            const QChar letter = text.at(at + 1).toLower();
-            QVERIFY2(!mnemonics.contains(letter), qPrintable(file + QStringLiteral(": ") + text));
-            mnemonics.insert(letter);
+        verifyOwnMnemonics({window.lblSerial->text(), window.lblSite->text(), window.lblLocation->text(),
+                            window.lblProductType->text(), window.lblFirmware->text(),
+                            window.btnSearch->text(), window.lblDetectors->text(), window.lblEvents->text(),
+                            window.btnOpen->text(), window.btnCompare->text(), window.btnClose->text()},
+                           file, false);
+        verifyFitsTheSmallScreen(window);
+    }
+
+    void sitesChooserIsNamedAndFitsInEveryLanguage_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("load");
+        for (const QString& file : shippedLanguageFiles()) {
+            QTest::newRow(qPrintable(file + QStringLiteral(", load"))) << file << true;
+            QTest::newRow(qPrintable(file + QStringLiteral(", save"))) << file << false;
         }
-        // Within a 1024x768 screen, a taskbar and the window's frame left.
-        QVERIFY2(window.minimumSizeHint().width() <= 1000 && window.minimumSizeHint().height() <= 680,
-                 qPrintable(QStringLiteral("%1x%2")
-                                .arg(window.minimumSizeHint().width())
-                                .arg(window.minimumSizeHint().height())));
-        QVERIFY(window.width() <= 1000 && window.height() <= 680);
+    }
+    // The site window's chooser of the register's sites, to load one or to save the
+    // list as one: the register's sites with what it knows of them, every control
+    // reached by Tab and named for a screen reader, a mnemonic of its own for each
+    // label and button, and the whole within a 1024x768 screen.
+    void sitesChooserIsNamedAndFitsInEveryLanguage() {
+        QFETCH(QString, file);
+        QFETCH(bool, load);
+        ListIni language;
+        QVERIFY(language.LoadLanguageFile(shippedLanguagePath(file)));
+        const auto sites = reg_->sites();
+        QVERIFY(sites);
+        TfrmRegisterSites chooser;
+        chooser.Fill(load ? TfrmRegisterSites::Purpose::Load : TfrmRegisterSites::Purpose::Save, *sites,
+                     load ? QString() : QStringLiteral("Harbour"), language);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QCOMPARE(column(chooser.lvSites, TfrmRegisterSites::ColName), (QStringList{"Depot", "Harbour"}));
+        QCOMPARE(column(chooser.lvSites, TfrmRegisterSites::ColDetectors), (QStringList{"1", "2"}));
+        // Saving proposes the list's name and shows the sites of names like it.
+        QCOMPARE(chooser.lvSites->topLevelItem(0)->isHidden(), !load);
+        QVERIFY(chooser.btnLoadOrSave->isEnabled());
+        QSet<QWidget*> reached;
+        QWidget* widget = chooser.edtName;
+        do {
+            reached.insert(widget);
+            widget = widget->nextInFocusChain();
+        } while (widget != chooser.edtName && reached.size() < 100);
+        for (QWidget* control : std::initializer_list<QWidget*>{chooser.edtName, chooser.lvSites,
+                                                                chooser.btnLoadOrSave, chooser.btnCancel}) {
+            QVERIFY2(reached.contains(control), qPrintable(control->objectName()));
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible);
+            const QString name = accessible->text(QAccessible::Name).trimmed();
+            QVERIFY2(!name.isEmpty() && !name.contains(u'&'), qPrintable(control->objectName()));
+        }
+        for (int c = 0; c < TfrmRegisterSites::ColumnCount; ++c)
+            QVERIFY(!chooser.lvSites->headerItem()->text(c).trimmed().isEmpty());
+        verifyOwnMnemonics({chooser.lblName->text(), chooser.lblSites->text(), chooser.btnLoadOrSave->text()},
+                           file, true);
+        verifyFitsTheSmallScreen(chooser);
     }
 
 private:

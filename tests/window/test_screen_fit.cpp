@@ -13,6 +13,7 @@
 #include "dialogs/WindowPlacement.h"
 #include "window/Compare.h"
 #include "window/History.h"
+#include "window/RegisterSites.h"
 #include "window/Site.h"
 #include "window/SiteCommands.h"
 
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace fixture;
 
@@ -195,7 +197,8 @@ void TestScreenFit::companionWindows_openInsideTheArea_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("which");
     for (const QString& language : shippedLanguageFiles())
-        for (const char* which : {"select device", "wait", "about", "compare", "history", "site"})
+        for (const char* which :
+             {"select device", "wait", "about", "compare", "history", "site", "register sites"})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(which), language)))
                 << language << QString::fromLatin1(which);
 }
@@ -278,6 +281,26 @@ void TestScreenFit::companionWindows_openInsideTheArea() {
             for (QWidget* bar : QList<QWidget*>{s.pbSite, s.pbDetector, s.tblSite})
                 if (!inView(bar))
                     outOfView.append(bar->objectName());
+            return 0;
+        });
+        w.window->mnuCommSiteClick();
+        QVERIFY2(outOfView.isEmpty(), qPrintable(outOfView.join(u' ')));
+    } else if (which == "register sites") {
+        // The register's sites, opened over the site window as its button opens them.
+        w.window->Site().RegisterSitesWindow().setModalHook([&](TfrmRegisterSites& r) {
+            r.show();
+            shownAt = r.frameGeometry();
+            shown = &r;
+            for (QWidget* control : QList<QWidget*>{r.edtName, r.lvSites, r.btnLoadOrSave, r.btnCancel}) {
+                control->setFocus(Qt::TabFocusReason);
+                if (!inView(control))
+                    outOfView.append(control->objectName());
+            }
+            return 0;
+        });
+        w.window->Site().Window().setModalHook([](TfrmSite& s) {
+            s.show();
+            s.btnLoadFromRegister->click();
             return 0;
         });
         w.window->mnuCommSiteClick();

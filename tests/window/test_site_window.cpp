@@ -1,7 +1,8 @@
 // Communication > Site... driven through the main window against the simulated
 // KOB's training site on a virtual clock: the list opened, a write of the whole
 // site with its report, Stop, Retry failed after the KOB came back, refused rows,
-// and the keyboard.
+// the list saved in the register and loaded from it (and the register that
+// --register names for a run), and the keyboard.
 #include "CommTestSupport.h"
 #include "ThreadWatchingKobDriver.h"
 #include "WindowFixture.h"
@@ -10,6 +11,8 @@
 #include "dialogs/ComWait.h"
 #include "dialogs/SelectDevice.h"
 #include "params/ParamCodec.h"
+#include "register/Register.h"
+#include "window/RegisterSites.h"
 #include "window/Site.h"
 #include "window/SiteCommands.h"
 
@@ -20,12 +23,30 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 using namespace fixture;
+
+// Where QList's comparison finds it (a register row holds no comparison of its own).
+bool operator==(const RegisterSiteRow& a, const RegisterSiteRow& b) {
+    return a.serial == b.serial && a.location == b.location && a.configuration == b.configuration;
+}
 
 namespace {
 
 const QDateTime FirstSecond(QDate(2026, 3, 15), QTime(10, 15, 0));
+
+// A register file opened as the window opens one, for a test to fill or look into.
+struct RegisterFile {
+    Register reg;
+    explicit RegisterFile(const QString& path) {
+        QVERIFY2(reg.open(std::get<RegisterLocation>(ParseRegisterLocation(path, QString()))),
+                 qPrintable(path));
+    }
+    QList<RegisterSiteRow> rows(const QString& site) {
+        return reg.siteRows(site).value_or(QList<RegisterSiteRow>());
+    }
+};
 
 // A main window on temporary folders in English, its KOB simulated on a virtual
 // clock, and the site window answered by the test.
@@ -46,10 +67,17 @@ struct SiteWindow {
     std::function<void()> duringRun;
     QList<QUrl> opened;
 
-    SiteWindow() {
+    // `arguments` start the window; `ini` is Detvik.ini before it starts, and
+    // `startAnswers` answer the messages the window may show as it comes up.
+    explicit SiteWindow(const QStringList& arguments = {}, const QByteArray& ini = {},
+                        const QList<int>& startAnswers = {}) {
         QVERIFY(QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/lang/English-1033.lang"),
                             folders.data() + "English-1033.lang"));
-        window = makeWindow(folders, dialogs, {}, noInstallCode, [] { return FirstSecond; });
+        if (!ini.isEmpty())
+            writeFile(folders.data() + "Detvik.ini", ini);
+        for (const int answer : startAnswers)
+            dialogs.answerMessage(answer);
+        window = makeWindow(folders, dialogs, arguments, noInstallCode, [] { return FirstSecond; });
         selectDevice = std::make_unique<TfrmSelectDevice>(window.get());
         wait = std::make_unique<TfrmWait>(window.get());
         about = std::make_unique<TfrmAbout>(window.get());
@@ -101,6 +129,24 @@ struct SiteWindow {
             QFile::copy(QStringLiteral(DETVIK_DATA_DIR "/examples/") + name, folder + u'/' + name);
         return folder + "/training-site.txt";
     }
+    // The register's chooser answered by `user`, shown; its result is the chooser's.
+    void inChooser(const std::function<void(TfrmRegisterSites&)>& user) {
+        window->Site().RegisterSitesWindow().setModalHook([user](TfrmRegisterSites& chooser) {
+            chooser.show();
+            user(chooser);
+            const int result = chooser.result();
+            chooser.hide();
+            return result;
+        });
+    }
+    // The rows of the list as the register keeps them.
+    QList<RegisterSiteRow> listedRows() {
+        QList<RegisterSiteRow> rows;
+        for (const SiteRow& row : window->Site().Rows())
+            rows.append({row.serial, row.location, row.configuration});
+        return rows;
+    }
+    QString registerFile() const { return folders.config() + "Register.sqlite"; }
     QString cellText(int row, int column) { return site().tblSite->item(row, column)->text(); }
     QStringList column(int column) {
         QStringList texts;
@@ -447,6 +493,341 @@ private slots:
         QCOMPARE(fileBytes(other) == "kept", answer == Dialog::ResultNo);
     }
 
+    // A list saved in the register comes back whole as a site's list: serial numbers,
+    // locations and configurations as they were; a run of it records its events as
+    // the site's.
+    void register_savedListLoadsBack() {
+        SiteWindow w;
+        const QString corridor = QFileInfo(w.trainingList()).absolutePath() + "/corridor.pir";
+        w.dialogs.answerFile(corridor);
+        QStringList chooserTitles;
+        QStringList proposedNames;
+        QStringList sitesShown;
+        w.inChooser([&](TfrmRegisterSites& chooser) {
+            chooserTitles.append(chooser.windowTitle());
+            // The list has no name yet: none is proposed, and the user gives one.
+            proposedNames.append(chooser.edtName->text());
+            QTest::keyClicks(chooser.edtName, QStringLiteral("Harbour"));
+            QTest::keyClick(chooser.edtName, Qt::Key_Return);
+        });
+        QList<RegisterSiteRow> saved;
+        QStringList spoken;
+        w.inSiteWindow([&](TfrmSite& site) {
+            site.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&site));
+            site.lblStatus->setPacing(0);
+            QObject::connect(site.lblStatus, &StatusNotice::announced,
+                             [&spoken](const QString& text) { spoken.append(text); });
+            for (const char* serial : {"4660", "8193"}) {
+                w.entry = QString::fromLatin1(serial);
+                site.btnAdd->click();
+            }
+            site.tblSite->item(0, TfrmSite::ColLocation)->setText(QStringLiteral("Hall; north"));
+            site.ChooseRow(0);
+            site.btnConfiguration->click();
+            saved = w.listedRows();
+            QVERIFY(site.btnSaveToRegister->isEnabled());
+            site.btnSaveToRegister->setFocus();
+            QTest::keyClick(site.btnSaveToRegister, Qt::Key_Space);
+            QCOMPARE(site.lblStatus->text(),
+                     QStringLiteral("Saved in the register as the site Harbour: 2 detectors."));
+            // Spoken once the site window is active again, as it is when the chooser closed.
+            site.activateWindow();
+            QTRY_COMPARE(spoken, QStringList{site.lblStatus->text()});
+            QCOMPARE(site.windowTitle(), QStringLiteral("Site: Harbour"));
+            // The focus is back on the button that saved.
+            QCOMPARE(site.focusWidget(), site.btnSaveToRegister);
+
+            // Another list in the table, then the site's again.
+            site.tblSite->selectAll();
+            site.btnRemove->click();
+            w.entry = QStringLiteral("16385");
+            site.btnAdd->click();
+            w.inChooser([&](TfrmRegisterSites& chooser) {
+                chooserTitles.append(chooser.windowTitle());
+                for (int i = 0; i < chooser.lvSites->topLevelItemCount(); ++i)
+                    sitesShown.append(chooser.lvSites->topLevelItem(i)->text(TfrmRegisterSites::ColName));
+                QTest::keyClick(chooser.edtName, Qt::Key_Return);
+            });
+            site.btnLoadFromRegister->click();
+            QCOMPARE(site.lblStatus->text(),
+                     QStringLiteral("Harbour loaded from the register: 2 detectors."));
+            site.btnReadAll->click();
+        });
+        QCOMPARE(chooserTitles, (QStringList{"Save site in register", "Load site from register"}));
+        QCOMPARE(proposedNames, QStringList{QString()});
+        QCOMPARE(sitesShown, QStringList{"Harbour"});
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved.at(0).configuration, corridor);
+        QCOMPARE(w.listedRows(), saved);
+        QCOMPARE(w.column(TfrmSite::ColLocation), (QStringList{"Hall; north", ""}));
+        QCOMPARE(w.column(TfrmSite::ColConfiguration), (QStringList{"corridor.pir", "shown configuration"}));
+        QVERIFY(w.dialogs.messages.isEmpty());
+        RegisterFile file(w.registerFile());
+        QCOMPARE(file.rows("Harbour"), saved);
+        RegisterEventFilter atHarbour;
+        atHarbour.site = QStringLiteral("Harbour");
+        const auto events = file.reg.events(atHarbour);
+        QVERIFY(events);
+        QCOMPARE(events->size(), 2);
+    }
+
+    void register_searchThenTake_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Enter in the field") << "field";
+        QTest::newRow("Enter in the list") << "list";
+        QTest::newRow("a double click") << "double click";
+    }
+    // The chooser finds sites by a part of their name in any letter case and says
+    // when none has it; Enter or a double click takes the site found.
+    void register_searchThenTake() {
+        QFETCH(QString, how);
+        SiteWindow w;
+        {
+            RegisterFile file(w.registerFile());
+            QVERIFY(file.reg.saveSite(QStringLiteral("Harbour"), {{"4660", "Hall", ""}}));
+            QVERIFY(file.reg.saveSite(QStringLiteral("Harbour north"),
+                                      {{"8193", "Roof", ""}, {"8194", "Gate", ""}}));
+            QVERIFY(file.reg.saveSite(QStringLiteral("Depot"), {{"16385", "Dock", ""}}));
+        }
+        QStringList found;
+        QString notFound;
+        bool loadWithoutMatch = true;
+        w.inChooser([&](TfrmRegisterSites& chooser) {
+            QTest::keyClicks(chooser.edtName, QStringLiteral("xyz"));
+            notFound = chooser.lblStatus->text();
+            loadWithoutMatch = chooser.btnLoadOrSave->isEnabled();
+            chooser.edtName->clear();
+            QTest::keyClicks(chooser.edtName, QStringLiteral("NORTH"));
+            QCOMPARE(chooser.lblStatus->text(), QString());
+            for (int i = 0; i < chooser.lvSites->topLevelItemCount(); ++i)
+                if (!chooser.lvSites->topLevelItem(i)->isHidden())
+                    found.append(chooser.lvSites->topLevelItem(i)->text(TfrmRegisterSites::ColName));
+            if (how == "field") {
+                QTest::keyClick(chooser.edtName, Qt::Key_Return);
+            } else if (how == "list") {
+                chooser.lvSites->setFocus();
+                QTest::keyClick(chooser.lvSites, Qt::Key_Return);
+            } else {
+                QTreeWidgetItem* item = chooser.lvSites->currentItem();
+                QVERIFY(item);
+                const QPoint at = chooser.lvSites->visualItemRect(item).center();
+                QTest::mouseClick(chooser.lvSites->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(chooser.lvSites->viewport(), Qt::LeftButton, {}, at);
+            }
+        });
+        w.inSiteWindow([](TfrmSite& site) { site.btnLoadFromRegister->click(); });
+        QCOMPARE(notFound, QStringLiteral("No site's name contains 'xyz'."));
+        QVERIFY(!loadWithoutMatch);
+        QCOMPARE(found, QStringList{"Harbour north"});
+        QCOMPARE(w.column(TfrmSite::ColSerial), (QStringList{"8193", "8194"}));
+        QCOMPARE(w.column(TfrmSite::ColLocation), (QStringList{"Roof", "Gate"}));
+        QCOMPARE(w.site().windowTitle(), QStringLiteral("Site: Harbour north"));
+    }
+
+    void register_replacingAsks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no keeps the site's list") << int(Dialog::ResultNo);
+        QTest::newRow("yes replaces it") << int(Dialog::ResultYes);
+    }
+    // Saving under the name of a site the register has asks first, with No as the
+    // default; only Yes replaces the list kept there.
+    void register_replacingAsks() {
+        QFETCH(int, answer);
+        SiteWindow w;
+        const QList<RegisterSiteRow> old{{"1900001234", "Old hall", ""}};
+        {
+            RegisterFile file(w.registerFile());
+            QVERIFY(file.reg.saveSite(QStringLiteral("Harbour"), old));
+        }
+        w.dialogs.answerMessage(answer);
+        w.inChooser([](TfrmRegisterSites& chooser) {
+            // The site chosen in the list gives its name.
+            chooser.lvSites->setFocus();
+            QTest::keyClick(chooser.lvSites, Qt::Key_Return);
+        });
+        QString status;
+        w.inSiteWindow([&w, &status](TfrmSite& site) {
+            w.entry = QStringLiteral("8193");
+            site.btnAdd->click();
+            site.btnSaveToRegister->click();
+            status = site.lblStatus->text();
+        });
+        QCOMPARE(w.dialogs.messages.size(), 1);
+        QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindConfirmation));
+        QCOMPARE(w.dialogs.messages[0].defaultResult, int(Dialog::ResultNo));
+        QVERIFY(w.dialogs.messages[0].text.contains(QStringLiteral("Harbour")));
+        const bool replaced = answer == Dialog::ResultYes;
+        RegisterFile file(w.registerFile());
+        QCOMPARE(file.rows("Harbour"), replaced ? w.listedRows() : old);
+        QCOMPARE(status.startsWith(QStringLiteral("Saved in the register")), replaced);
+    }
+
+    // An empty register says so in the chooser, which then takes nothing.
+    void register_emptyRegister() {
+        SiteWindow w;
+        QString status;
+        bool loadEnabled = true;
+        int sites = -1;
+        w.inChooser([&](TfrmRegisterSites& chooser) {
+            status = chooser.lblStatus->text();
+            loadEnabled = chooser.btnLoadOrSave->isEnabled();
+            sites = chooser.lvSites->topLevelItemCount();
+            QTest::keyClick(chooser.edtName, Qt::Key_Return);
+            QCOMPARE(chooser.result(), int(QDialog::Rejected));
+            QTest::keyClick(chooser.edtName, Qt::Key_Escape);
+        });
+        w.inSiteWindow([&w](TfrmSite& site) {
+            w.entry = QStringLiteral("4660");
+            site.btnAdd->click();
+            site.btnLoadFromRegister->click();
+        });
+        QCOMPARE(status, QStringLiteral("The register holds no sites yet."));
+        QVERIFY(!loadEnabled);
+        QCOMPARE(sites, 0);
+        QCOMPARE(w.column(TfrmSite::ColSerial), QStringList{"4660"});
+        QVERIFY(w.dialogs.messages.isEmpty());
+    }
+
+    void register_cannotBeOpened_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("reason");
+        for (const char* button : {"load", "save"}) {
+            QTest::newRow(qPrintable(QStringLiteral("a folder, %1").arg(QLatin1String(button))))
+                << "folder" << button << "could not be opened";
+            QTest::newRow(qPrintable(QStringLiteral("a damaged file, %1").arg(QLatin1String(button))))
+                << "damaged" << button << "is damaged or is no register of this program";
+        }
+    }
+    // A register that cannot be opened is told with the register's own reason; the
+    // list and whatever stands where the register belongs stay as they were.
+    void register_cannotBeOpened() {
+        QFETCH(QString, where);
+        QFETCH(QString, button);
+        QFETCH(QString, reason);
+        SiteWindow w;
+        const QByteArray damaged = QByteArray("This is no database.\n").repeated(20);
+        if (where == "folder")
+            QVERIFY(QDir().mkpath(w.registerFile()));
+        else
+            writeFile(w.registerFile(), damaged);
+        bool chooserShown = false;
+        w.inChooser([&chooserShown](TfrmRegisterSites&) { chooserShown = true; });
+        w.dialogs.answerMessage(Dialog::ResultOk);
+        w.inSiteWindow([&w, &button](TfrmSite& site) {
+            w.entry = QStringLiteral("4660");
+            site.btnAdd->click();
+            (button == "load" ? site.btnLoadFromRegister : site.btnSaveToRegister)->click();
+        });
+        QVERIFY(!chooserShown);
+        QCOMPARE(w.dialogs.messages.size(), 1);
+        const QString message = w.dialogs.messages[0].text;
+        QCOMPARE(w.dialogs.messages[0].kind, int(Dialog::KindError));
+        QVERIFY2(message.startsWith(QStringLiteral("The sites of the register could not be read:")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(reason) && message.contains(w.registerFile()), qPrintable(message));
+        QCOMPARE(w.column(TfrmSite::ColSerial), QStringList{"4660"});
+        if (where == "folder")
+            QVERIFY(QFileInfo(w.registerFile()).isDir());
+        else
+            QCOMPARE(fileBytes(w.registerFile()), damaged);
+    }
+
+    // Training mode saves in training's register, apart from real detectors.
+    void register_trainingModeHasItsOwn() {
+        SiteWindow w({QStringLiteral("-simulatekob")});
+        w.inChooser([](TfrmRegisterSites& chooser) {
+            QTest::keyClicks(chooser.edtName, QStringLiteral("Classroom"));
+            QTest::keyClick(chooser.edtName, Qt::Key_Return);
+        });
+        w.inSiteWindow([&w](TfrmSite& site) {
+            w.entry = QStringLiteral("4660");
+            site.btnAdd->click();
+            site.btnSaveToRegister->click();
+        });
+        QVERIFY(w.dialogs.messages.isEmpty());
+        QVERIFY(!QFile::exists(w.registerFile()));
+        RegisterFile file(w.folders.config() + "Training/Register.sqlite");
+        QCOMPARE(file.rows("Classroom"), w.listedRows());
+    }
+
+    void registerSwitch_winsOverTheSetting_data() {
+        QTest::addColumn<QStringList>("switches");
+        QTest::newRow("--register URL") << QStringList{"--register"};
+        QTest::newRow("--register=URL in training mode") << QStringList{"-simulatekob", "--register="};
+    }
+    // The register --register names is the run's, in training mode too, in place of
+    // the RegisterUrl setting, which stays in Detvik.ini as it was.
+    void registerSwitch_winsOverTheSetting() {
+        QFETCH(QStringList, switches);
+        Folders elsewhere;
+        const QString named = elsewhere.root.filePath("named.sqlite");
+        const QString set = elsewhere.root.filePath("set.sqlite");
+        QStringList arguments = switches;
+        if (arguments.last().endsWith(u'='))
+            arguments.last() += named;
+        else
+            arguments.append(named);
+        SiteWindow w(arguments, "[Detvik]\nRegisterUrl=" + set.toUtf8() + "\n");
+        const QByteArray ini = fileBytes(w.folders.data() + "Detvik.ini");
+        w.inChooser([](TfrmRegisterSites& chooser) {
+            QTest::keyClicks(chooser.edtName, QStringLiteral("Harbour"));
+            QTest::keyClick(chooser.edtName, Qt::Key_Return);
+        });
+        w.inSiteWindow([&w](TfrmSite& site) {
+            w.entry = QStringLiteral("4660");
+            site.btnAdd->click();
+            site.btnSaveToRegister->click();
+        });
+        QVERIFY(w.dialogs.messages.isEmpty());
+        RegisterFile file(named);
+        QCOMPARE(file.rows("Harbour"), w.listedRows());
+        QVERIFY(!QFile::exists(set));
+        QVERIFY(!QFile::exists(w.registerFile()));
+        QVERIFY(!QFile::exists(w.folders.config() + "Training/Register.sqlite"));
+        QCOMPARE(fileBytes(w.folders.data() + "Detvik.ini"), ini);
+        QCOMPARE(iniValue(w.folders, DetvikSettings::Key::RegisterUrl), set);
+    }
+
+    void registerSwitch_refused_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a URL holding a password")
+            << QStringList{"--register", "postgresql://tech:s3cret@db.example/detvik"}
+            << "The register URL holds a password.";
+        QTest::newRow("no URL") << QStringList{"--register"} << "--register needs a URL";
+    }
+    // A register --register names that cannot be used is told as the window comes
+    // up, and again by what would use it; no other register stands in for it, and the
+    // password is never shown.
+    void registerSwitch_refused() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, reason);
+        Folders elsewhere;
+        const QString set = elsewhere.root.filePath("set.sqlite");
+        SiteWindow w(arguments, "[Detvik]\nRegisterUrl=" + set.toUtf8() + "\n", {Dialog::ResultOk});
+        QTRY_COMPARE(w.dialogs.messages.size(), 1);
+        w.dialogs.answerMessage(Dialog::ResultOk);
+        w.inSiteWindow([&w](TfrmSite& site) {
+            w.entry = QStringLiteral("4660");
+            site.btnAdd->click();
+            site.btnSaveToRegister->click();
+        });
+        const QStringList messages = w.dialogs.messageTexts();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[0].startsWith(QStringLiteral("The register that --register names cannot be used.")),
+                 qPrintable(messages[0]));
+        QVERIFY2(messages[1].startsWith(QStringLiteral("The sites of the register could not be read:")),
+                 qPrintable(messages[1]));
+        for (const QString& message : messages) {
+            QVERIFY2(message.contains(reason), qPrintable(message));
+            QVERIFY2(!message.contains(QStringLiteral("s3cret")), qPrintable(message));
+        }
+        QVERIFY(!QFile::exists(set));
+        QVERIFY(!QFile::exists(w.registerFile()));
+    }
+
     // Tab reaches the table and every button in order; Escape closes the window
     // when no run goes.
     void keyboard() {
@@ -461,7 +842,7 @@ private slots:
             w.entry = QStringLiteral("4660");
             site.btnAdd->click();
             site.tblSite->setFocus();
-            for (int i = 0; i < 14 && site.focusWidget(); ++i) {
+            for (int i = 0; i < 16 && site.focusWidget(); ++i) {
                 reached.append(site.focusWidget()->objectName());
                 QTest::keyClick(site.focusWidget(), Qt::Key_Tab);
             }
@@ -470,9 +851,10 @@ private slots:
             return site.result();
         });
         w.window->MenuAction(QStringLiteral("mnuCommSite"))->trigger();
-        QCOMPARE(reached.mid(0, 11), (QStringList{"tblSite", "btnAdd", "btnRemove", "btnConfiguration",
-                                                  "btnShownConfiguration", "btnOpenList", "btnSaveList",
-                                                  "btnReadAll", "btnWriteAll", "btnClose", "tblSite"}));
+        QCOMPARE(reached.mid(0, 13),
+                 (QStringList{"tblSite", "btnAdd", "btnRemove", "btnConfiguration", "btnShownConfiguration",
+                              "btnOpenList", "btnSaveList", "btnLoadFromRegister", "btnSaveToRegister",
+                              "btnReadAll", "btnWriteAll", "btnClose", "tblSite"}));
         QVERIFY(closedByEscape);
     }
 };
