@@ -143,6 +143,8 @@ void TfrmEdit::ApplyCommandLine() {
     switches_ = ParseCommandLine(options_.arguments);
     serviceView_ = switches_.serviceView;
     history_.SetPlace(configFolder_, switches_.simulateKob);
+    register_.SetPlace(configFolder_, switches_.simulateKob, switches_.registerUrl,
+                       [this] { return settings_->registerUrl(); });
     // Every optional row is shown or hidden explicitly, whatever the design left visible.
     for (const ParamControl& c : ParamControls::all()) {
         if (c.shown == RowShown::Always)
@@ -555,4 +557,26 @@ void TfrmEdit::ShowRefusedEntry(Ctl id) {
             pgcEdit_->setCurrentWidget(page);
     ShowLocalizedDialog(ParamForm::rangeMessage(id).text(language_), Dialog::KindError, Dialog::ButtonOk);
     edit->setFocus();
+}
+
+void TfrmEdit::ShowRegisterNotice(const QString& text, const QString& why) {
+    if (text.isEmpty()) {
+        if (registerNotice_)
+            registerNotice_->hide();
+        return;
+    }
+    if (!registerNotice_) {
+        registerNotice_ = new QLabel(this);
+        registerNotice_->setObjectName(QStringLiteral("lblRegisterNotice"));
+        statusBar()->addPermanentWidget(registerNotice_);
+    }
+    registerNotice_->setText(text);
+    registerNotice_->setAccessibleName(text);
+    registerNotice_->setToolTip(why);
+    registerNotice_->setAccessibleDescription(why);
+    registerNotice_->show();
+}
+
+QString TfrmEdit::AskedSerial() const {
+    return frmSelectDevice_ ? frmSelectDevice_->edtSerialNumber->text() : QString();
 }

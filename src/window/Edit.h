@@ -23,6 +23,7 @@
 #include "window/FileCommands.h"
 #include "window/HistoryCommands.h"
 #include "window/QtTranslations.h"
+#include "window/RegisterCommands.h"
 #include "window/TransferRunner.h"
 #include "window/WindowMessages.h"
 
@@ -87,7 +88,8 @@ class TfrmEdit : public QMainWindow,
                  public TransferRunner,
                  private FileCommands::Window,
                  private DeviceCommands::Window,
-                 private CompareCommands::Window {
+                 private CompareCommands::Window,
+                 private RegisterCommands::Window {
     Q_OBJECT
 public:
     explicit TfrmEdit(const StartOptions& options = {}, QWidget* parent = nullptr);
@@ -179,23 +181,13 @@ public:
     // main window.
     TfrmHistory& HistoryWindow() { return history_.HistoryWindow(); }
 
-    // --- the register (RegisterCommands.cpp) ---
-    // Records a transfer's event from what it returned (`image`: the bytes read, or
-    // written), or a site run's; a register that cannot take them keeps them in
-    // the outbox, and the status bar says how many wait. Never changes the result.
-    void RecordTransfer(RegisterEventKind kind, const TransferResult& result, const quint8* image) override;
-    void RecordSiteRun(const QList<SiteRow>& rows, const QString& site);
-    // At start, once the window is up: tells why a register --register names cannot
-    // be used, and sends the events waiting in the outbox (when there are any).
-    void SendWaitingEvents();
-    void ShowRegisterNotice(const RegisterRecordOutcome& outcome);
-    // Runs `use` with a recorder made, used and dropped on a worker thread; with
-    // `holdInput` the main window takes no input meanwhile (RunOffWindowThread).
-    RegisterRecordOutcome
-    RecordOffWindowThread(const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use,
-                          bool holdInput = true);
-    // File > Register...: search the register; open or compare a recorded configuration.
-    void mnuFileRegisterClick();
+    // --- the register (RegisterCommands) ---
+    RegisterCommands& Registry() { return register_; }
+    void RecordTransfer(RegisterEventKind kind, const TransferResult& result, const quint8* image) override {
+        register_.RecordTransfer(kind, result, image);
+    }
+    void SendWaitingEvents() { register_.SendWaitingEvents(); }
+    void mnuFileRegisterClick() { register_.ShowRegister(); }
 
     // --- a whole site (SiteCommands.cpp) ---
     void mnuCommSiteClick();
@@ -346,6 +338,9 @@ private:
 
     // FileCommands::Window
     void ShowRefusedEntry(Ctl id) override;
+    // RegisterCommands::Window
+    void ShowRegisterNotice(const QString& text, const QString& why) override;
+    QString AskedSerial() const override;
     // DeviceCommands::Window
     TfrmAbout& AboutWindow() override { return *frmAbout_; }
 
@@ -359,6 +354,7 @@ private:
     HistoryCommands history_{*this, files_, options_.historyClock};
     DeviceCommands device_{document_, *this, *this, files_, history_, *this};
     CompareCommands compare_{document_, *this, files_, *this};
+    RegisterCommands register_{*this, *this, files_, compare_, *this};
 
     QTabWidget* pgcEdit_ = nullptr;
     StatusNotice* statusText_ = nullptr;
@@ -372,7 +368,6 @@ private:
     QHash<QObject*, Ctl> paramIds_;
     QHash<QWidget*, class CompareMarkFrame*> markFrames_;
     std::unique_ptr<SiteCommands> site_;
-    std::unique_ptr<RegisterRecorder> recorder_;
     QLabel* registerNotice_ = nullptr; // shown while events wait in the outbox
     int mirroring_ = 0;
     bool shown_ = false;

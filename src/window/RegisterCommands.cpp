@@ -1,166 +1,151 @@
-// The window's part in the register: each transfer's event recorded once the
-// transfer has returned, and the events waiting in the outbox sent at start and
-// after each transfer. Recording and sending run on a worker thread with a
-// recorder of their own, made and dropped there (Qt's SQL connections belong to
-// the thread that opened them): a server that cannot be reached takes its
-// connection time-out there, while the window keeps painting and speaking. The
-// register window searches with the window's own recorder.
 #include "RegisterCommands.h"
 
-#include "Edit.h"
+#include "CompareCommands.h"
+#include "FileCommands.h"
 #include "RegisterWindow.h"
+#include "TransferRunner.h"
+#include "WindowMessages.h"
 #include "dialogs/LocalizedDialog.h"
-#include "dialogs/SelectDevice.h"
-#include "dialogs/WindowPlacement.h"
 #include "register/RegisterRecorder.h"
 #include "transfer/WorkerThread.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QStatusBar>
 
 namespace {
 
 const QString Section = QStringLiteral("REGISTER");
 
-// The URL of the register the window uses (WindowRegisterLocation), as given.
-QString registerUrlOf(const TfrmEdit& window) {
-    if (window.Switches().registerUrl)
-        return *window.Switches().registerUrl;
-    return window.Switches().simulateKob ? QString() : window.Settings().registerUrl();
+} // namespace
+
+RegisterCommands::RegisterCommands(WindowMessages& messages, TransferRunner& runner, FileCommands& files,
+                                   CompareCommands& compare, Window& window)
+    : messages_(messages), runner_(runner), files_(files), compare_(compare), window_(window) {
 }
 
-QString outboxFileOf(const TfrmEdit& window) {
-    return RegisterOutboxFile(window.ConfigFolder(), window.Switches().simulateKob);
+RegisterCommands::~RegisterCommands() = default;
+
+void RegisterCommands::SetPlace(const QString& configFolder, bool training,
+                                const std::optional<QString>& switchUrl,
+                                std::function<QString()> settingUrl) {
+    configFolder_ = configFolder;
+    training_ = training;
+    switchUrl_ = switchUrl;
+    settingUrl_ = std::move(settingUrl);
+}
+
+// The URL of the register the window uses (Location), as given. --register wins
+// in training mode too: the user named that register for the run.
+QString RegisterCommands::Url() const {
+    if (switchUrl_)
+        return *switchUrl_;
+    return training_ || !settingUrl_ ? QString() : settingUrl_();
+}
+
+QString RegisterCommands::OutboxFile() const {
+    return RegisterOutboxFile(configFolder_, training_);
+}
+
+std::variant<RegisterLocation, LanguageMessage> RegisterCommands::Location() const {
+    const QString url = Url();
+    // An empty URL is the default file; one given with the switch is a mistake.
+    if (switchUrl_ && url.trimmed().isEmpty())
+        return LanguageMessage{Section, QStringLiteral("MESSAGE-SWITCH_NEEDS_URL"), {}, {}};
+    return ParseRegisterLocation(url, RegisterDefaultFile(configFolder_, training_));
 }
 
 // The recorder of the register the window uses now. A changed setting takes
 // effect with the next event.
-RegisterRecorder& recorderFor(std::unique_ptr<RegisterRecorder>& recorder, const TfrmEdit& window) {
-    const QString url = registerUrlOf(window);
-    if (!recorder || recorder->source() != url)
-        recorder =
-            std::make_unique<RegisterRecorder>(WindowRegisterLocation(window), outboxFileOf(window), url);
-    return *recorder;
-}
-
-// Runs `use` with a recorder of the register the window uses now, made, used and
-// dropped on a worker thread while the window waits without stalling.
-RegisterRecordOutcome recordOffThread(const TfrmEdit& window,
-                                      const std::function<void(const std::function<void()>&)>& offThread,
-                                      const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use) {
-    const auto where = WindowRegisterLocation(window);
-    const QString outbox = outboxFileOf(window);
-    const QString url = registerUrlOf(window);
-    RegisterRecordOutcome outcome;
-    offThread([&] {
-        RegisterRecorder recorder(where, outbox, url);
-        outcome = use(recorder);
-    });
-    return outcome;
-}
-
-// A register named for this run that cannot be used is told once the window is
-// up, before anything would be recorded; no other register stands in for it.
-void tellRefusedSwitch(TfrmEdit& window) {
-    if (!window.Switches().registerUrl)
-        return;
-    const auto where = WindowRegisterLocation(window);
-    if (const auto* refusal = std::get_if<LanguageMessage>(&where))
-        window.ShowLocalizedDialog(
-            WithDetails(window.LookupText(Section, QStringLiteral("MESSAGE-SWITCH_REFUSED")),
-                        refusal->text(window.Language())),
-            Dialog::KindError, Dialog::ButtonOk);
-}
-
-} // namespace
-
-std::variant<RegisterLocation, LanguageMessage> WindowRegisterLocation(const TfrmEdit& window) {
-    const QString url = registerUrlOf(window);
-    // An empty URL is the default file; one given with the switch is a mistake.
-    if (window.Switches().registerUrl && url.trimmed().isEmpty())
-        return LanguageMessage{Section, QStringLiteral("MESSAGE-SWITCH_NEEDS_URL"), {}, {}};
-    return ParseRegisterLocation(url,
-                                 RegisterDefaultFile(window.ConfigFolder(), window.Switches().simulateKob));
+RegisterRecorder& RegisterCommands::Recorder() {
+    const QString url = Url();
+    if (!recorder_ || recorder_->source() != url)
+        recorder_ = std::make_unique<RegisterRecorder>(Location(), OutboxFile(), url);
+    return *recorder_;
 }
 
 RegisterRecordOutcome
-TfrmEdit::RecordOffWindowThread(const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use,
-                                bool holdInput) {
-    const auto offThread = [this, holdInput](const std::function<void()>& work) {
-        if (holdInput)
-            RunOffWindowThread(work);
-        else
-            RunOnWorkerThread(work);
+RegisterCommands::RecordOffWindowThread(const std::function<RegisterRecordOutcome(RegisterRecorder&)>& use,
+                                        bool holdInput) {
+    const auto where = Location();
+    const QString outbox = OutboxFile();
+    const QString url = Url();
+    RegisterRecordOutcome outcome;
+    const auto work = [&] {
+        RegisterRecorder recorder(where, outbox, url);
+        outcome = use(recorder);
     };
-    return recordOffThread(*this, offThread, use);
+    if (holdInput)
+        runner_.RunOffWindowThread(work);
+    else
+        RunOnWorkerThread(work);
+    return outcome;
 }
 
-void TfrmEdit::RecordTransfer(RegisterEventKind kind, const TransferResult& result, const quint8* image) {
+void RegisterCommands::RecordTransfer(RegisterEventKind kind, const TransferResult& result,
+                                      const quint8* image) {
     // The detector asked for names a transfer that kept no entry.
-    const QString asked = frmSelectDevice_ ? frmSelectDevice_->edtSerialNumber->text() : QString();
-    const auto event = TransferRegisterEvent(kind, result, asked, image);
+    const auto event = TransferRegisterEvent(kind, result, window_.AskedSerial(), image);
     if (!event)
         return;
-    ShowRegisterNotice(
+    ShowNotice(
         RecordOffWindowThread([&event](RegisterRecorder& recorder) { return recorder.record(*event); }));
 }
 
-void TfrmEdit::RecordSiteRun(const QList<SiteRow>& rows, const QString& site) {
+void RegisterCommands::RecordSiteRun(const QList<SiteRow>& rows, const QString& site) {
     const QList<RegisterEvent> events = SiteRegisterEvents(rows, site);
     if (events.isEmpty())
         return;
     // The site window, modal over the main window, holds the input meanwhile.
-    ShowRegisterNotice(RecordOffWindowThread(
+    ShowNotice(RecordOffWindowThread(
         [&events](RegisterRecorder& recorder) { return recorder.record(events); }, false));
 }
 
-void TfrmEdit::SendWaitingEvents() {
-    tellRefusedSwitch(*this);
-    RegisterRecorder& recorder = recorderFor(recorder_, *this);
+// A register named for this run that cannot be used is told once the window is
+// up, before anything would be recorded; no other register stands in for it.
+void RegisterCommands::TellRefusedSwitch() {
+    if (!switchUrl_)
+        return;
+    const auto where = Location();
+    if (const auto* refusal = std::get_if<LanguageMessage>(&where))
+        messages_.ShowLocalizedDialog(
+            WithDetails(messages_.LookupText(Section, QStringLiteral("MESSAGE-SWITCH_REFUSED")),
+                        refusal->text(messages_.Language())),
+            Dialog::KindError, Dialog::ButtonOk);
+}
+
+void RegisterCommands::SendWaitingEvents() {
+    TellRefusedSwitch();
     // Only an outbox that holds events is worth a connection: a start without them
     // never waits for a server.
-    if (!recorder.hasWaiting())
+    if (!Recorder().hasWaiting())
         return;
-    const TransferRunner::Guard guard(*this);
-    ShowRegisterNotice(RecordOffWindowThread([](RegisterRecorder& offThread) { return offThread.sync(); }));
+    const TransferRunner::Guard guard(runner_);
+    ShowNotice(RecordOffWindowThread([](RegisterRecorder& offThread) { return offThread.sync(); }));
 }
 
-void TfrmEdit::ShowRegisterNotice(const RegisterRecordOutcome& outcome) {
+void RegisterCommands::ShowNotice(const RegisterRecordOutcome& outcome) {
     const auto message = outcome.message();
     if (!message) {
-        if (registerNotice_)
-            registerNotice_->hide();
+        window_.ShowRegisterNotice(QString(), QString());
         return;
     }
-    if (!registerNotice_) {
-        registerNotice_ = new QLabel(this);
-        registerNotice_->setObjectName(QStringLiteral("lblRegisterNotice"));
-        statusBar()->addPermanentWidget(registerNotice_);
-    }
-    QString text = message->text(language_);
-    registerNotice_->setText(text);
-    registerNotice_->setAccessibleName(text);
     // Why the register could not take them, where the user points at the notice.
-    registerNotice_->setToolTip(outcome.problem ? outcome.problem->text(language_) : QString());
-    registerNotice_->setAccessibleDescription(registerNotice_->toolTip());
-    registerNotice_->show();
+    window_.ShowRegisterNotice(message->text(messages_.Language()),
+                               outcome.problem ? outcome.problem->text(messages_.Language()) : QString());
 }
 
-void TfrmEdit::mnuFileRegisterClick() {
+void RegisterCommands::ShowRegister() {
     std::optional<LanguageMessage> problem;
-    Register* reg = recorderFor(recorder_, *this).reach(&problem);
+    Register* reg = Recorder().reach(&problem);
     if (!reg) {
-        ShowLocalizedDialog(problem ? problem->text(language_) : QString(), Dialog::KindError,
-                            Dialog::ButtonOk);
+        messages_.ShowLocalizedDialog(problem ? problem->text(messages_.Language()) : QString(),
+                                      Dialog::KindError, Dialog::ButtonOk);
         return;
     }
-    TfrmRegister window(this);
-    window.Fill(*reg, language_);
-    PlaceCentred(&window);
+    TfrmRegister window(messages_.DialogParent());
+    window.Fill(*reg, messages_.Language());
+    messages_.PlaceCentred(&window);
     if (window.ShowModal() != QDialog::Accepted)
         return;
     const QByteArray configuration = window.ChosenConfiguration();
@@ -168,7 +153,7 @@ void TfrmEdit::mnuFileRegisterClick() {
     if (configuration.size() != ProgData::ImageSize)
         return;
     if (window.ChosenAction() == TfrmRegister::Choice::Compare) {
-        CompareWithConfiguration(window.ChosenName(), image);
+        compare_.CompareWithConfiguration(window.ChosenName(), image);
         return;
     }
     // Opened as File Open opens a file: the history entry it was kept as, while that
@@ -180,10 +165,10 @@ void TfrmEdit::mnuFileRegisterClick() {
         const QString sha =
             QString::fromLatin1(QCryptographicHash::hash(configuration, QCryptographicHash::Sha256).toHex());
         path = QDir(configFolder_)
-                   .filePath(QStringLiteral("%1/%2.pir")
-                                 .arg(switches_.simulateKob ? QStringLiteral("Training/Register")
-                                                            : QStringLiteral("Register"),
-                                      sha.left(16)));
+                   .filePath(
+                       QStringLiteral("%1/%2.pir")
+                           .arg(training_ ? QStringLiteral("Training/Register") : QStringLiteral("Register"),
+                                sha.left(16)));
         FileProblem written;
         if (!QFileInfo::exists(path) && (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
                                          !ProgData::WriteConfigFile(path, image, &written))) {
@@ -191,5 +176,5 @@ void TfrmEdit::mnuFileRegisterClick() {
             return;
         }
     }
-    OpenConfigFile(path);
+    files_.OpenConfigFile(path);
 }

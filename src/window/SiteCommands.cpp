@@ -294,7 +294,7 @@ TfrmRegisterSites& SiteCommands::RegisterSitesWindow() {
 }
 
 bool SiteCommands::useRegister(const std::function<bool(Register&)>& use, LanguageMessage& problem) {
-    const auto where = WindowRegisterLocation(window_);
+    const auto where = window_.Registry().Location();
     if (const auto* refusal = std::get_if<LanguageMessage>(&where)) {
         problem = *refusal;
         return false;
@@ -501,7 +501,7 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
             lastSummary_ = siteRun.run(rows_, which, options, toSite);
         });
     }
-    window_.RecordSiteRun(rows_, listName());
+    window_.Registry().RecordSiteRun(rows_, listName());
     clock_.stop();
     site_->SetRunning(false);
     // Every row of the run as it ended, those a stop left out included.
