@@ -122,7 +122,7 @@ void BM_TrainingSiteWriteStall(benchmark::State& state) {
                     training.folders.root.filePath(QString::fromLatin1(name)));
     StallMeter meter;
     bool succeeded = true;
-    TfrmSite& site = training.window->Site().Window();
+    TfrmSite& site = training.window->Site().SiteWindow();
     site.setModalHook([&](TfrmSite& shown) {
         shown.show();
         training.dialogs.answerFile(list);

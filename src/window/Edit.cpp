@@ -242,6 +242,37 @@ void TfrmEdit::FormShow() {
 // ---------------------------------------------------------------------------
 // Settings
 
+// The two settings of the Communication menu (verify after write, keep history)
+// and their place in Detvik.ini.
+
+namespace {
+
+const QString VerifyAction = QStringLiteral("mnuCommVerifyAfterWrite");
+const QString HistoryAction = QStringLiteral("mnuCommKeepHistory");
+
+} // namespace
+
+void TfrmEdit::ApplyTransferSettings() {
+    MenuAction(VerifyAction)->setChecked(Settings().verifyAfterWrite());
+    MenuAction(HistoryAction)->setChecked(Settings().keepHistory());
+}
+
+bool TfrmEdit::VerifyAfterWrite() const {
+    return MenuAction(VerifyAction)->isChecked();
+}
+
+bool TfrmEdit::KeepHistory() const {
+    return MenuAction(HistoryAction)->isChecked();
+}
+
+void TfrmEdit::mnuCommVerifyAfterWriteClick() {
+    WriteSetting(DetvikSettings::Key::VerifyAfterWrite, DetvikSettings::switchText(VerifyAfterWrite()));
+}
+
+void TfrmEdit::mnuCommKeepHistoryClick() {
+    WriteSetting(DetvikSettings::Key::KeepHistory, DetvikSettings::switchText(KeepHistory()));
+}
+
 bool TfrmEdit::WriteSetting(DetvikSettings::Key key, const QString& value) {
     FileProblem problem;
     if (settings_->setValue(key, value, &problem))
@@ -579,4 +610,20 @@ void TfrmEdit::ShowRegisterNotice(const QString& text, const QString& why) {
 
 QString TfrmEdit::AskedSerial() const {
     return frmSelectDevice_ ? frmSelectDevice_->edtSerialNumber->text() : QString();
+}
+
+// ---------------------------------------------------------------------------
+// Communication > Site...
+
+SiteCommands& TfrmEdit::Site() {
+    if (!site_) {
+        SiteCommands::Window& asked = *this;
+        site_ = std::make_unique<SiteCommands>(
+            SiteCommands::Parts{document_, *this, *this, files_, history_, device_, register_}, asked);
+    }
+    return *site_;
+}
+
+void TfrmEdit::mnuCommSiteClick() {
+    Site().Open();
 }

@@ -24,6 +24,7 @@
 #include "window/HistoryCommands.h"
 #include "window/QtTranslations.h"
 #include "window/RegisterCommands.h"
+#include "window/SiteCommands.h"
 #include "window/TransferRunner.h"
 #include "window/WindowMessages.h"
 
@@ -46,7 +47,6 @@ class QLineEdit;
 class QMenu;
 class QTabWidget;
 class RegisterRecorder;
-class SiteCommands;
 class StatusNotice;
 class TfrmAbout;
 class TfrmCompare;
@@ -89,7 +89,8 @@ class TfrmEdit : public QMainWindow,
                  private FileCommands::Window,
                  private DeviceCommands::Window,
                  private CompareCommands::Window,
-                 private RegisterCommands::Window {
+                 private RegisterCommands::Window,
+                 private SiteCommands::Window {
     Q_OBJECT
 public:
     explicit TfrmEdit(const StartOptions& options = {}, QWidget* parent = nullptr);
@@ -102,11 +103,11 @@ public:
     const ListIni& Language() const override { return language_; }
     // The language files offered in the Language menu, and the one in use.
     const QStringList& LanguageFiles() const { return languageFiles_; }
-    const QString& LanguageFile() const { return languageFile_; }
-    const QString& ConfigFolder() const { return configFolder_; }
+    const QString& LanguageFile() const override { return languageFile_; }
+    const QString& ConfigFolder() const override { return configFolder_; }
     const QString& OpenSaveDirectory() const { return files_.OpenSaveDirectory(); }
     const QString& DefaultConfigPath() const { return files_.DefaultConfigPath(); }
-    bool ServiceView() const { return serviceView_; }
+    bool ServiceView() const override { return serviceView_; }
     const CommandLineSwitches& Switches() const { return switches_; }
 
     bool IsDecoding() const { return document_.IsDecoding(); }
@@ -338,6 +339,9 @@ private:
 
     // FileCommands::Window
     void ShowRefusedEntry(Ctl id) override;
+    // SiteCommands::Window
+    bool IsTraining() const override { return switches_.simulateKob; }
+    QString Caption() const override { return windowTitle(); }
     // RegisterCommands::Window
     void ShowRegisterNotice(const QString& text, const QString& why) override;
     QString AskedSerial() const override;

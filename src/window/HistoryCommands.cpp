@@ -1,7 +1,4 @@
-// The history of configurations: File > History..., the two settings of the
-// Communication menu (verify after write, keep history) and their place in Detvik.ini.
 #include "HistoryCommands.h"
-#include "Edit.h"
 #include "FileCommands.h"
 #include "History.h"
 #include "WindowMessages.h"
@@ -9,37 +6,8 @@
 #include "lang/TextFormat.h"
 #include "params/ParamMap.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-const QString VerifyAction = QStringLiteral("mnuCommVerifyAfterWrite");
-const QString HistoryAction = QStringLiteral("mnuCommKeepHistory");
-
-} // namespace
-
-void TfrmEdit::ApplyTransferSettings() {
-    MenuAction(VerifyAction)->setChecked(Settings().verifyAfterWrite());
-    MenuAction(HistoryAction)->setChecked(Settings().keepHistory());
-}
-
-bool TfrmEdit::VerifyAfterWrite() const {
-    return MenuAction(VerifyAction)->isChecked();
-}
-
-bool TfrmEdit::KeepHistory() const {
-    return MenuAction(HistoryAction)->isChecked();
-}
-
-void TfrmEdit::mnuCommVerifyAfterWriteClick() {
-    WriteSetting(DetvikSettings::Key::VerifyAfterWrite, DetvikSettings::switchText(VerifyAfterWrite()));
-}
-
-void TfrmEdit::mnuCommKeepHistoryClick() {
-    WriteSetting(DetvikSettings::Key::KeepHistory, DetvikSettings::switchText(KeepHistory()));
-}
 
 HistoryCommands::HistoryCommands(WindowMessages& messages, FileCommands& files,
                                  std::function<QDateTime()> clock)

@@ -2,9 +2,14 @@
 // their reports.
 #include "SiteCommands.h"
 
-#include "Edit.h"
+#include "ConfigDocument.h"
+#include "DeviceCommands.h"
+#include "FileCommands.h"
+#include "HistoryCommands.h"
 #include "RegisterCommands.h"
 #include "Site.h"
+#include "TransferRunner.h"
+#include "WindowMessages.h"
 #include "accessibility/StatusNotice.h"
 #include "dialogs/LocalizedDialog.h"
 #include "dialogs/SelectDevice.h"
@@ -40,7 +45,9 @@ constexpr int MaxProblemsTold = 20;
 
 } // namespace
 
-SiteCommands::SiteCommands(TfrmEdit& window) : window_(window) {
+SiteCommands::SiteCommands(const Parts& parts, Window& window)
+    : document_(parts.document), messages_(parts.messages), runner_(parts.runner), files_(parts.files),
+      history_(parts.history), device_(parts.device), register_(parts.registry), window_(window) {
     clock_.setInterval(1000);
     connect(&clock_, &QTimer::timeout, this, &SiteCommands::showTimes);
 }
@@ -48,7 +55,7 @@ SiteCommands::SiteCommands(TfrmEdit& window) : window_(window) {
 SiteCommands::~SiteCommands() = default;
 
 QString SiteCommands::text(const char* key, const QStringList& values) const {
-    return FormatText(window_.LookupText(Section, QString::fromLatin1(key)), values);
+    return FormatText(messages_.LookupText(Section, QString::fromLatin1(key)), values);
 }
 
 QString SiteCommands::listName() const {
@@ -57,10 +64,10 @@ QString SiteCommands::listName() const {
     return listPath_.isEmpty() ? text("TEXT-UNNAMED_LIST") : SiteList::nameOf(listPath_);
 }
 
-TfrmSite& SiteCommands::Window() {
+TfrmSite& SiteCommands::SiteWindow() {
     if (site_)
         return *site_;
-    site_ = new TfrmSite(&window_);
+    site_ = new TfrmSite(messages_.DialogParent());
     const QList<QPair<QPushButton*, void (SiteCommands::*)()>> handlers = {
         {site_->btnAdd, &SiteCommands::btnAddClick},
         {site_->btnRemove, &SiteCommands::btnRemoveClick},
@@ -87,25 +94,25 @@ TfrmSite& SiteCommands::Window() {
 }
 
 void SiteCommands::Open() {
-    TfrmSite& site = Window();
-    site.ApplyTexts(window_.Language());
+    TfrmSite& site = SiteWindow();
+    site.ApplyTexts(messages_.Language());
     site.setWindowTitle(listPath_.isEmpty() ? text("TITLE-SITE") : text("TITLE-SITE_NN", {listName()}));
     showRows();
     resetProgress();
     // The last run's line in the language chosen since.
     showStatus();
     afterRun();
-    window_.PlaceCentred(&site);
+    messages_.PlaceCentred(&site);
     site.ShowModal();
 }
 
 void SiteCommands::showRows() {
-    site_->ShowRows(rows_, window_.Language());
+    site_->ShowRows(rows_, messages_.Language());
 }
 
 void SiteCommands::showError(const QString& message, const QStringList& details) {
-    window_.ShowLocalizedDialog(WithDetails(message, details.join(u'\n')), Dialog::KindError,
-                                Dialog::ButtonOk);
+    messages_.ShowLocalizedDialog(WithDetails(message, details.join(u'\n')), Dialog::KindError,
+                                  Dialog::ButtonOk);
 }
 
 bool SiteCommands::rowsRunnable(const QList<SiteListProblem>& problems, const QString& intro) {
@@ -113,7 +120,7 @@ bool SiteCommands::rowsRunnable(const QList<SiteListProblem>& problems, const QS
         return true;
     QStringList lines;
     for (const SiteListProblem& problem : problems.mid(0, MaxProblemsTold))
-        lines.append(problem.text(window_.Language()));
+        lines.append(problem.text(messages_.Language()));
     if (problems.size() > MaxProblemsTold)
         lines.append(QStringLiteral("..."));
     showError(intro, lines);
@@ -126,14 +133,14 @@ bool SiteCommands::rowsRunnable(const QList<SiteListProblem>& problems, const QS
 // The rows
 
 void SiteCommands::btnAddClick() {
-    TfrmSelectDevice& dialog = window_.SelectDeviceWindow();
+    TfrmSelectDevice& dialog = runner_.SelectDeviceWindow();
     const QString communication = QStringLiteral("COMMUNICATION");
     const QString button = text("BUTTON-ADD_DETECTOR");
     dialog.setWindowTitle(text("TITLE-ADD_DETECTOR"));
     dialog.gbSelectDeviceInfo->setTitle(
-        window_.LookupText(communication, QStringLiteral("GROUP-DEVICE_INFORMATION")));
+        messages_.LookupText(communication, QStringLiteral("GROUP-DEVICE_INFORMATION")));
     dialog.lblSerialNumber->setText(
-        window_.LookupText(communication, QStringLiteral("LABEL-DEVICE_SERIAL_NUMBER")));
+        messages_.LookupText(communication, QStringLiteral("LABEL-DEVICE_SERIAL_NUMBER")));
     dialog.mmoInstructions->clear();
     for (const QString& line : ListIni::SplitLines(text("MEMO-ADD_INSTRUCTIONS", {button})))
         dialog.mmoInstructions->appendPlainText(line);
@@ -141,7 +148,8 @@ void SiteCommands::btnAddClick() {
     dialog.lblFrequencyBand->setVisible(false);
     dialog.cbbxFrequencyBand->setVisible(false);
     dialog.btnWriteOrRead->setText(button);
-    dialog.btnCancel->setText(window_.LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-CANCEL")));
+    dialog.btnCancel->setText(
+        messages_.LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-CANCEL")));
     // The last serial number typed is chosen whole, so that the next one replaces it.
     dialog.edtSerialNumber->selectAll();
     dialog.FitInto(RoomInside(AvailableArea(site_), WindowFrame(&dialog, site_)));
@@ -183,11 +191,11 @@ void SiteCommands::btnConfigurationClick() {
     FileDialogRequest request;
     request.title = text("TITLE-CHOOSE_CONFIGURATION");
     request.filterName =
-        window_.LookupText(QStringLiteral("FILE"), QStringLiteral("FILTER-PIR_CONFIGURATION_FILE"));
+        messages_.LookupText(QStringLiteral("FILE"), QStringLiteral("FILTER-PIR_CONFIGURATION_FILE"));
     request.filterPattern = QStringLiteral("*.pir");
-    request.folder = window_.OpenSaveDirectory();
-    request.locale = window_.DialogLocale();
-    const QString picked = window_.Dialogs().getOpenFileName(request, site_);
+    request.folder = files_.OpenSaveDirectory();
+    request.locale = messages_.DialogLocale();
+    const QString picked = messages_.Dialogs().getOpenFileName(request, site_);
     if (picked.isEmpty())
         return;
     const QString path = FileCommands::ChosenConfigFile(picked);
@@ -195,7 +203,7 @@ void SiteCommands::btnConfigurationClick() {
     FileProblem problem;
     if (!ProgData::ReadConfigFile(path.isEmpty() ? picked : path, image, &problem)) {
         showError(text("REASON-CONFIGURATION_NN_NOT_READ", {QDir::toNativeSeparators(picked)}),
-                  {problem.reason().text(window_.Language())});
+                  {problem.reason().text(messages_.Language())});
         return;
     }
     for (const int row : chosen)
@@ -219,12 +227,12 @@ FileDialogRequest SiteCommands::listFileDialog(const char* titleKey) const {
     request.filterName = text("FILTER-SITE_LIST");
     request.filterPattern = QStringLiteral("*.txt *.csv");
     request.folder = listPath_.isEmpty() ? window_.ConfigFolder() : QFileInfo(listPath_).absolutePath();
-    request.locale = window_.DialogLocale();
+    request.locale = messages_.DialogLocale();
     return request;
 }
 
 void SiteCommands::btnOpenListClick() {
-    const QString path = window_.Dialogs().getOpenFileName(listFileDialog("TITLE-OPEN_LIST"), site_);
+    const QString path = messages_.Dialogs().getOpenFileName(listFileDialog("TITLE-OPEN_LIST"), site_);
     if (path.isEmpty())
         return;
     QList<SiteListProblem> problems;
@@ -232,7 +240,7 @@ void SiteCommands::btnOpenListClick() {
     SiteList list = SiteList::load(path, problems, &problem);
     const QString shown = QDir::toNativeSeparators(path);
     if (problem.kind != FileProblem::Kind::None) {
-        showError(text("MESSAGE-LIST_NN_NOT_READ", {shown}), {problem.reason().text(window_.Language())});
+        showError(text("MESSAGE-LIST_NN_NOT_READ", {shown}), {problem.reason().text(messages_.Language())});
         return;
     }
     // A list with a mistake is not taken at all: the table never runs part of a
@@ -261,7 +269,7 @@ void SiteCommands::takeList(const QList<SiteRow>& rows, const QString& status) {
 void SiteCommands::btnSaveListClick() {
     FileDialogRequest request = listFileDialog("TITLE-SAVE_LIST");
     request.fileName = listName() + QStringLiteral(".txt");
-    QString path = window_.Dialogs().getSaveFileName(request, site_);
+    QString path = messages_.Dialogs().getSaveFileName(request, site_);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -269,7 +277,7 @@ void SiteCommands::btnSaveListClick() {
     const QString shown = QDir::toNativeSeparators(path);
     if (QFileInfo::exists(path) &&
         QFileInfo(path).absoluteFilePath() != QFileInfo(listPath_).absoluteFilePath() &&
-        !window_.ConfirmReplaceFile(shown))
+        !messages_.ConfirmReplaceFile(shown))
         return;
     SiteList list;
     list.rows = rows_;
@@ -277,7 +285,7 @@ void SiteCommands::btnSaveListClick() {
     if (!list.save(path, {text("LABEL-SERIAL_NUMBER"), text("LABEL-LOCATION"), text("LABEL-CONFIGURATION")},
                    &problem)) {
         showError(text("MESSAGE-LIST_NOT_SAVED_NN", {shown}),
-                  {problem.reason(SiteList::ReadOnlyKey).text(window_.Language())});
+                  {problem.reason(SiteList::ReadOnlyKey).text(messages_.Language())});
         return;
     }
     listPath_ = path;
@@ -289,12 +297,12 @@ void SiteCommands::btnSaveListClick() {
 
 TfrmRegisterSites& SiteCommands::RegisterSitesWindow() {
     if (!sitesChooser_)
-        sitesChooser_ = new TfrmRegisterSites(&Window());
+        sitesChooser_ = new TfrmRegisterSites(&SiteWindow());
     return *sitesChooser_;
 }
 
 bool SiteCommands::useRegister(const std::function<bool(Register&)>& use, LanguageMessage& problem) {
-    const auto where = window_.Registry().Location();
+    const auto where = register_.Location();
     if (const auto* refusal = std::get_if<LanguageMessage>(&where)) {
         problem = *refusal;
         return false;
@@ -304,7 +312,7 @@ bool SiteCommands::useRegister(const std::function<bool(Register&)>& use, Langua
     // time-out on the worker); the focus goes back where it was.
     const QPointer<QWidget> focus = site_->focusWidget();
     bool done = false;
-    window_.RunOffWindowThread([&] {
+    runner_.RunOffWindowThread([&] {
         Register reg;
         done = reg.open(location) && use(reg);
         if (!done)
@@ -324,7 +332,7 @@ std::optional<QList<RegisterSite>> SiteCommands::registerSites() {
                 return sites.has_value();
             },
             problem)) {
-        showError(text("MESSAGE-REGISTER_SITES_NOT_READ"), {problem.text(window_.Language())});
+        showError(text("MESSAGE-REGISTER_SITES_NOT_READ"), {problem.text(messages_.Language())});
         return std::nullopt;
     }
     return sites;
@@ -333,7 +341,7 @@ std::optional<QList<RegisterSite>> SiteCommands::registerSites() {
 QString SiteCommands::chooseRegisterSite(TfrmRegisterSites::Purpose purpose, const QList<RegisterSite>& sites,
                                          const QString& name) {
     TfrmRegisterSites& chooser = RegisterSitesWindow();
-    chooser.Fill(purpose, sites, name, window_.Language());
+    chooser.Fill(purpose, sites, name, messages_.Language());
     PlaceCentredInside(&chooser, site_);
     return chooser.ShowModal() == QDialog::Accepted ? chooser.ChosenSite() : QString();
 }
@@ -353,13 +361,13 @@ void SiteCommands::btnLoadFromRegisterClick() {
                 return stored.has_value();
             },
             problem)) {
-        showError(text("MESSAGE-SITE_NN_NOT_LOADED", {name}), {problem.text(window_.Language())});
+        showError(text("MESSAGE-SITE_NN_NOT_LOADED", {name}), {problem.text(messages_.Language())});
         return;
     }
     // A site the register knows from runs alone has no list to take.
     if (stored->isEmpty()) {
-        window_.ShowLocalizedDialog(text("MESSAGE-SITE_NN_HAS_NO_LIST", {name}), Dialog::KindInformation,
-                                    Dialog::ButtonOk);
+        messages_.ShowLocalizedDialog(text("MESSAGE-SITE_NN_HAS_NO_LIST", {name}), Dialog::KindInformation,
+                                      Dialog::ButtonOk);
         return;
     }
     QList<SiteRow> rows;
@@ -389,16 +397,16 @@ void SiteCommands::btnSaveToRegisterClick() {
     const bool known = std::any_of(sites->cbegin(), sites->cend(),
                                    [&name](const RegisterSite& site) { return site.name == name; });
     // No is the default: the list kept there may be another technician's.
-    if (known && window_.ShowLocalizedDialog(text("MESSAGE-REPLACE_SITE_NN", {name}),
-                                             Dialog::KindConfirmation, Dialog::ButtonYes | Dialog::ButtonNo,
-                                             Dialog::ResultNo) != Dialog::ResultYes)
+    if (known && messages_.ShowLocalizedDialog(text("MESSAGE-REPLACE_SITE_NN", {name}),
+                                               Dialog::KindConfirmation, Dialog::ButtonYes | Dialog::ButtonNo,
+                                               Dialog::ResultNo) != Dialog::ResultYes)
         return;
     QList<RegisterSiteRow> rows;
     for (const SiteRow& row : rows_)
         rows.append({row.serial, row.location, row.configuration});
     LanguageMessage problem;
     if (!useRegister([&name, &rows](Register& reg) { return reg.saveSite(name, rows); }, problem)) {
-        showError(text("MESSAGE-SITE_NN_NOT_SAVED", {name}), {problem.text(window_.Language())});
+        showError(text("MESSAGE-SITE_NN_NOT_SAVED", {name}), {problem.text(messages_.Language())});
         return;
     }
     siteName_ = name;
@@ -433,7 +441,7 @@ bool SiteCommands::decideUnitId(SiteRunOptions& options, const SiteRun& run) {
         return true;
     // No is the default: a unit id code tells the receiver which detector calls, so
     // Enter must not give one file's code to every detector of a site.
-    const int answer = window_.ShowLocalizedDialog(
+    const int answer = messages_.ShowLocalizedDialog(
         text("MESSAGE-WRITE_UNIT_ID_CODE"), Dialog::KindConfirmation,
         Dialog::ButtonYes | Dialog::ButtonNo | Dialog::ButtonCancel, Dialog::ResultNo);
     if (answer == Dialog::ResultYes)
@@ -446,8 +454,8 @@ bool SiteCommands::decideUnitId(SiteRunOptions& options, const SiteRun& run) {
 quint8 SiteCommands::band() const {
     if (!window_.ServiceView())
         return 0;
-    return quint8(ListIni::TextToListCode(window_.Document().Lists.FrequencyBands,
-                                          window_.SelectDeviceWindow().cbbxFrequencyBand->currentText()));
+    return quint8(ListIni::TextToListCode(document_.Lists.FrequencyBands,
+                                          runner_.SelectDeviceWindow().cbbxFrequencyBand->currentText()));
 }
 
 void SiteCommands::run(SiteAction action, const QList<int>& which) {
@@ -457,19 +465,18 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
     list.rows = rows_;
     if (!rowsRunnable(list.problems(), text("MESSAGE-ROWS_NOT_VALID")))
         return;
-    ConfigHistory history = window_.History();
-    SiteRun siteRun({window_.Link(), window_.Request(), window_.KeepHistory() ? &history : nullptr,
-                     window_.Language(), window_.Document().Lists, [&history] { return history.now(); },
-                     &history});
+    ConfigHistory history = history_.History();
+    SiteRun siteRun({device_.Link(), device_.Request(), window_.KeepHistory() ? &history : nullptr,
+                     messages_.Language(), document_.Lists, [&history] { return history.now(); }, &history});
     SiteRunOptions options;
     options.action = action;
     options.band = band();
     if (action == SiteAction::Write) {
         // The report names the window's configuration by the window's caption.
-        if (!rowsRunnable(siteRun.prepareWrite(rows_, which,
-                                               {window_.Document().Data.Image, &window_.Document().Form,
-                                                QString(), window_.windowTitle()}),
-                          text("MESSAGE-ROWS_NOT_VALID")))
+        if (!rowsRunnable(
+                siteRun.prepareWrite(rows_, which,
+                                     {document_.Data.Image, &document_.Form, QString(), window_.Caption()}),
+                text("MESSAGE-ROWS_NOT_VALID")))
             return;
         // Each byte behind an optional row is written only while its row is shown,
         // as a single write has it.
@@ -482,7 +489,7 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
             return;
     }
 
-    const TransferRunner::Guard guard(window_);
+    const TransferRunner::Guard guard(runner_);
     stop_ = false;
     lastAction_ = action;
     resetProgress();
@@ -497,11 +504,11 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
         CrossThreadSiteHost toSite(*this, site_);
         RunOnWorkerThread([&] {
             // The run is the latest transfer: Save communication trace saves it.
-            const KobTraceRecording recording(window_.LastTrace(), window_.Link().clock(), history.now());
+            const KobTraceRecording recording(device_.LastTrace(), device_.Link().clock(), history.now());
             lastSummary_ = siteRun.run(rows_, which, options, toSite);
         });
     }
-    window_.Registry().RecordSiteRun(rows_, listName());
+    register_.RecordSiteRun(rows_, listName());
     clock_.stop();
     site_->SetRunning(false);
     // Every row of the run as it ended, those a stop left out included.
@@ -514,7 +521,7 @@ void SiteCommands::run(SiteAction action, const QList<int>& which) {
     if (lastSummary_->end == SiteRunEnd::KobProblem)
         showError(text(
             "TEXT-RUN_STOPPED_BY_KOB_NN",
-            {lastSummary_->kobProblem ? lastSummary_->kobProblem->text(window_.Language()) : QString()}));
+            {lastSummary_->kobProblem ? lastSummary_->kobProblem->text(messages_.Language()) : QString()}));
 }
 
 void SiteCommands::resetProgress() {
@@ -526,7 +533,7 @@ void SiteCommands::resetProgress() {
     site_->pbSite->setValue(0);
     site_->pbDetector->setRange(0, 1);
     site_->pbDetector->setValue(0);
-    site_->NameIdleProgress(window_.Language());
+    site_->NameIdleProgress(messages_.Language());
 }
 
 void SiteCommands::afterRun() {
@@ -538,17 +545,17 @@ void SiteCommands::afterRun() {
 void SiteCommands::showTimes() {
     if (progress_.count == 0)
         return;
-    SiteTimes times = SiteTimesAt(progress_, window_.Link().clock().nowMs());
+    SiteTimes times = SiteTimesAt(progress_, device_.Link().clock().nowMs());
     // A run that ended has nothing left to take, however it ended.
     if (!site_->IsRunning())
         times.remainingMs.reset();
-    site_->lblTimes->setText(SiteTimesText(times, window_.Language()));
+    site_->lblTimes->setText(SiteTimesText(times, messages_.Language()));
 }
 
 void SiteCommands::detectorStarting(const SiteProgress& progress) {
     progress_ = progress;
     const SiteRow& row = rows_.at(progress.row);
-    site_->lblDetector->setText(SiteDetectorText(progress, row, window_.Language()));
+    site_->lblDetector->setText(SiteDetectorText(progress, row, messages_.Language()));
     site_->pbSite->setRange(0, progress.count);
     site_->pbSite->setValue(progress.finished);
     site_->pbSite->setAccessibleName(site_->lblDetector->text());
@@ -560,7 +567,7 @@ void SiteCommands::detectorStarting(const SiteProgress& progress) {
 
 void SiteCommands::detectorProgressed(const SiteProgress& progress) {
     progress_ = progress;
-    site_->lblPhase->setText(SitePhaseText(progress, window_.Language()));
+    site_->lblPhase->setText(SitePhaseText(progress, messages_.Language()));
     // The bar is full only when the detector is done: a plan can still grow.
     site_->pbDetector->setRange(0, qMax(1, progress.transfer.planned));
     site_->pbDetector->setValue(progress.transfer.done);
@@ -571,10 +578,10 @@ void SiteCommands::detectorDone(const SiteProgress& progress, const SiteRow& row
     progress_ = progress;
     site_->pbSite->setValue(progress.finished);
     site_->pbDetector->setValue(site_->pbDetector->maximum());
-    site_->ShowRow(progress.row, row, window_.Language());
+    site_->ShowRow(progress.row, row, messages_.Language());
     // The status line tells the last detector's result until the run's end: a
     // notice of its own, so that the next detector's start does not cut it off.
-    site_->lblStatus->setText(SiteDetectorDoneText(progress, row, window_.Language()));
+    site_->lblStatus->setText(SiteDetectorDoneText(progress, row, messages_.Language()));
     site_->lblStatus->announce();
     showTimes();
 }
@@ -587,24 +594,24 @@ void SiteCommands::saveReport() {
         return;
     const SiteReportInfo info{listName(), VersionResource::Embedded().fileVersion,
                               LanguageTagOfFile(window_.LanguageFile())};
-    const QString folder = SiteReportFolder(window_.ConfigFolder(), window_.Switches().simulateKob);
+    const QString folder = SiteReportFolder(window_.ConfigFolder(), window_.IsTraining());
     FileProblem problem;
     const auto saved =
         SaveSiteReport(folder, lastSummary_->started, info.listName,
-                       SiteReportCsv(rows_, *lastSummary_, info, window_.Language()),
-                       SiteReportHtml(rows_, *lastSummary_, info, window_.Language()), &problem);
+                       SiteReportCsv(rows_, *lastSummary_, info, messages_.Language()),
+                       SiteReportHtml(rows_, *lastSummary_, info, messages_.Language()), &problem);
     endedTotals_ = SiteTotalsOf(rows_);
     endedReport_ = saved ? saved->html : QString();
     if (saved)
         lastReport_ = saved;
     showStatus();
     site_->lblStatus->announce();
-    window_.SetStatusText(text("STATUS-RUN_ENDED_NN_NN_NN", {QString::number(endedTotals_->succeeded),
-                                                             QString::number(endedTotals_->failed),
-                                                             QString::number(endedTotals_->notRun)}));
+    messages_.SetStatusText(text("STATUS-RUN_ENDED_NN_NN_NN", {QString::number(endedTotals_->succeeded),
+                                                               QString::number(endedTotals_->failed),
+                                                               QString::number(endedTotals_->notRun)}));
     if (!saved)
         showError(text("MESSAGE-REPORT_NOT_SAVED_IN_NN", {QDir::toNativeSeparators(folder)}),
-                  {problem.reason(SiteReportReadOnlyKey).text(window_.Language())});
+                  {problem.reason(SiteReportReadOnlyKey).text(messages_.Language())});
 }
 
 void SiteCommands::showStatus() {
@@ -629,17 +636,4 @@ void SiteCommands::btnSaveReportClick() {
 void SiteCommands::btnOpenReportClick() {
     if (lastReport_)
         site_->openUrl(QUrl::fromLocalFile(lastReport_->html));
-}
-
-// ---------------------------------------------------------------------------
-// The menu item
-
-SiteCommands& TfrmEdit::Site() {
-    if (!site_)
-        site_ = std::make_unique<SiteCommands>(*this);
-    return *site_;
-}
-
-void TfrmEdit::mnuCommSiteClick() {
-    Site().Open();
 }

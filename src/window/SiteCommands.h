@@ -11,8 +11,14 @@
 #include <functional>
 #include <optional>
 
-class TfrmEdit;
+class ConfigDocument;
+class DeviceCommands;
+class FileCommands;
+class HistoryCommands;
+class RegisterCommands;
 class TfrmSite;
+class TransferRunner;
+class WindowMessages;
 
 // The main window's side of Communication > Site...: the list the site window
 // shows, the runs over it and their reports. The rules of the list, the run and
@@ -21,11 +27,43 @@ class TfrmSite;
 class SiteCommands : public QObject, public SiteRunHost {
     Q_OBJECT
 public:
-    explicit SiteCommands(TfrmEdit& window);
+    // The parts of the main window a site works with: the configuration shown (the
+    // rows may take it), its messages, its side of a transfer, the folder of its
+    // file choosers, the history, the link and the register.
+    struct Parts {
+        ConfigDocument& document;
+        WindowMessages& messages;
+        TransferRunner& runner;
+        FileCommands& files;
+        HistoryCommands& history;
+        DeviceCommands& device;
+        RegisterCommands& registry;
+    };
+    // What else the site asks of the main window.
+    class Window {
+    public:
+        virtual const QString& ConfigFolder() const = 0;
+        // The language file in use: a report names its language.
+        virtual const QString& LanguageFile() const = 0;
+        // The service view offers the band; training mode has its own reports.
+        virtual bool ServiceView() const = 0;
+        virtual bool IsTraining() const = 0;
+        // The window's caption names the configuration shown, for a row that takes it.
+        virtual QString Caption() const = 0;
+        // Whether a control is shown: a byte behind a hidden row is not written.
+        virtual bool IsControlShown(const QString& name) const = 0;
+        virtual bool VerifyAfterWrite() const = 0;
+        virtual bool KeepHistory() const = 0;
+
+    protected:
+        ~Window() = default;
+    };
+
+    SiteCommands(const Parts& parts, Window& window);
     ~SiteCommands() override;
 
     // The site window, made at its first use as a child of the main window.
-    TfrmSite& Window();
+    TfrmSite& SiteWindow();
     // Shows the site window over the main window until the user closes it.
     void Open();
     // The chooser of the register's sites, made at its first use as a child of the
@@ -89,7 +127,14 @@ private:
     QString listName() const;
     FileDialogRequest listFileDialog(const char* titleKey) const;
 
-    TfrmEdit& window_;
+    ConfigDocument& document_;
+    WindowMessages& messages_;
+    TransferRunner& runner_;
+    FileCommands& files_;
+    HistoryCommands& history_;
+    DeviceCommands& device_;
+    RegisterCommands& register_;
+    Window& window_;
     TfrmSite* site_ = nullptr;
     TfrmRegisterSites* sitesChooser_ = nullptr;
     QList<SiteRow> rows_;

@@ -268,7 +268,7 @@ void TestScreenFit::companionWindows_openInsideTheArea() {
     } else if (which == "site") {
         // Every button of the site window comes into view as it takes the focus, also
         // those that work on a run; the progress of a run is always in view.
-        w.window->Site().Window().setModalHook([&](TfrmSite& s) {
+        w.window->Site().SiteWindow().setModalHook([&](TfrmSite& s) {
             s.show();
             shownAt = s.frameGeometry();
             shown = &s;
@@ -298,7 +298,7 @@ void TestScreenFit::companionWindows_openInsideTheArea() {
             }
             return 0;
         });
-        w.window->Site().Window().setModalHook([](TfrmSite& s) {
+        w.window->Site().SiteWindow().setModalHook([](TfrmSite& s) {
             s.show();
             s.btnLoadFromRegister->click();
             return 0;

@@ -111,7 +111,7 @@ struct SiteWindow {
         selectDevice.reset();
     }
 
-    TfrmSite& site() { return window->Site().Window(); }
+    TfrmSite& site() { return window->Site().SiteWindow(); }
     // Opens the site window and runs `user` in it, as the user would while it is shown.
     void inSiteWindow(const std::function<void(TfrmSite&)>& user) {
         site().setModalHook([&user](TfrmSite& shown) {
@@ -301,7 +301,7 @@ private slots:
             QCOMPARE(w.addressed(before), (QSet<quint16>{0x2003, 0x2004}));
         });
         QCOMPARE(w.column(TfrmSite::ColResult), (QStringList{"Read", "Read", "Read", "Read"}));
-        QVERIFY(!w.window->Site().Window().btnRetryFailed->isEnabled());
+        QVERIFY(!w.window->Site().SiteWindow().btnRetryFailed->isEnabled());
     }
 
     // A site run is the latest transfer: Save communication trace saves it, named,
