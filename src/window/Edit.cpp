@@ -109,6 +109,11 @@ void TfrmEdit::FormCreate() {
     RemoveStaleTemporaryFilesOf(dataFolder_, configFolder_);
     settings_ = std::make_unique<DetvikSettings>(dataFolder_);
     ApplyTransferSettings();
+    // The menu shows the two safeguards as the settings hold them, whoever wrote them.
+    connect(settings_.get(), &DetvikSettings::valueChanged, this, [this](DetvikSettings::Key key) {
+        if (key == DetvikSettings::Key::VerifyAfterWrite || key == DetvikSettings::Key::KeepHistory)
+            ApplyTransferSettings();
+    });
     files_.SetOpenSaveDirectory(settings_->openSaveDirectory(configFolder_));
 
     shippedFolders_ = options_.shippedFolders ? *options_.shippedFolders : ShippedDataFolders();

@@ -79,10 +79,13 @@ struct StartOptions {
     KobPresenceWatch::Runner presenceRunner;
 };
 
-// The main window. It owns all working state of the program: the configuration
-// image, the language, the code/text lists behind the combo boxes, the settings
-// file and the form state of every parameter control (`Form`), which its widgets
-// mirror in both directions.
+// The main window: its widgets, menu and texts, the language, the settings file
+// and the configuration shown (its ConfigDocument, whose form the widgets mirror
+// in both directions), all private. Its commands are classes of their own (file,
+// device, history, compare, register, site), each given the parts it works on and
+// the narrow interfaces of what it asks of the window, which the window
+// implements: WindowMessages and TransferRunner, shared by all, and each command's
+// own Window interface. The menu's handlers keep their names here and hand over.
 class TfrmEdit : public QMainWindow,
                  public WindowMessages,
                  public TransferRunner,
@@ -168,7 +171,7 @@ public:
     void mnuHelpAboutClick() { device_.About(); }
     void mnuHelpSaveTraceClick() { device_.SaveTrace(); }
 
-    // --- the history and verification (HistoryCommands.cpp) ---
+    // --- the history (HistoryCommands) and the two settings of the Communication menu ---
     void mnuFileHistoryClick() { history_.ShowHistory(); }
     void mnuCommVerifyAfterWriteClick();
     void mnuCommKeepHistoryClick();
@@ -178,8 +181,7 @@ public:
     // The history in "History/" of the configuration folder; in training mode in
     // "Training/History/", apart from what real detectors held.
     ConfigHistory History() const { return history_.History(); }
-    // The history and compare windows: made at their first use, children of the
-    // main window.
+    // The history window: made at its first use, a child of the main window.
     TfrmHistory& HistoryWindow() { return history_.HistoryWindow(); }
 
     // --- the register (RegisterCommands) ---
@@ -190,7 +192,7 @@ public:
     void SendWaitingEvents() { register_.SendWaitingEvents(); }
     void mnuFileRegisterClick() { register_.ShowRegister(); }
 
-    // --- a whole site (SiteCommands.cpp) ---
+    // --- a whole site (SiteCommands) ---
     void mnuCommSiteClick();
     // The site window's commands and the list they work on, made at their first use.
     SiteCommands& Site();

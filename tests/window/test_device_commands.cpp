@@ -1318,6 +1318,11 @@ void TestDeviceCommands::settings_comeFromDetvikIniAndGoBack() {
     QCOMPARE(iniValue(folders, DetvikSettings::Key::KeepHistory),
              on ? QStringLiteral("0") : QStringLiteral("1"));
     QCOMPARE(window->VerifyAfterWrite(), !on);
+
+    // A value written elsewhere in the program shows in the menu at once.
+    QVERIFY(window->Settings().setValue(DetvikSettings::Key::KeepHistory, DetvikSettings::switchText(on)));
+    QCOMPARE(window->KeepHistory(), on);
+    QCOMPARE(window->MenuAction("mnuCommKeepHistory")->isChecked(), on);
 }
 
 void TestDeviceCommands::withoutHistory_nothingIsKept() {
