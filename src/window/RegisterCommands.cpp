@@ -135,9 +135,25 @@ void RegisterCommands::ShowNotice(const RegisterRecordOutcome& outcome) {
                                outcome.problem ? outcome.problem->text(messages_.Language()) : QString());
 }
 
+// The register window searches on the window's thread, with the window's own
+// recorder (a connection belongs to the thread that opened it). Whether the
+// register can be reached is found first on a worker thread, so that a server out
+// of reach takes its connection time-out there while the window keeps painting.
+bool RegisterCommands::Reachable(std::optional<LanguageMessage>& problem) {
+    const auto where = Location();
+    const QString outbox = OutboxFile();
+    const QString url = Url();
+    bool reached = false;
+    runner_.RunOffWindowThread([&] {
+        RegisterRecorder probe(where, outbox, url);
+        reached = probe.reach(&problem) != nullptr;
+    });
+    return reached;
+}
+
 void RegisterCommands::ShowRegister() {
     std::optional<LanguageMessage> problem;
-    Register* reg = Recorder().reach(&problem);
+    Register* reg = Reachable(problem) ? Recorder().reach(&problem) : nullptr;
     if (!reg) {
         messages_.ShowLocalizedDialog(problem ? problem->text(messages_.Language()) : QString(),
                                       Dialog::KindError, Dialog::ButtonOk);

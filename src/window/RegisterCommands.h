@@ -79,6 +79,7 @@ private:
     QString OutboxFile() const;
     RegisterRecorder& Recorder();
     void TellRefusedSwitch();
+    bool Reachable(std::optional<LanguageMessage>& problem);
     void ShowNotice(const RegisterRecordOutcome& outcome);
 
     WindowMessages& messages_;

@@ -17,11 +17,13 @@
 #include "register/Register.h"
 #include "window/Compare.h"
 #include "window/History.h"
+#include "window/RegisterWindow.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace fixture;
@@ -301,6 +306,9 @@ private slots:
     void transfers_neverCallTheDriverOnTheWindowThread();
     void read_showsTheDetectorAndMarksTheOrigin();
     void read_isRecordedAndAnUnreachableRegisterOnlyWaits();
+    void registerWindow_opensOrComparesARecordedRead_data();
+    void registerWindow_opensOrComparesARecordedRead();
+    void registerWindow_aServerOutOfReachNeverStallsTheWindow();
     void read_failureLeavesWindowAndImageAsTheyWere_data();
     void read_failureLeavesWindowAndImageAsTheyWere();
     void read_unknownProductTypeChangesNothingButIsKept();
@@ -437,6 +445,110 @@ void TestDeviceCommands::read_isRecordedAndAnUnreachableRegisterOnlyWaits() {
         QCOMPARE(e.sha256().size(), 64);
         QVERIFY(QFileInfo(e.historyEntry).isAbsolute());
     }
+}
+
+namespace {
+
+// Runs `use` on the register window once File > Register... has shown it.
+void whenRegisterWindowShown(TfrmEdit& window, const std::function<void(TfrmRegister&)>& use) {
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, use] {
+        auto* shown = window.findChild<TfrmRegister*>();
+        if (!shown || !shown->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        use(*shown);
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+// A configuration the register holds opens on the window as the file it was kept
+// as, or is compared with the one shown, which stays.
+void TestDeviceCommands::registerWindow_opensOrComparesARecordedRead_data() {
+    QTest::addColumn<bool>("compare");
+    QTest::newRow("open") << false;
+    QTest::newRow("compare") << true;
+}
+
+void TestDeviceCommands::registerWindow_opensOrComparesARecordedRead() {
+    QFETCH(bool, compare);
+    DeviceWindow w;
+    w.window->mnuCommReadFromDeviceClick();
+    QCOMPARE(w.text("edtPIR_SerialNumber"), QStringLiteral("1900001234"));
+    Register reg;
+    QVERIFY(reg.open(std::get<RegisterLocation>(
+        ParseRegisterLocation(w.folders.config() + "Register.sqlite", QString()))));
+    const auto events = reg.events({});
+    QVERIFY(events && events->size() == 1);
+    const QString entry = events->first().historyEntry;
+    QVERIFY(QFileInfo(entry).isFile());
+
+    w.show(startImage());
+    const QString shownSerial = w.text("edtPIR_SerialNumber");
+    QVERIFY(shownSerial != QStringLiteral("1900001234"));
+    w.window->CompareWindow().setModalHook([](TfrmCompare& c) {
+        c.reject();
+        return c.result();
+    });
+    bool shown = false;
+    whenRegisterWindowShown(*w.window, [&](TfrmRegister& registerWindow) {
+        shown = true;
+        QPushButton* button = compare ? registerWindow.btnCompare : registerWindow.btnOpen;
+        QVERIFY(button->isEnabled());
+        button->click();
+    });
+    w.window->mnuFileRegisterClick();
+    QVERIFY(shown);
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.messageTexts().join(u'|')));
+    if (compare) {
+        QCOMPARE(w.text("edtPIR_SerialNumber"), shownSerial);
+        QVERIFY(!w.window->Compare().Marks().isEmpty());
+    } else {
+        QCOMPARE(w.text("edtPIR_SerialNumber"), QStringLiteral("1900001234"));
+        QCOMPARE(w.window->Document().Origin, qint32(OriginOpened));
+        QCOMPARE(w.window->Document().Data.FileName, entry);
+    }
+}
+
+// A server that takes the connection and never answers: File > Register waits out
+// the connection time-out off the window's thread, which goes on turning, and then
+// says why the register could not be opened.
+void TestDeviceCommands::registerWindow_aServerOutOfReachNeverStallsTheWindow() {
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection())
+            held.append(socket);
+    });
+    DeviceWindow w(
+        {QStringLiteral("--register"),
+         QStringLiteral("postgresql://tech@127.0.0.1:%1/detvik?connect_timeout=2").arg(silent.serverPort())});
+    w.dialogs.clear();
+    w.dialogs.answerMessage(Dialog::ResultOk);
+    QElapsedTimer clock;
+    qint64 longestGap = 0;
+    qint64 last = 0;
+    QTimer ticks;
+    connect(&ticks, &QTimer::timeout, &ticks, [&] {
+        longestGap = qMax(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    clock.start();
+    ticks.start(20);
+    w.window->mnuFileRegisterClick();
+    ticks.stop();
+    longestGap = qMax(longestGap, clock.elapsed() - last);
+    QVERIFY2(clock.elapsed() >= 1500, "the server was expected to hold the connection until its time-out");
+    QVERIFY2(longestGap < 1000,
+             qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QVERIFY2(w.dialogs.messages.first().text.contains(QLatin1String("MESSAGE-REGISTER_NN_NOT_OPENED_NN")),
+             qPrintable(w.dialogs.messages.first().text));
+    QVERIFY(!w.window->findChild<TfrmRegister*>());
 }
 
 void TestDeviceCommands::read_failureLeavesWindowAndImageAsTheyWere_data() {
