@@ -449,7 +449,8 @@ std::optional<QList<RegisterSite>> Register::sites(const QString& part) {
     if (!open_)
         return std::nullopt;
     const QString sql = QStringLiteral(
-        "SELECT s.name, s.address, s.notes, (SELECT count(*) FROM detectors d WHERE d.site = s.name) "
+        "SELECT s.name, s.address, s.notes, (SELECT count(*) FROM detectors d WHERE d.site = s.name), "
+        "(SELECT count(*) FROM site_detectors l WHERE l.site = s.name) "
         "FROM sites s WHERE lower(s.name) LIKE ? ESCAPE '\\' ORDER BY s.name");
     QSqlQuery query(database());
     if (!select(query, sql, {QStringLiteral("%") + likeLiteral(part.toLower()) + QStringLiteral("%")}))
@@ -457,7 +458,7 @@ std::optional<QList<RegisterSite>> Register::sites(const QString& part) {
     QList<RegisterSite> found;
     while (query.next())
         found.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                      query.value(3).toInt()});
+                      query.value(3).toInt(), query.value(4).toInt()});
     return found;
 }
 

@@ -29,6 +29,7 @@ struct RegisterSite {
     QString address;
     QString notes;
     int detectors = 0; // the detectors the register places there
+    int listed = 0;    // the rows of its list, as saved
 };
 
 // A row of a site's list as the register keeps it.

@@ -121,13 +121,14 @@ void TfrmRegisterSites::Fill(Purpose purpose, const QList<RegisterSite>& sites, 
     lvSites->setAccessibleName(AccessibleName(lblSites->text()));
     lvSites->setHeaderLabels(
         {language.LookupText(QStringLiteral("REGISTER"), QStringLiteral("LABEL-SITE_COLUMN")),
-         text("LABEL-ADDRESS"), text("LABEL-DETECTORS_RECORDED")});
+         text("LABEL-ADDRESS"), text("LABEL-DETECTORS_LISTED"), text("LABEL-DETECTORS_RECORDED")});
     btnLoadOrSave->setText(text(load ? "BUTTON-LOAD" : "BUTTON-SAVE"));
     btnCancel->setText(language.LookupText(QStringLiteral("COMMON"), QStringLiteral("BUTTON-CANCEL")));
 
     lvSites->clear();
     for (const RegisterSite& site : sites)
-        new QTreeWidgetItem(lvSites, {site.name, site.address, QString::number(site.detectors)});
+        new QTreeWidgetItem(lvSites, {site.name, site.address, QString::number(site.listed),
+                                      QString::number(site.detectors)});
     lvSites->resizeColumnToContents(ColName);
     siteCount_ = int(sites.size());
     {

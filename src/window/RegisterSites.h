@@ -33,7 +33,7 @@ public:
     QPushButton* btnLoadOrSave = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    enum Column { ColName, ColAddress, ColDetectors, ColumnCount };
+    enum Column { ColName, ColAddress, ColListed, ColDetectors, ColumnCount };
 
     // Sets every text for `purpose` and shows `sites`; `name` starts in the field
     // (the list's name, when it is saved).

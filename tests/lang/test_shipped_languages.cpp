@@ -359,6 +359,7 @@ const Key Keys[] = {
     {"SITE", "LABEL-REGISTER_SITES", 0},
     {"SITE", "LABEL-ADDRESS", 0},
     {"SITE", "LABEL-DETECTORS_RECORDED", 0},
+    {"SITE", "LABEL-DETECTORS_LISTED", 0},
     {"SITE", "BUTTON-LOAD", 0},
     {"SITE", "BUTTON-SAVE", 0},
     {"SITE", "TEXT-REGISTER_HOLDS_NO_SITES", 0},

@@ -547,6 +547,11 @@ private slots:
                 chooserTitles.append(chooser.windowTitle());
                 for (int i = 0; i < chooser.lvSites->topLevelItemCount(); ++i)
                     sitesShown.append(chooser.lvSites->topLevelItem(i)->text(TfrmRegisterSites::ColName));
+                // The saved list's rows; no run has placed a detector there yet.
+                QCOMPARE(chooser.lvSites->topLevelItem(0)->text(TfrmRegisterSites::ColListed),
+                         QStringLiteral("2"));
+                QCOMPARE(chooser.lvSites->topLevelItem(0)->text(TfrmRegisterSites::ColDetectors),
+                         QStringLiteral("0"));
                 QTest::keyClick(chooser.edtName, Qt::Key_Return);
             });
             site.btnLoadFromRegister->click();
