@@ -56,6 +56,10 @@ TfrmRegisterSites::TfrmRegisterSites(QWidget* parent)
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
     lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QSizePolicy keepRoom = lblStatus->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    lblStatus->setSizePolicy(keepRoom);
+    lblStatus->hide();
 
     btnLoadOrSave = new QPushButton(this);
     btnLoadOrSave->setObjectName(QStringLiteral("btnLoadOrSave"));
@@ -166,7 +170,12 @@ void TfrmRegisterSites::showMatchingSites() {
 void TfrmRegisterSites::showStatus(const QString& status) {
     if (status == lblStatus->text())
         return;
+    // An empty line is hidden first: a screen reader would present the emptied
+    // notification as a bare "notification".
+    if (status.isEmpty())
+        lblStatus->hide();
     lblStatus->setText(status);
+    lblStatus->setVisible(!status.isEmpty());
     // Said where the focus is: the list that came up empty says nothing itself.
     lblStatus->announce();
 }

@@ -1,6 +1,7 @@
 #include "RegisterWindow.h"
 
 #include "accessibility/AccessibleText.h"
+#include "accessibility/StatusNotice.h"
 #include "dialogs/ReadableText.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
@@ -79,7 +80,7 @@ TfrmRegister::TfrmRegister(QWidget* parent)
     lblEvents->setObjectName(QStringLiteral("lblEvents"));
     lvEvents = makeList(this, "lvEvents", 5);
     lblEvents->setBuddy(lvEvents);
-    lblStatus = new QLabel(this);
+    lblStatus = new StatusNotice(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
     lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -193,7 +194,7 @@ void TfrmRegister::Search() {
     filter.limit = MaxDetectors;
     const auto found = register_->detectors(filter);
     if (!found) {
-        lblStatus->setText(register_->error().text(*language_));
+        showStatus(register_->error().text(*language_));
         showCurrentEvent();
         return;
     }
@@ -205,9 +206,9 @@ void TfrmRegister::Search() {
     }
     for (int c = 0; c < 3; ++c)
         lvDetectors->resizeColumnToContents(c);
-    lblStatus->setText(found->isEmpty()
-                           ? text("TEXT-NOTHING_FOUND")
-                           : FormatText(text("TEXT-NN_DETECTORS_FOUND"), {QString::number(found->size())}));
+    showStatus(found->isEmpty()
+                   ? text("TEXT-NOTHING_FOUND")
+                   : FormatText(text("TEXT-NN_DETECTORS_FOUND"), {QString::number(found->size())}));
     if (!found->isEmpty())
         lvDetectors->setCurrentItem(lvDetectors->topLevelItem(0));
     showCurrentEvent();
@@ -222,7 +223,7 @@ void TfrmRegister::showEventsOfCurrentDetector() {
         filter.oldestFirst = true;
         const auto events = register_->events(filter);
         if (!events) {
-            lblStatus->setText(register_->error().text(*language_));
+            showStatus(register_->error().text(*language_));
         } else {
             for (const RegisterEvent& e : *events) {
                 const QString time = e.time.toLocalTime().toString(TimeFormat);
@@ -244,13 +245,18 @@ void TfrmRegister::showEventsOfCurrentDetector() {
     showCurrentEvent();
 }
 
+void TfrmRegister::showStatus(const QString& status) {
+    lblStatus->setText(status);
+    lblStatus->announce();
+}
+
 void TfrmRegister::showCurrentEvent() {
     const QTreeWidgetItem* event = lvEvents->currentItem();
     const bool hasConfiguration = event && !event->data(0, ShaRole).toString().isEmpty();
     btnOpen->setEnabled(hasConfiguration);
     btnCompare->setEnabled(hasConfiguration);
     if (event && !hasConfiguration)
-        lblStatus->setText(text("TEXT-NO_CONFIGURATION"));
+        showStatus(text("TEXT-NO_CONFIGURATION"));
 }
 
 void TfrmRegister::choose(Choice choice) {
@@ -262,7 +268,7 @@ void TfrmRegister::choose(Choice choice) {
         return;
     const auto bytes = register_->configuration(sha);
     if (!bytes || bytes->isEmpty()) {
-        lblStatus->setText(bytes ? text("TEXT-NO_CONFIGURATION") : register_->error().text(*language_));
+        showStatus(bytes ? text("TEXT-NO_CONFIGURATION") : register_->error().text(*language_));
         return;
     }
     chosen_ = *bytes;

@@ -8,6 +8,7 @@
 
 class ListIni;
 class QLabel;
+class StatusNotice;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -39,7 +40,7 @@ public:
     QTreeWidget* lvDetectors = nullptr;
     QLabel* lblEvents = nullptr;
     QTreeWidget* lvEvents = nullptr;
-    QLabel* lblStatus = nullptr;
+    StatusNotice* lblStatus = nullptr; // what a search found, spoken by screen readers
     QPushButton* btnOpen = nullptr;
     QPushButton* btnCompare = nullptr;
     QPushButton* btnClose = nullptr;
@@ -64,6 +65,8 @@ protected:
     void PrepareModal() override;
 
 private:
+    // Shows and has a screen reader speak what a search or a choice came to.
+    void showStatus(const QString& status);
     QString text(const char* key) const;
     void showEventsOfCurrentDetector();
     void showCurrentEvent();

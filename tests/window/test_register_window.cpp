@@ -3,6 +3,7 @@
 // recorded configuration chosen to open or compare, every control named for a
 // screen reader, and the whole within a 1024x768 screen.
 #include "ShippedLanguages.h"
+#include "accessibility/StatusNotice.h"
 #include "lang/Listini.h"
 #include "register/Register.h"
 #include "window/RegisterSites.h"
@@ -96,8 +97,12 @@ private slots:
 
     void searchesFromTheKeyboardAndShowsTheTimeline() {
         TfrmRegister window;
+        QStringList spoken;
+        connect(window.lblStatus, &StatusNotice::announced, this,
+                [&spoken](const QString& text) { spoken.append(text); });
         window.Fill(*reg_, language_);
         window.show();
+        window.activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(column(window.lvDetectors, 0), (QStringList{"1900001234", "1900005678", "1900009999"}));
 
@@ -121,6 +126,8 @@ private slots:
         window.Search();
         QCOMPARE(window.lvDetectors->topLevelItemCount(), 0);
         QCOMPARE(window.lblStatus->text(), language_.LookupText("REGISTER", "TEXT-NOTHING_FOUND"));
+        // What each search found is spoken, so that a screen reader user hears it.
+        QTRY_VERIFY(spoken.contains(language_.LookupText("REGISTER", "TEXT-NOTHING_FOUND")));
         QVERIFY(!window.btnOpen->isEnabled());
     }
 

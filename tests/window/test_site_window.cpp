@@ -601,10 +601,12 @@ private slots:
         w.inChooser([&](TfrmRegisterSites& chooser) {
             QTest::keyClicks(chooser.edtName, QStringLiteral("xyz"));
             notFound = chooser.lblStatus->text();
+            QVERIFY(chooser.lblStatus->isVisible());
             loadWithoutMatch = chooser.btnLoadOrSave->isEnabled();
             chooser.edtName->clear();
             QTest::keyClicks(chooser.edtName, QStringLiteral("NORTH"));
             QCOMPARE(chooser.lblStatus->text(), QString());
+            QVERIFY(chooser.lblStatus->isHidden());
             for (int i = 0; i < chooser.lvSites->topLevelItemCount(); ++i)
                 if (!chooser.lvSites->topLevelItem(i)->isHidden())
                     found.append(chooser.lvSites->topLevelItem(i)->text(TfrmRegisterSites::ColName));
