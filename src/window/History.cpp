@@ -1,6 +1,7 @@
 #include "History.h"
 
 #include "accessibility/AccessibleText.h"
+#include "dialogs/ListView.h"
 #include "dialogs/ReadableText.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
@@ -21,19 +22,6 @@ const QString Section = QStringLiteral("HISTORY");
 // with other machines' clocks, so it is the unambiguous one.
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd  HH:mm:ss");
 
-QTreeWidget* makeList(QWidget* parent, const char* name) {
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setColumnCount(2);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->header()->setSectionsMovable(false);
-    list->header()->setStretchLastSection(true);
-    return list;
-}
-
 } // namespace
 
 TfrmHistory::TfrmHistory(QWidget* parent)
@@ -46,11 +34,11 @@ TfrmHistory::TfrmHistory(QWidget* parent)
 
     lblDetectors = new QLabel(this);
     lblDetectors->setObjectName(QStringLiteral("lblDetectors"));
-    lvDetectors = makeList(this, "lvDetectors");
+    lvDetectors = MakeRowList(this, "lvDetectors", 2);
     lblDetectors->setBuddy(lvDetectors);
     lblEntries = new QLabel(this);
     lblEntries->setObjectName(QStringLiteral("lblEntries"));
-    lvEntries = makeList(this, "lvEntries");
+    lvEntries = MakeRowList(this, "lvEntries", 2);
     lblEntries->setBuddy(lvEntries);
     lblPath = new QLabel(this);
     lblPath->setObjectName(QStringLiteral("lblPath"));

@@ -2,6 +2,7 @@
 
 #include "accessibility/AccessibleText.h"
 #include "accessibility/StatusNotice.h"
+#include "dialogs/ListView.h"
 #include "dialogs/ReadableText.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
@@ -41,15 +42,7 @@ TfrmRegisterSites::TfrmRegisterSites(QWidget* parent)
 
     lblSites = new QLabel(this);
     lblSites->setObjectName(QStringLiteral("lblSites"));
-    lvSites = new QTreeWidget(this);
-    lvSites->setObjectName(QStringLiteral("lvSites"));
-    lvSites->setColumnCount(ColumnCount);
-    lvSites->setRootIsDecorated(false);
-    lvSites->setUniformRowHeights(true);
-    lvSites->setAllColumnsShowFocus(true);
-    lvSites->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvSites->header()->setSectionsMovable(false);
-    lvSites->header()->setStretchLastSection(true);
+    lvSites = MakeRowList(this, "lvSites", ColumnCount);
     lblSites->setBuddy(lvSites);
 
     lblStatus = new StatusNotice(this);

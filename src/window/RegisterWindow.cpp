@@ -2,6 +2,7 @@
 
 #include "accessibility/AccessibleText.h"
 #include "accessibility/StatusNotice.h"
+#include "dialogs/ListView.h"
 #include "dialogs/ReadableText.h"
 #include "lang/Listini.h"
 #include "lang/TextFormat.h"
@@ -24,19 +25,6 @@ const QString Section = QStringLiteral("REGISTER");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd  HH:mm:ss");
 // A search lists at most this many detectors; a narrower search finds the rest.
 constexpr int MaxDetectors = 500;
-
-QTreeWidget* makeList(QWidget* parent, const char* name, int columns) {
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setColumnCount(columns);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->header()->setSectionsMovable(false);
-    list->header()->setStretchLastSection(true);
-    return list;
-}
 
 QLineEdit* makeField(QWidget* parent, const char* name, QLabel*& label, const char* labelName) {
     label = new QLabel(parent);
@@ -74,11 +62,11 @@ TfrmRegister::TfrmRegister(QWidget* parent)
 
     lblDetectors = new QLabel(this);
     lblDetectors->setObjectName(QStringLiteral("lblDetectors"));
-    lvDetectors = makeList(this, "lvDetectors", 5);
+    lvDetectors = MakeRowList(this, "lvDetectors", 5);
     lblDetectors->setBuddy(lvDetectors);
     lblEvents = new QLabel(this);
     lblEvents->setObjectName(QStringLiteral("lblEvents"));
-    lvEvents = makeList(this, "lvEvents", 5);
+    lvEvents = MakeRowList(this, "lvEvents", 5);
     lblEvents->setBuddy(lvEvents);
     lblStatus = new StatusNotice(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));

@@ -2,6 +2,7 @@
 // accessibility interfaces as a screen reader reads them.
 #include "accessibility/AccessibleInterfaces.h"
 #include "accessibility/AccessibleText.h"
+#include "accessibility/CurrentItemFocus.h"
 #include "accessibility/FramePanel.h"
 #include "accessibility/LabelledComboBox.h"
 #include "accessibility/ReadOnlyField.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,6 +70,7 @@ private slots:
     void statusNotice_isANotificationNamedByItsText();
     void statusNotice_announcesOnceItsWindowIsActive();
     void statusNotice_pacedToOneAnnouncementPerInterval();
+    void itemView_tellsItsCurrentItemWhenFocused();
 };
 
 void TestAccessibleWidgets::accessibleName_data() {
@@ -197,19 +200,26 @@ void TestAccessibleWidgets::lineEdit_boundaryQueries_data() {
     const int line = QAccessible::LineBoundary;
     for (const bool readOnly : {false, true}) {
         const char* kind = readOnly ? "read-only" : "edit";
-        QTest::addRow("%s: the word of a two-digit value", kind) << readOnly << "60" << word << 0 << 1 << "60" << 0 << 2;
+        QTest::addRow("%s: the word of a two-digit value", kind)
+            << readOnly << "60" << word << 0 << 1 << "60" << 0 << 2;
         QTest::addRow("%s: the word at the end", kind) << readOnly << "60" << word << 0 << 2 << "" << 2 << 2;
-        QTest::addRow("%s: the word before the end", kind) << readOnly << "60" << word << -1 << 2 << "60" << 0 << 2;
-        QTest::addRow("%s: no word after the last", kind) << readOnly << "60" << word << 1 << 0 << "" << 2 << 2;
-        QTest::addRow("%s: no word before the first", kind) << readOnly << "60" << word << -1 << 1 << "" << 0 << 0;
-        QTest::addRow("%s: the blank after a word", kind) << readOnly << "v1.2 rc3" << word << 1 << 1 << "."
-                                                          << 2 << 3;
-        QTest::addRow("%s: the word after the blank", kind) << readOnly << "12 34" << word << 1 << 2 << "34"
-                                                            << 3 << 5;
-        QTest::addRow("%s: a character", kind) << readOnly << "1900001234" << character << 0 << 9 << "4" << 9 << 10;
-        QTest::addRow("%s: the line", kind) << readOnly << "1000 0001" << line << 0 << 3 << "1000 0001" << 0 << 9;
+        QTest::addRow("%s: the word before the end", kind)
+            << readOnly << "60" << word << -1 << 2 << "60" << 0 << 2;
+        QTest::addRow("%s: no word after the last", kind)
+            << readOnly << "60" << word << 1 << 0 << "" << 2 << 2;
+        QTest::addRow("%s: no word before the first", kind)
+            << readOnly << "60" << word << -1 << 1 << "" << 0 << 0;
+        QTest::addRow("%s: the blank after a word", kind)
+            << readOnly << "v1.2 rc3" << word << 1 << 1 << "." << 2 << 3;
+        QTest::addRow("%s: the word after the blank", kind)
+            << readOnly << "12 34" << word << 1 << 2 << "34" << 3 << 5;
+        QTest::addRow("%s: a character", kind)
+            << readOnly << "1900001234" << character << 0 << 9 << "4" << 9 << 10;
+        QTest::addRow("%s: the line", kind)
+            << readOnly << "1000 0001" << line << 0 << 3 << "1000 0001" << 0 << 9;
         QTest::addRow("%s: an empty field", kind) << readOnly << "" << word << 0 << 0 << "" << 0 << 0;
-        QTest::addRow("%s: an offset beyond the text", kind) << readOnly << "60" << word << 0 << 7 << "" << 2 << 2;
+        QTest::addRow("%s: an offset beyond the text", kind)
+            << readOnly << "60" << word << 0 << 7 << "" << 2 << 2;
     }
 }
 
@@ -296,7 +306,8 @@ void TestAccessibleWidgets::lineEdit_namedByItsLabel() {
     group.label->setBuddy(edit);
     QCOMPARE(accessible(edit)->text(QAccessible::Name), QStringLiteral("Serial number"));
     edit->setAccessibleName(QStringLiteral("Alarm delay (s), Override when DIP1 = on"));
-    QCOMPARE(accessible(edit)->text(QAccessible::Name), QStringLiteral("Alarm delay (s), Override when DIP1 = on"));
+    QCOMPARE(accessible(edit)->text(QAccessible::Name),
+             QStringLiteral("Alarm delay (s), Override when DIP1 = on"));
 }
 
 void TestAccessibleWidgets::readOnlyField_isReadOnlyNotEditable() {
@@ -466,4 +477,24 @@ void TestAccessibleWidgets::statusNotice_pacedToOneAnnouncementPerInterval() {
 }
 
 QTEST_MAIN(TestAccessibleWidgets)
+// The item a list tells assistive technology of as it takes the focus is its
+// current row (Qt tells of the list alone then). Whether a screen reader speaks it
+// was heard with Orca: without an accessibility bridge Qt sends no events.
+void TestAccessibleWidgets::itemView_tellsItsCurrentItemWhenFocused() {
+    QTreeWidget list;
+    list.setColumnCount(2);
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+        new QTreeWidgetItem(&list, {QString::fromLatin1(name), QStringLiteral("12")});
+    TellCurrentItemOnFocus(&list);
+    list.show();
+    for (int row = 0; row < 3; ++row) {
+        list.setCurrentItem(list.topLevelItem(row));
+        const int child = CurrentItemAccessibleChild(&list);
+        QVERIFY(child >= 0);
+        QCOMPARE(accessible(&list)->child(child)->text(QAccessible::Name), list.topLevelItem(row)->text(0));
+    }
+    list.setCurrentItem(nullptr);
+    QCOMPARE(CurrentItemAccessibleChild(&list), -1);
+}
+
 #include "test_accessible_widgets.moc"
