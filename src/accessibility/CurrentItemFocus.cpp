@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QEvent>
-#include <QPointer>
 
 namespace {
 
@@ -20,23 +19,22 @@ void tellCurrentItem(QAbstractItemView* view) {
 
 class CurrentItemFocus : public QObject {
 public:
-    explicit CurrentItemFocus(QAbstractItemView* view) : QObject(view), view_(view) {}
+    // A child of the view: it goes with the view, and so does a call queued on it.
+    explicit CurrentItemFocus(QAbstractItemView* view) : QObject(view), view_(view), watched_(view) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // After the view's own focus event, which names the view.
-        if (watched == view_ && event->type() == QEvent::FocusIn)
+        // Compared as the object it was when alive: the view also passes events
+        // through here while it is being destroyed, when it is a view no more.
+        if (event->type() == QEvent::FocusIn && watched == watched_)
+            // After the view's own focus event, which names the view.
             QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (view_)
-                        tellCurrentItem(view_);
-                },
-                Qt::QueuedConnection);
+                this, [this] { tellCurrentItem(view_); }, Qt::QueuedConnection);
         return false;
     }
 
 private:
-    QPointer<QAbstractItemView> view_;
+    QAbstractItemView* view_;
+    const QObject* watched_;
 };
 
 } // namespace
