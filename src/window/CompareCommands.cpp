@@ -114,7 +114,7 @@ CompareCommands::ShownComparison CompareCommands::CompareWithOther() const {
     // The bytes of the configuration as shown, edits included, as Save would write them.
     quint8 shown[ProgData::ImageSize];
     std::memcpy(shown, document_.Data.Image, sizeof shown);
-    ConvertFormToMemory(shown, document_.Form, document_.Lists);
+    document_.StoreForm(shown);
     const ConfigComparison all =
         CompareConfigurations(document_.Form, shown, otherForm, other_->image.data(), messages_.Language());
 

@@ -15,8 +15,6 @@
 #include "dialogs/WindowPlacement.h"
 #include "files/FileAccess.h"
 #include "lang/TextFormat.h"
-#include "params/ParamCodec.h"
-#include "params/ParamMap.h"
 #include "startup/VersionResource.h"
 #include "transfer/CrossThreadHost.h"
 #include "transfer/SessionMessages.h"
@@ -209,12 +207,12 @@ bool DeviceCommands::ShowsReadAsItCame() {
     if (document_.Origin != OriginDevice)
         return false;
     std::array<quint8, ProgData::ImageSize> now = readAsShown_;
-    ConvertFormToMemory(now.data(), document_.Form, document_.Lists);
+    document_.StoreForm(now.data());
     return now == readAsShown_;
 }
 
 void DeviceCommands::Write() {
-    if (!ParamMap::IsKnownProductType(document_.Data.Image[ParamMap::ProductType]))
+    if (!document_.HasKnownProductType())
         KobTrace(QStringLiteral("mnuCommWriteToDevice(): Invalid product type"));
     WriteToDevice();
 }
@@ -243,7 +241,7 @@ void DeviceCommands::ReadFromDevice() {
         lastReadEntry_ = result.keptEntry;
         // The read as the window stores it back, to tell later edits from it.
         std::memcpy(readAsShown_.data(), read.Image, ProgData::ImageSize);
-        ConvertFormToMemory(readAsShown_.data(), document_.Form, document_.Lists);
+        document_.StoreForm(readAsShown_.data());
         window_.ClearCompareMarks();
     }
     if (result.outcome != TransferOutcome::Cancelled)

@@ -185,7 +185,6 @@ public:
     TfrmHistory& HistoryWindow() { return history_.HistoryWindow(); }
 
     // --- the register (RegisterCommands) ---
-    RegisterCommands& Registry() { return register_; }
     void RecordTransfer(RegisterEventKind kind, const TransferResult& result, const quint8* image) override {
         register_.RecordTransfer(kind, result, image);
     }

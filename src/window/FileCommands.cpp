@@ -207,7 +207,7 @@ void FileCommands::NewFrom(bool atStartUp) {
     }
     document_.Data.TakeSnapshot();
     window_.ClearCompareMarks();
-    const int result = ConvertMemoryToForm(document_.Data.Image, document_.Form, document_.Lists);
+    const int result = document_.ShowImage();
     document_.Form.runActiveModeHandlers();
     ShowDecodeReport(result, document_.Data.Image);
     document_.Data.FileName.clear();
@@ -262,7 +262,7 @@ bool FileCommands::LoadConfigFile(const QString& path, bool repaintBeforeDecodin
     // After a drop the window repaints before the controls are filled; no user input meanwhile.
     if (repaintBeforeDecoding)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const int result = ConvertMemoryToForm(document_.Data.Image, document_.Form, document_.Lists);
+    const int result = document_.ShowImage();
     ReportDecodeResult(result, document_.Data.Image, namePart(path));
     return true;
 }
@@ -282,7 +282,7 @@ bool FileCommands::Save() {
     if (!EntriesAccepted())
         return false;
     bool saved = false;
-    const int result = ConvertFormToMemory(document_.Data.Image, document_.Form, document_.Lists);
+    const int result = document_.StoreForm(document_.Data.Image);
     if (result == ConvertSuccess) {
         FileProblem problem;
         if (ProgData::WriteConfigFile(document_.Data.FileName, document_.Data.Image, &problem)) {
@@ -305,7 +305,7 @@ bool FileCommands::Save() {
 bool FileCommands::SaveAs() {
     if (!EntriesAccepted())
         return false;
-    const int result = ConvertFormToMemory(document_.Data.Image, document_.Form, document_.Lists);
+    const int result = document_.StoreForm(document_.Data.Image);
     if (result != ConvertSuccess) {
         ReportConversionResult(result);
         window_.UpdateCaption();
@@ -390,7 +390,7 @@ void FileCommands::ShowLongFileMessage(const QString& path) {
 // Change default config
 
 void FileCommands::ChangeDefaultConfig() {
-    if (!hasValidProductType(document_.Data.Image))
+    if (!document_.HasKnownProductType())
         return;
     QString candidate = defaultConfigPath_;
     if (!isFile(candidate))
