@@ -140,13 +140,10 @@ void RegisterCommands::ShowNotice(const RegisterRecordOutcome& outcome) {
 // register can be reached is found first on a worker thread, so that a server out
 // of reach takes its connection time-out there while the window keeps painting.
 bool RegisterCommands::Reachable(std::optional<LanguageMessage>& problem) {
-    const auto where = Location();
-    const QString outbox = OutboxFile();
-    const QString url = Url();
     bool reached = false;
-    runner_.RunOffWindowThread([&] {
-        RegisterRecorder probe(where, outbox, url);
+    RecordOffWindowThread([&](RegisterRecorder& probe) {
         reached = probe.reach(&problem) != nullptr;
+        return RegisterRecordOutcome();
     });
     return reached;
 }
